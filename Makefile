@@ -1,0 +1,34 @@
+# Two-command wrapper: `make run` builds and starts the game, `make test` builds and runs every test.
+.PHONY: run test deps build-release build-dev bench fuzz install clean
+
+run: build-release
+	./build/release/maskfall $(ARGS)
+
+test: build-dev
+	ctest --preset dev
+
+deps:
+	@./tools/install-deps.sh
+
+build-release: deps
+	cmake --preset release
+	cmake --build --preset release
+
+build-dev: deps
+	cmake --preset dev
+	cmake --build --preset dev
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench
+	./build/bench/bench/maskfall_bench
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+
+install: build-release
+	cmake --install build/release --prefix $(or $(PREFIX),$(HOME)/.local)
+
+clean:
+	rm -rf build
