@@ -1,0 +1,72 @@
+#include "finish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace audio_tools {
+
+Sound CutLoop(const Sound& render, size_t loopFrames, size_t crossfadeFrames) {
+    size_t ch = static_cast<size_t>(render.channels);
+    if (loopFrames == 0 || render.Frames() < 2 * loopFrames)
+        throw std::runtime_error("render is shorter than two loop passes");
+    crossfadeFrames = std::min(crossfadeFrames, loopFrames / 2);
+    Sound out;
+    out.sampleRate = render.sampleRate;
+    out.channels = render.channels;
+    out.samples.assign(render.samples.begin() + static_cast<std::ptrdiff_t>(loopFrames * ch),
+                       render.samples.begin() + static_cast<std::ptrdiff_t>(2 * loopFrames * ch));
+    size_t start = loopFrames - crossfadeFrames;
+    for (size_t f = start; f < loopFrames; ++f) {
+        // Equal-gain blend: the two signals are the same music, so their sum keeps its level.
+        double x = (static_cast<double>(f - start) + 0.5) / static_cast<double>(crossfadeFrames);
+        float w = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * x));
+        for (size_t c = 0; c < ch; ++c) {
+            float second = out.samples[f * ch + c];
+            float first = render.samples[f * ch + c];
+            out.samples[f * ch + c] = second * (1 - w) + first * w;
+        }
+    }
+    return out;
+}
+
+Sound TrimOneShot(const Sound& render, double floorDb, size_t fadeFrames) {
+    size_t ch = static_cast<size_t>(render.channels);
+    float peak = 0;
+    for (float s : render.samples) peak = std::max(peak, std::fabs(s));
+    if (peak <= 0) throw std::runtime_error("render is silent");
+    float floor = peak * static_cast<float>(std::pow(10.0, floorDb / 20.0));
+    size_t frames = render.Frames();
+    size_t first = 0;
+    while (first < frames) {
+        bool loud = false;
+        for (size_t c = 0; c < ch; ++c) loud = loud || std::fabs(render.samples[first * ch + c]) >= floor;
+        if (loud) break;
+        ++first;
+    }
+    size_t end = frames;
+    while (end > first) {
+        bool loud = false;
+        for (size_t c = 0; c < ch; ++c) loud = loud || std::fabs(render.samples[(end - 1) * ch + c]) >= floor;
+        if (loud) break;
+        --end;
+    }
+    // Keep the attack exactly as rendered: only leading digital silence goes.
+    first = first > 64 ? first - 64 : 0;
+    Sound out;
+    out.sampleRate = render.sampleRate;
+    out.channels = render.channels;
+    out.samples.assign(render.samples.begin() + static_cast<std::ptrdiff_t>(first * ch),
+                       render.samples.begin() + static_cast<std::ptrdiff_t>(end * ch));
+    size_t n = out.Frames();
+    fadeFrames = std::min(fadeFrames, n);
+    for (size_t i = 0; i < fadeFrames; ++i) {
+        double x = static_cast<double>(i) / static_cast<double>(fadeFrames);
+        float g = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * x));
+        for (size_t c = 0; c < ch; ++c) out.samples[(n - 1 - i) * ch + c] *= g;
+    }
+    return out;
+}
+
+} // namespace audio_tools
