@@ -1,0 +1,133 @@
+#include "app/app.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/command_line.h"
+#include "app/demo_scenes.h"
+#include "app/script_runner.h"
+#include "host/core/log.h"
+#include "host/core/random.h"
+#include "host/core/scene.h"
+#include "host/core/time.h"
+#include "host/engine.h"
+#include "host/platform/application.h"
+#include "host/resources/resources.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+// The data folder: given, installed beside the binary, or the build tree's.
+fs::path FindDataDir(const CommandLine& cl, const char* argv0) {
+    if (!cl.dataDir.empty()) return cl.dataDir;
+    if (const char* env = std::getenv("MASKFALL_DATA")) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    fs::path installed = exe.parent_path().parent_path() / "share" / "maskfall";
+    if (fs::is_directory(installed / "Levels", ec) || fs::is_directory(installed / "Game", ec)) return installed;
+    if (fs::is_directory(MASKFALL_BUILD_DATA_DIR, ec)) return MASKFALL_BUILD_DATA_DIR;
+    return MASKFALL_INSTALL_DATA_DIR;
+}
+
+fs::path FindSaveDir(const CommandLine& cl) {
+    if (!cl.saveDir.empty()) return cl.saveDir;
+    char* pref = SDL_GetPrefPath("", "maskfall");
+    fs::path p = pref ? fs::path(pref) : fs::path(".");
+    SDL_free(pref);
+    return p;
+}
+
+void Relaunch() {
+    auto& args = host::Application::arguments();
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::perror("maskfall: restart failed");
+}
+} // namespace
+
+void RegisterGame() { RegisterDemoScenes(); }
+
+int RunMaskfall(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    host::Application::SetArguments(args);
+    std::string error;
+    auto parsed = ParseCommandLine(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "maskfall: %s\n", error.c_str());
+        return 2;
+    }
+    const CommandLine& cl = *parsed;
+    if (cl.help) {
+        std::printf("%s", HelpText().c_str());
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("maskfall %s\n", MASKFALL_VERSION);
+        return 0;
+    }
+    bool headless = cl.headless || !cl.script.empty();
+
+    fs::path saveDir = FindSaveDir(cl);
+    std::error_code ec;
+    if (cl.freshSave) fs::remove_all(saveDir, ec);
+    fs::create_directories(saveDir, ec);
+    host::Application::SetPersistentDataPath(saveDir.string());
+    host::Log::OpenFile((saveDir / "maskfall.log").string());
+
+    std::vector<fs::path> search;
+    if (!cl.overlayDir.empty()) search.emplace_back(cl.overlayDir);
+    search.push_back(FindDataDir(cl, argv[0]));
+    host::Resources::SetSearchPaths(search);
+
+    if (!cl.clock.empty()) {
+        auto start = host::DateTime::Parse(cl.clock);
+        if (!start) {
+            std::fprintf(stderr, "maskfall: --clock needs YYYY-MM-DDTHH:MM:SS, got '%s'\n", cl.clock.c_str());
+            return 2;
+        }
+        host::Clock::UseVirtual(*start);
+    } else if (headless) {
+        host::Clock::UseVirtual(*host::DateTime::Parse("2026-01-01T12:00:00"));
+    }
+    host::Random::Seed(cl.seed.value_or(headless ? 1 : static_cast<uint64_t>(SDL_GetPerformanceCounter())));
+
+    host::Engine::Options eo;
+    eo.headless = headless;
+    eo.width = cl.width;
+    eo.height = cl.height;
+    eo.fullscreen = cl.fullscreen;
+    eo.silent = cl.mute;
+    if (!host::Engine::Init(eo)) return 1;
+
+    RegisterGame();
+    host::SceneManager::LoadScene(host::SceneManager::IsRegistered("HomeScene") ? "HomeScene" : "DemoScene");
+
+    int status = 0;
+    if (!cl.script.empty()) {
+        status = ScriptRunner::Run(cl.script);
+    } else if (headless) {
+        int64_t frames = cl.frames.value_or(1);
+        for (int64_t i = 0; i < frames && !host::Application::quitRequested(); ++i) host::Engine::Frame(false);
+    } else {
+        int64_t limit = cl.frames.value_or(-1);
+        host::Engine::RunWindowed([limit] {
+            if (limit >= 0 && host::Time::frameCount() >= limit) host::Application::Quit();
+        });
+    }
+    if (!cl.screenshot.empty()) host::Engine::SaveScreenshot(cl.screenshot);
+    bool restart = host::Application::restartRequested();
+    host::Engine::Shutdown();
+    host::Log::CloseFile();
+    if (restart) Relaunch();
+    return status;
+}
+
+} // namespace app

@@ -1,0 +1,114 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace app {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && p == s.data() + s.size();
+}
+} // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--version") cl.version = true;
+        else if (a == "--headless") cl.headless = true;
+        else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--fresh-save") cl.freshSave = true;
+        else if (a == "--log-panel") cl.logPanel = true;
+        else if (a == "--mute") cl.mute = true;
+        else if (a == "--frames") {
+            auto* v = value("a number of frames");
+            int64_t n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < 0) return error = "--frames needs a number of frames, got '" + *v + "'", std::nullopt;
+            cl.frames = n;
+        } else if (a == "--seed") {
+            auto* v = value("a number");
+            uint64_t n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n)) return error = "--seed needs a number, got '" + *v + "'", std::nullopt;
+            cl.seed = n;
+        } else if (a == "--windowed") {
+            auto* v = value("a size such as 540x960");
+            if (!v) return std::nullopt;
+            auto x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) ||
+                w < 100 || h < 100 || w > 16384 || h > 16384)
+                return error = "--windowed needs a size such as 540x960, got '" + *v + "'", std::nullopt;
+            cl.width = w, cl.height = h;
+        } else if (a == "--screenshot" || a == "--data-dir" || a == "--save-dir" || a == "--overlay" ||
+                   a == "--script" || a == "--clock") {
+            auto* v = value("a value");
+            if (!v) return std::nullopt;
+            if (a == "--screenshot") cl.screenshot = *v;
+            else if (a == "--data-dir") cl.dataDir = *v;
+            else if (a == "--save-dir") cl.saveDir = *v;
+            else if (a == "--overlay") cl.overlayDir = *v;
+            else if (a == "--script") cl.script = *v;
+            else cl.clock = *v;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}
+
+std::string HelpText() {
+    return R"(Usage: maskfall [OPTIONS]
+
+A casual puzzle game among the temples of the ancient Maya.
+
+Options:
+  --help                 show this text and exit
+  --version              show the version and exit
+  --windowed WxH         window size in pixels (default 540x960)
+  --fullscreen           fill the screen
+  --mute                 no sound
+  --headless             run without a window or audio (a software renderer draws into memory)
+  --frames N             quit after N frames
+  --screenshot FILE      write the last frame as PNG when quitting (works headless)
+  --seed N               seed the random numbers (repeatable boards)
+  --data-dir DIR         the game's data folder (levels, art, audio, fonts)
+  --save-dir DIR         the folder of the save file and the log
+  --fresh-save           empty the save folder first (tests)
+  --overlay DIR          look resources up in DIR before the data folder
+  --clock T              start a virtual local clock at T (YYYY-MM-DDTHH:MM:SS)
+  --script FILE          run a headless script (see below), then quit
+  --log-panel            show the developer log panel
+
+Script commands (one per line; blank lines and lines starting with # are skipped):
+  frames N               run N frames
+  wait S                 run frames until S seconds of game time have passed
+  play N                 start level N as the level-start popup's play button does
+  scene NAME             change to scene NAME through its transition, run until it has started
+  tap C R                tap the centre of board cell column C, row R (down, then up a frame later)
+  tap-at X Y             tap canvas point X, Y (1080 x 1920 reference, origin top-left)
+  click PATH             click a UI button by object path or name, or PopupClass/ButtonName
+  back                   press the back key
+  set-int KEY V          PlayerData.SetInt
+  set-string KEY V       PlayerData.SetString (V runs to the end of the line)
+  dump                   print the game state as one line of JSON
+  expect KEY VALUE       fail unless the state's KEY (as dump writes it) equals the JSON VALUE
+  screenshot FILE        write the current frame as PNG
+  background S           send the app to the background for S seconds of clock time, then back
+A failing line prints "script:LINE: error: WHY" and exits with status 2.
+)";
+}
+
+} // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool help = false, version = false;
+    bool headless = false, fullscreen = false;
+    int width = 540, height = 960;
+    std::optional<int64_t> frames;       // quit after N frames
+    std::string screenshot;              // PNG of the last frame
+    std::optional<uint64_t> seed;
+    std::string dataDir, saveDir, overlayDir;
+    std::string script;                  // headless script to run
+    std::string clock;                   // virtual local start time
+    bool freshSave = false;              // start with an empty save folder (tests)
+    bool logPanel = false;               // show the developer log panel
+    bool mute = false;
+};
+
+// Parses argv; on a malformed option returns nullopt and sets `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+
+} // namespace app

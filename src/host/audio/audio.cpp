@@ -1,0 +1,230 @@
+#include "host/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "host/core/log.h"
+#include "host/core/time.h"
+#include "host/resources/resources.h"
+#include "host/routine/routine.h"
+
+namespace host {
+namespace {
+struct AudioState {
+    bool open = false;
+    int frequency = 44100, channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
+    std::set<std::string, std::less<>> missing;
+    const AudioSource* musicOwner = nullptr;
+    std::map<int, const AudioSource*> channelOwner;
+};
+AudioState& AS() {
+    static AudioState s;
+    return s;
+}
+int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+} // namespace
+
+float Audio::masterVolume = 1.0f;
+
+bool Audio::Init(bool silent) {
+    auto& s = AS();
+    if (s.open) return true;
+    if (silent) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    Mix_AllocateChannels(32);
+    int ch = 2;
+    Mix_QuerySpec(&s.frequency, &s.format, &ch);
+    s.channels = ch;
+    s.open = true;
+    return true;
+}
+
+void Audio::Shutdown() {
+    auto& s = AS();
+    if (!s.open) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    s.cache.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    s.open = false;
+}
+
+bool Audio::deviceOpen() { return AS().open; }
+
+AudioClip::~AudioClip() {
+    if (AS().open) {
+        if (chunk_) Mix_FreeChunk(chunk_);
+        if (music_) Mix_FreeMusic(music_);
+    }
+}
+
+std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float length) {
+    auto c = std::make_shared<AudioClip>();
+    c->name_ = std::move(name);
+    c->length_ = length;
+    return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+    auto& s = AS();
+    if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+    if (s.missing.count(path)) return nullptr;
+    auto file = Resources::Locate(path, {".ogg", ".wav"});
+    if (!file) {
+        s.missing.insert(std::string(path));
+        Log::Error("Missing sound '" + std::string(path) + "'");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::string(path);
+    bool stream = path.rfind("Audio/Music/", 0) == 0;
+    if (s.open) {
+        if (stream) {
+            clip->music_ = Mix_LoadMUS(file->c_str());
+            if (clip->music_) clip->length_ = static_cast<float>(Mix_MusicDuration(clip->music_));
+        } else {
+            clip->chunk_ = Mix_LoadWAV(file->c_str());
+            if (clip->chunk_) {
+                int bytesPerSample = SDL_AUDIO_BITSIZE(s.format) / 8;
+                clip->length_ = static_cast<float>(clip->chunk_->alen) /
+                                static_cast<float>(s.frequency * s.channels * bytesPerSample);
+            }
+        }
+        if (!clip->chunk_ && !clip->music_) Log::Error("Couldn't decode '" + file->string() + "': " + Mix_GetError());
+    }
+    if (clip->length_ <= 0) clip->length_ = 1.0f; // no decoder: keep timing plausible
+    s.cache[std::string(path)] = clip;
+    return clip;
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::Play() {
+    Stop();
+    if (!clip) return;
+    playing_ = true;
+    paused_ = false;
+    startedAt_ = Time::time();
+    auto& s = AS();
+    if (!s.open) return;
+    if (clip->music_) {
+        Mix_VolumeMusic(ToMixVolume(mute ? 0 : volume * Audio::masterVolume));
+        Mix_PlayMusic(clip->music_, loop ? -1 : 1);
+        s.musicOwner = this;
+    } else if (clip->chunk_) {
+        channel_ = Mix_PlayChannel(-1, clip->chunk_, loop ? -1 : 0);
+        if (channel_ >= 0) {
+            s.channelOwner[channel_] = this;
+            ApplyVolume();
+        }
+    }
+}
+
+void AudioSource::Stop() {
+    auto& s = AS();
+    if (s.open) {
+        if (channel_ >= 0 && s.channelOwner[channel_] == this) {
+            Mix_HaltChannel(channel_);
+            s.channelOwner.erase(channel_);
+        }
+        if (s.musicOwner == this) {
+            Mix_HaltMusic();
+            s.musicOwner = nullptr;
+        }
+    }
+    channel_ = -1;
+    playing_ = false;
+    paused_ = false;
+}
+
+void AudioSource::Pause() {
+    if (!playing_ || paused_) return;
+    paused_ = true;
+    pausedAt_ = Time::time();
+    auto& s = AS();
+    if (s.open && channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Pause(channel_);
+    if (s.open && s.musicOwner == this) Mix_PauseMusic();
+}
+
+void AudioSource::UnPause() {
+    if (!paused_) return;
+    paused_ = false;
+    startedAt_ += Time::time() - pausedAt_;
+    auto& s = AS();
+    if (s.open && channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Resume(channel_);
+    if (s.open && s.musicOwner == this) Mix_ResumeMusic();
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_ || paused_ || !clip) return false;
+    return loop || Time::time() - startedAt_ < clip->length();
+}
+
+float AudioSource::time() const {
+    if (!playing_ || !clip || clip->length() <= 0) return 0;
+    double t = (paused_ ? pausedAt_ : Time::time()) - startedAt_;
+    return static_cast<float>(loop ? std::fmod(t, clip->length()) : std::min<double>(t, clip->length()));
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+    auto& s = AS();
+    if (!oneShot || !s.open || mute || !oneShot->chunk_) return;
+    int ch = Mix_PlayChannel(-1, oneShot->chunk_, 0);
+    if (ch >= 0) {
+        s.channelOwner[ch] = nullptr;
+        Mix_Volume(ch, ToMixVolume(volume * volumeScale * Audio::masterVolume));
+    }
+}
+
+void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& c, Vector3 position, float vol) {
+    if (!c) return;
+    GameObject* o = GameObject::Create("One shot audio");
+    o->transform.localPosition = position;
+    auto* src = o->AddComponent<AudioSource>();
+    src->clip = c;
+    src->volume = vol;
+    src->Play();
+    Ref<GameObject> ref(o);
+    host::Invoke(src, [ref] { if (ref) GameObject::Destroy(ref.get()); }, c->length() + 0.1);
+}
+
+void AudioSource::ApplyVolume() {
+    auto& s = AS();
+    if (!s.open) return;
+    int v = ToMixVolume(mute ? 0 : volume * Audio::masterVolume);
+    if (channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Volume(channel_, v);
+    if (s.musicOwner == this) Mix_VolumeMusic(v);
+}
+
+void AudioSource::Update() {
+    if (playing_ && !isPlaying() && !paused_) {
+        // Finished: release the channel so another source can take it.
+        auto& s = AS();
+        if (channel_ >= 0 && s.channelOwner.count(channel_) && s.channelOwner[channel_] == this)
+            s.channelOwner.erase(channel_);
+        if (s.musicOwner == this) s.musicOwner = nullptr;
+        channel_ = -1;
+        playing_ = false;
+        return;
+    }
+    if (playing_) ApplyVolume();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDestroy() { Stop(); }
+
+} // namespace host

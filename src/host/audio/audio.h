@@ -1,0 +1,76 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/core/math.h"
+#include "host/core/object.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace host {
+
+// A decoded sound. Tracks under "Audio/Music/" stream from disk; everything else is held in memory.
+class AudioClip {
+public:
+    ~AudioClip();
+    const std::string& name() const { return name_; }
+    float length() const { return length_; }
+    bool isStream() const { return music_ != nullptr; }
+
+    // By resource path without extension ("Audio/Sfx/Bomb"); cached; null when missing (logged).
+    static std::shared_ptr<AudioClip> Load(std::string_view path);
+    // A clip with no sound of the given length (tests of timing).
+    static std::shared_ptr<AudioClip> Silent(std::string name, float length);
+
+private:
+    friend class AudioSource;
+    std::string name_;
+    float length_ = 0;
+    Mix_Chunk* chunk_ = nullptr;
+    Mix_Music* music_ = nullptr;
+};
+
+// The mixer device. Without a device (or headless) sources keep the same state and timing, silently.
+class Audio {
+public:
+    static bool Init(bool silent);
+    static void Shutdown();
+    static bool deviceOpen();
+    static float masterVolume;
+};
+
+// Plays one clip at a time, plus one-shots. Playing state follows game time, so a headless run
+// sees the same `isPlaying` as a real one.
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    bool mute = false;
+    float volume = 1.0f;
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    bool isPlaying() const;
+    float time() const; // seconds into the clip
+    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
+    // A temporary object that plays the clip once at a world point, then removes itself.
+    static void PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position, float volume = 1.0f);
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyVolume();
+    int channel_ = -1;
+    bool playing_ = false, paused_ = false;
+    double startedAt_ = 0, pausedAt_ = 0;
+};
+
+} // namespace host

@@ -1,0 +1,54 @@
+#pragma once
+#include <set>
+
+#include "host/core/math.h"
+#include "host/core/object.h"
+
+namespace host {
+
+enum class Key { Escape = 27, Space = 32, Enter = 13, F12 = 0x4000'0045 };
+
+// Primary pointer (left mouse button or first touch) and keys, sampled once per frame. Positions
+// are screen pixels of the game view, origin bottom-left. Tests and the script runner inject events.
+class Input {
+public:
+    static bool GetMouseButtonDown(int button); // went down this frame (button 0 = primary)
+    static bool GetMouseButton(int button);     // held
+    static bool GetMouseButtonUp(int button);   // released this frame
+    static Vector2 mousePosition();
+    static bool GetKeyDown(Key key);
+    static float scrollDelta(); // wheel, lines this frame (positive = up)
+
+    // Called by the platform layer and by injections; events take effect at the next BeginFrame.
+    static void PointerDown(Vector2 screen);
+    static void PointerMove(Vector2 screen);
+    static void PointerUp(Vector2 screen);
+    static void KeyDown(Key key);
+    static void Scroll(float lines);
+    static void BeginFrame(); // applies queued events to this frame's state
+    static void Reset();
+};
+
+// A box collider in world units, centred on its object (offset and size before scaling).
+class BoxCollider2D : public Component {
+public:
+    Vector2 size{1, 1};
+    Vector2 offset{0, 0};
+    bool OverlapPoint(Vector2 world) const;
+};
+
+struct Collider2DHit {
+    GameObject* gameObject = nullptr;
+    BoxCollider2D* collider = nullptr;
+    explicit operator bool() const { return gameObject != nullptr; }
+    const std::string& tag() const { return gameObject->tag; }
+};
+
+class Physics2D {
+public:
+    // The front-most enabled collider containing the point: highest sprite order wins, then the
+    // object made last.
+    static Collider2DHit OverlapPoint(Vector2 world);
+};
+
+} // namespace host

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/core/math.h"
+#include "host/render/texture.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace host {
+
+// The size of the game's view in pixels (the letterboxed portrait area of the window).
+class Screen {
+public:
+    static int width() { return width_; }
+    static int height() { return height_; }
+    static void Set(int w, int h) { width_ = w, height_ = h; }
+
+private:
+    static inline int width_ = 540, height_ = 960;
+};
+
+// Draws textured quads through SDL_Renderer: into a window (accelerated when available, software
+// otherwise) or, headless, into a surface in memory with SDL's software rasteriser.
+class Renderer {
+public:
+    struct Options {
+        bool headless = false;
+        int width = 540, height = 960;   // window size (headless: the surface size)
+        bool fullscreen = false;
+        bool vsync = true;
+        std::string title = "Maskfall";
+    };
+
+    static bool Init(const Options& options);
+    static void Shutdown();
+    static bool active();
+    static bool headless();
+    static SDL_Window* window();
+    static SDL_Renderer* native();
+    static int generation(); // changes whenever the native renderer is recreated
+
+    // Recomputes the letterboxed game view after a window resize.
+    static void UpdateViewport();
+    static Rect viewport(); // in window pixels
+    static void BeginFrame(Color letterbox);
+    static void Present();
+
+    // Screen pixels of the game view, y down. `rotation` in degrees counter-clockwise about the
+    // destination's centre. Tint multiplies the texture.
+    static void Draw(Texture* tex, const Rect& src, const Rect& dst, float rotation, Color tint,
+                     bool flipX = false, bool flipY = false);
+    // A nine-slice draw: borders in source pixels (left, bottom, right, top), `scale` maps them to
+    // destination pixels.
+    static void DrawSliced(Texture* tex, const Rect& src, const float border[4], const Rect& dst, float scale,
+                           Color tint);
+    static void FillRect(const Rect& dst, Color color);
+    static void SetClip(const Rect* clip); // null: no clip
+    static int drawCalls();                // since BeginFrame
+
+    // The current frame's pixels as PNG.
+    static bool SaveScreenshot(const std::string& path);
+};
+
+} // namespace host

@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/core/math.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace host {
+
+// An image in memory. The pixels are uploaded to the renderer on first draw, so textures can be
+// loaded (and measured) before a renderer exists, as the board does in tests.
+class Texture {
+public:
+    Texture(SDL_Surface* surface, std::string name);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    SDL_Texture* Native(); // uploads when needed; null without a renderer
+    SDL_Surface* surface() const { return surface_; }
+
+    // By resource path without extension ("Game/Block3"); cached. Null when missing (logged once).
+    static std::shared_ptr<Texture> Load(std::string_view path);
+    // A 1 x 1 texture of one colour, made at run time.
+    static std::shared_ptr<Texture> Solid(Color color);
+    // A texture from text rendered by the font system.
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+    static void DropNativeTextures(); // the renderer is going away
+    static void ClearCache();
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* native_ = nullptr;
+    int nativeGeneration_ = -1;
+    int width_ = 0, height_ = 0;
+    std::string name_;
+};
+
+// A region of a texture with a pivot; 100 pixels make one world unit unless set otherwise.
+// `border` (left, bottom, right, top, in pixels) marks the fixed edges of a nine-slice sprite.
+struct Sprite {
+    std::shared_ptr<Texture> texture;
+    Rect region;                  // pixels within the texture, y down from the top-left
+    Vector2 pivot{0.5f, 0.5f};    // normalised, y up: (0.5, 0.5) is the centre
+    float pixelsPerUnit = 100.0f;
+    float border[4] = {0, 0, 0, 0};
+    std::string name;
+
+    Vector2 sizeInUnits() const { return {region.width / pixelsPerUnit, region.height / pixelsPerUnit}; }
+    Vector2 sizeInPixels() const { return {region.width, region.height}; }
+    bool valid() const { return texture != nullptr; }
+
+    // Whole texture at `path`; a nine-slice border can be given. Cached by path.
+    static std::shared_ptr<Sprite> Load(std::string_view path);
+    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> tex, std::string name = "");
+    static std::shared_ptr<Sprite> Solid(Color color); // a 1 x 1 sprite (fades, panels)
+    // A sprite whose nine-slice border is set from the file's sidecar or given here.
+    static std::shared_ptr<Sprite> LoadSliced(std::string_view path, float left, float bottom, float right, float top);
+};
+
+using SpriteRef = std::shared_ptr<Sprite>;
+
+} // namespace host

@@ -1,0 +1,75 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/core/math.h"
+#include "host/core/object.h"
+#include "host/render/texture.h"
+#include "host/ui/layout.h"
+
+namespace host {
+
+class RectTransform;
+
+// Something a canvas draws in its rectangle. `raycastTarget` makes it catch the pointer.
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    bool raycastTarget = true;
+
+    // Draws with the accumulated CanvasGroup alpha; `toScreen` maps canvas units to pixels.
+    virtual void DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) = 0;
+    void SetAlpha(float a) { color.a = a; }
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    SpriteRef sprite;
+    Type type = Type::Simple;
+    float fillAmount = 1.0f;     // Filled: horizontal, from the left
+    bool preserveAspect = false;
+    float pixelsPerUnitMultiplier = 1.0f; // Sliced: border scale
+
+    Image() = default;
+    explicit Image(SpriteRef s, Color c = Color::white()) : sprite(std::move(s)) { color = c; }
+    void SetNativeSize();
+    void DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) override;
+};
+
+// A text in a TrueType font, rendered at the pixel size it has on screen so it stays crisp.
+class Text : public Graphic {
+public:
+    std::string text;
+    std::string font = "Fonts/Lato-Bold";
+    float fontSize = 48;          // canvas units
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = false;
+    bool shrinkToFit = true;      // shrink instead of overflowing the rectangle
+    float outlineWidth = 0;       // canvas units
+    Color outlineColor = Color(0, 0, 0, 0.8f);
+    Vector2 shadowOffset{0, 0};   // canvas units, y up
+    Color shadowColor = Color(0, 0, 0, 0.45f);
+
+    Text() { raycastTarget = false; }
+    explicit Text(std::string t, float size = 48) : text(std::move(t)), fontSize(size) { raycastTarget = false; }
+    void DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) override;
+    Vector2 PreferredSize(float canvasScale = 1.0f); // canvas units, unwrapped
+
+private:
+    struct Cache {
+        std::string key;
+        std::shared_ptr<Texture> texture;
+        int outlinePx = 0;
+    };
+    std::unique_ptr<Cache> cache_;
+};
+
+// Font files by resource path ("Fonts/CherryBomb-Regular"); shared by every Text.
+class Fonts {
+public:
+    static bool Init();
+    static void Shutdown();
+};
+
+} // namespace host

@@ -1,0 +1,82 @@
+#include "presentation/transition.h"
+
+#include "host/core/log.h"
+#include "host/core/scene.h"
+#include "host/core/time.h"
+#include "host/render/texture.h"
+#include "host/ui/canvas.h"
+#include "host/ui/rect_transform.h"
+
+namespace Vorlane::Core {
+using namespace host;
+
+namespace {
+bool g_fading = false;
+}
+
+bool Transition::inProgress() { return g_fading; }
+
+void Transition::Awake() {
+    GameObject* c = GameObject::Create("TransitionCanvas");
+    auto* canvas = c->AddComponent<Canvas>();
+    canvas->sortingOrder = 1000; // over the camera image and every other canvas
+    canvasObject = Ref<GameObject>(c);
+    GameObject::DontDestroyOnLoad(c);
+}
+
+void Transition::LoadLevel(const std::string& level, float duration, Color fadeColor) {
+    if (g_fading) {
+        Log::Warning("A scene change to '" + level + "' was refused: another scene change is still fading");
+        return;
+    }
+    g_fading = true;
+    GameObject* obj = GameObject::Create("Transition");
+    auto* t = obj->AddComponent<Transition>();
+    t->StartFade(level, duration, fadeColor);
+}
+
+void Transition::StartFade(const std::string& level, float duration, Color fadeColor) {
+    StartRoutine(RunFade(level, duration, fadeColor));
+}
+
+Routine Transition::RunFade(std::string level, float duration, Color fadeColor) {
+    struct Done {
+        ~Done() { g_fading = false; } // however the routine ends
+    } done;
+    GameObject* overlay = GameObject::Create("Overlay");
+    m_overlay = Ref<GameObject>(overlay);
+    auto* img = overlay->AddComponent<Image>(Sprite::Solid(fadeColor));
+    img->raycastTarget = true; // no clicks through the cover
+    img->color.a = 0;
+    overlayImage_ = img;
+    overlay->transform.localScale = {1, 1, 1};
+    auto* ort = overlay->AddComponent<RectTransform>();
+    ort->Stretch();
+    overlay->SetParent(canvasObject.get(), false);
+    overlay->SetAsFirstSibling();
+    float halfDuration = duration * 0.5f;
+    float time = 0;
+    gameObject()->SetParent(canvasObject.get(), false);
+    gameObject()->SetAsLastSibling();
+    while (time < halfDuration) {
+        time += Time::deltaTime();
+        img->color.a = Clamp01(time / halfDuration);
+        co_await EndOfFrame();
+    }
+    img->color.a = 1;
+    co_await EndOfFrame();
+    SceneManager::LoadScene(level);
+    time = 0;
+    while (time < halfDuration) {
+        time += Time::deltaTime();
+        img->color.a = Clamp01(1 - time / halfDuration);
+        co_await EndOfFrame();
+    }
+    img->color.a = 0;
+    co_await EndOfFrame();
+    if (canvasObject) GameObject::Destroy(canvasObject.get());
+}
+
+void SceneTransition::PerformTransition() { Transition::LoadLevel(scene, duration, color); }
+
+} // namespace Vorlane::Core
