@@ -7,23 +7,26 @@
 
 namespace audio_tools {
 
-Sound CutLoop(const Sound& render, size_t loopFrames, size_t crossfadeFrames) {
+Sound CutLoop(const Sound& render, size_t loopFrames, size_t headFrames, size_t crossfadeFrames) {
     size_t ch = static_cast<size_t>(render.channels);
-    if (loopFrames == 0 || render.Frames() < 2 * loopFrames)
-        throw std::runtime_error("render is shorter than two loop passes");
-    crossfadeFrames = std::min(crossfadeFrames, loopFrames / 2);
+    headFrames = std::min(headFrames, loopFrames);
+    crossfadeFrames = std::min(crossfadeFrames, headFrames);
+    if (loopFrames == 0 || render.Frames() < loopFrames + headFrames)
+        throw std::runtime_error("render is shorter than the loop and its head");
     Sound out;
     out.sampleRate = render.sampleRate;
     out.channels = render.channels;
-    out.samples.assign(render.samples.begin() + static_cast<std::ptrdiff_t>(loopFrames * ch),
-                       render.samples.begin() + static_cast<std::ptrdiff_t>(2 * loopFrames * ch));
-    size_t start = loopFrames - crossfadeFrames;
-    for (size_t f = start; f < loopFrames; ++f) {
-        // Equal-gain blend: the two signals are the same music, so their sum keeps its level.
-        double x = (static_cast<double>(f - start) + 0.5) / static_cast<double>(crossfadeFrames);
-        float w = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * x));
+    out.samples.assign(render.samples.begin(), render.samples.begin() + static_cast<std::ptrdiff_t>(loopFrames * ch));
+    size_t fadeStart = headFrames - crossfadeFrames;
+    for (size_t f = 0; f < headFrames; ++f) {
+        // Equal-gain blend: both passes play the same notes, so their sum keeps its level.
+        float w = 0;
+        if (f >= fadeStart) {
+            double x = (static_cast<double>(f - fadeStart) + 0.5) / static_cast<double>(crossfadeFrames);
+            w = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * x));
+        }
         for (size_t c = 0; c < ch; ++c) {
-            float second = out.samples[f * ch + c];
+            float second = render.samples[(loopFrames + f) * ch + c];
             float first = render.samples[f * ch + c];
             out.samples[f * ch + c] = second * (1 - w) + first * w;
         }

@@ -5,11 +5,12 @@
 
 namespace audio_tools {
 
-// `render` holds two passes of a loop of `loopFrames` frames. Returns one pass taken from the second
-// (so it carries the first pass's ringing tails, as the looped playback will), with its last
-// `crossfadeFrames` blended into the end of the first pass: the final sample then leads straight
-// into the first one, even where the synthesiser's effects are not periodic.
-Sound CutLoop(const Sound& render, size_t loopFrames, size_t crossfadeFrames);
+// `render` holds one pass of a loop of `loopFrames` frames followed by the first `headFrames` of a
+// second pass. The loop starts with that second head, which carries the first pass's ringing tails
+// exactly as looped playback will, and crosses over to the first pass over `crossfadeFrames` before
+// `headFrames`, where both passes play the same music. The last frame is then the very frame the
+// synthesiser rendered right before the head, so the end leads straight into the start.
+Sound CutLoop(const Sound& render, size_t loopFrames, size_t headFrames, size_t crossfadeFrames);
 
 // Drops the silent tail (below `floorDb` under the peak), then fades the last `fadeFrames` out.
 Sound TrimOneShot(const Sound& render, double floorDb, size_t fadeFrames);

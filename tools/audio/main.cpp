@@ -1,6 +1,6 @@
 // maskfall_audio: the build's audio tool.
 //   maskfall_audio sfx RECIPE OUT.wav           render a sound-effect recipe
-//   maskfall_audio midi NOTES OUT.mid           write the MIDI file to render (a loop twice over)
+//   maskfall_audio midi NOTES OUT.mid           write the MIDI file to render (a loop and its head)
 //   maskfall_audio finish NOTES RAW.wav OUT.wav cut the loop (or trim the jingle) and set its level
 #include "finish.h"
 #include "notes.h"
@@ -16,6 +16,9 @@
 using namespace audio_tools;
 
 namespace {
+
+// Long enough for every tail of the loop's end (notes, releases, reverb) to have died away.
+constexpr double kLoopHeadSeconds = 6.0;
 
 int Usage() {
     std::fprintf(stderr, "usage: maskfall_audio sfx RECIPE OUT.wav | midi NOTES OUT.mid | finish NOTES RAW.wav OUT.wav\n");
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
             Report(argv[3], s);
         } else if (cmd == "midi" && argc == 4) {
             Song song = ParseSongFile(argv[2]);
-            auto bytes = BuildMidiFile(song, song.loop ? 2 : 1);
+            auto bytes = BuildMidiFile(song, kLoopHeadSeconds);
             std::ofstream out(argv[3], std::ios::binary);
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             if (!out) throw std::runtime_error(std::string("cannot write ") + argv[3]);
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
             Sound out;
             if (song.loop) {
                 auto loopFrames = static_cast<size_t>(std::llround(song.BodySeconds() * raw.sampleRate));
-                out = CutLoop(raw, loopFrames, static_cast<size_t>(0.12 * raw.sampleRate));
+                out = CutLoop(raw, loopFrames, static_cast<size_t>(kLoopHeadSeconds * raw.sampleRate),
+                              static_cast<size_t>(0.5 * raw.sampleRate));
                 Normalize(out, song.levelDb, -1.5, static_cast<double>(out.Frames()) / out.sampleRate);
             } else {
                 out = TrimOneShot(raw, -60.0, static_cast<size_t>(0.08 * raw.sampleRate));

@@ -461,6 +461,16 @@ Song ParseSong(const std::string& text, const std::string& where) {
         pos += secTicks;
     }
     song.bodyTicks = pos;
+    if (song.loop) {
+        // FluidSynth starts notes on 64-frame blocks, timed in whole milliseconds: only a loop that
+        // spans a whole number of both (28224 frames, 0.64 s at 44.1 kHz) renders its second pass
+        // sample for sample like its first, which the seamless cut relies on.
+        double frames = song.BodySeconds() * 44100.0;
+        auto whole = static_cast<int64_t>(std::llround(frames));
+        if (std::fabs(frames - static_cast<double>(whole)) > 0.01 || whole % 28224 != 0)
+            Fail(where, 0, "loop length " + std::to_string(song.BodySeconds()) +
+                               " s is not a multiple of 0.64 s; adjust the tempo or the bar count");
+    }
 
     for (const TrackDef& t : tracks) {
         MidiTrack mt;
@@ -547,9 +557,10 @@ std::vector<uint8_t> EncodeTrack(std::vector<MidiEvent> events, int64_t endTick)
 
 } // namespace
 
-std::vector<uint8_t> BuildMidiFile(const Song& song, int passes) {
-    int64_t tailTicks = static_cast<int64_t>(song.tailSeconds / song.SecondsPerTick());
-    int64_t endTick = song.bodyTicks * passes + tailTicks;
+std::vector<uint8_t> BuildMidiFile(const Song& song, double headSeconds) {
+    int64_t headTicks = song.loop ? static_cast<int64_t>(headSeconds / song.SecondsPerTick()) : 0;
+    int64_t tailTicks = static_cast<int64_t>((song.loop ? 1.0 : song.tailSeconds) / song.SecondsPerTick());
+    int64_t endTick = song.bodyTicks + headTicks + tailTicks;
     std::vector<uint8_t> file;
     std::vector<uint8_t> header;
     header.insert(header.end(), {0, 1}); // format 1
@@ -567,17 +578,30 @@ std::vector<uint8_t> BuildMidiFile(const Song& song, int passes) {
     PutChunk(file, "MTrk", EncodeTrack(conductor, endTick));
 
     for (const MidiTrack& track : song.tracks) {
-        std::vector<MidiEvent> events;
-        for (const MidiEvent& e : track.events) {
-            bool setup = e.tick == 0 && e.order == 0;
-            if (setup) {
-                events.push_back(e);
-                continue;
-            }
-            for (int p = 0; p < passes; ++p) {
-                MidiEvent copy = e;
-                copy.tick += song.bodyTicks * p;
-                events.push_back(copy);
+        std::vector<MidiEvent> events = track.events;
+        if (headTicks > 0) {
+            // Repeat every note that starts inside the head, with its note-off wherever that falls.
+            std::vector<std::pair<uint8_t, uint8_t>> open; // (status low nibble, key) of repeated notes
+            for (const MidiEvent& e : track.events) {
+                if (e.tick == 0 && e.order == 0) continue; // set-up
+                bool on = (e.bytes[0] & 0xF0) == 0x90;
+                std::pair<uint8_t, uint8_t> id{static_cast<uint8_t>(e.bytes[0] & 0x0F), e.bytes[1]};
+                bool keep = false;
+                if (on && e.tick < headTicks) {
+                    keep = true;
+                    open.push_back(id);
+                } else if (!on) {
+                    auto it = std::find(open.begin(), open.end(), id);
+                    if (it != open.end()) {
+                        keep = true;
+                        open.erase(it);
+                    }
+                }
+                if (keep) {
+                    MidiEvent copy = e;
+                    copy.tick += song.bodyTicks;
+                    events.push_back(copy);
+                }
             }
         }
         PutChunk(file, "MTrk", EncodeTrack(events, endTick));

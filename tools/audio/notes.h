@@ -39,8 +39,9 @@ struct Song {
 Song ParseSong(const std::string& text, const std::string& nameForErrors);
 Song ParseSongFile(const std::string& path);
 
-// Writes the body `passes` times back to back (a loop is rendered twice so its second pass carries the
-// tails of the first), followed by the song's tail.
-std::vector<uint8_t> BuildMidiFile(const Song& song, int passes);
+// Writes one pass of the arrangement. A loop is followed by the notes of its first `headSeconds` once
+// more, so the render holds the start of the loop as it sounds after the end (see CutLoop); a jingle
+// by its tail.
+std::vector<uint8_t> BuildMidiFile(const Song& song, double headSeconds);
 
 } // namespace audio_tools
