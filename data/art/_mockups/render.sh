@@ -1,5 +1,5 @@
 #!/bin/sh
-# Renders a mock-up against a built data folder: render.sh <build>/data mockup.svg out.png
+# Renders a mock-up against a built data folder: render.sh <build>/gamedata mockup.svg out.png
 # The mock-ups place the built PNGs by their data paths, so they are rendered from inside that folder.
 set -e
 data=$1; svg=$2; out=$3
