@@ -1,0 +1,77 @@
+#include "rules/puzzle_match_manager.h"
+
+#include "board/file_utils.h"
+#include "host/core/log.h"
+#include "host/json/json_serializer.h"
+#include "meta/player_data.h"
+
+// The economy and internet-time components are built alongside; take them once their headers exist.
+#if __has_include("rules/lives_system.h")
+#include "rules/lives_system.h"
+#define MASKFALL_HAS_LIVES_SYSTEM 1
+#endif
+#if __has_include("rules/coins_system.h")
+#include "rules/coins_system.h"
+#define MASKFALL_HAS_COINS_SYSTEM 1
+#endif
+#if __has_include("meta/world_time_api.h")
+#include "meta/world_time_api.h"
+#define MASKFALL_HAS_WORLD_TIME_API 1
+#endif
+
+using Vorlane::Game::Common::FileUtils;
+using Vorlane::Game::Common::GameConfiguration;
+
+void PuzzleMatchManager::UnpausePlaceHolder() { host::Log::Info("I a good for nothing Donkey"); }
+
+void PuzzleMatchManager::Awake() {
+    if (!instance) {
+        instance = this;
+    } else if (instance != this) {
+        // A second manager goes away at the end of the frame; until then it runs the steps below
+        // but never touches the first one.
+        host::GameObject::Destroy(gameObject());
+    }
+    host::GameObject::DontDestroyOnLoad(gameObject());
+
+    UnpauseMethod = [this] { UnpausePlaceHolder(); };
+    pauseMethod = [this] { UnpausePlaceHolder(); };
+
+#ifdef MASKFALL_HAS_LIVES_SYSTEM
+    livesSystem = GetComponent<LivesSystem>();
+#endif
+#ifdef MASKFALL_HAS_COINS_SYSTEM
+    coinsSystem = GetComponent<CoinsSystem>();
+#endif
+#ifdef MASKFALL_HAS_WORLD_TIME_API
+    worldTimeAPI = GetComponent<WorldTimeAPI>();
+#endif
+
+    // A missing or broken configuration propagates from here (the host logs it); gameConfig then
+    // stays null and no defaults are written.
+    host::json::Serializer serializer;
+    auto config = std::make_unique<GameConfiguration>(
+        FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration"));
+    gameConfig = std::move(config);
+
+    WriteFirstRunDefaults(*gameConfig);
+}
+
+void PuzzleMatchManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void PuzzleMatchManager::WriteFirstRunDefaults(const GameConfiguration& config) {
+    const std::pair<const char*, int> defaults[] = {
+        {"num_lives", config.maxLives}, {"num_coins", config.initialCoins}, {"sound_enabled", 1},
+        {"music_enabled", 1},           {"notifications_enabled", 1},
+    };
+    for (const auto& [key, value] : defaults) {
+        if (!PlayerData::HasKey(key)) PlayerData::SetInt(key, value);
+    }
+}
+
+void Loader::Awake() {
+    if (PuzzleMatchManager::instance) return;
+    host::GameObject::Instantiate(gameManager);
+}
