@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/level.h"
+#include "host/core/math.h"
+#include "host/core/object.h"
+#include "host/render/camera.h"
+#include "host/render/texture.h"
+#include "host/routine/routine.h"
+#include "presentation/base_scene.h"
+#include "presentation/object_pool.h"
+#include "rules/game_configuration.h"
+#include "rules/game_state.h"
+
+namespace host {
+class AudioSource;
+}
+
+namespace Vorlane::Game::Common {
+class TileEntity;
+class Block;
+class Blocker;
+class Booster;
+class GamePools;
+} // namespace Vorlane::Game::Common
+
+namespace Vorlane::Game::Scenes {
+
+// The play scene: one level's board plus the level flow around it.
+//
+// The board (building, taps, gravity, boosters, hints, regeneration) lives in src/board/. The level
+// flow (limits, end check, win/lose, continue, HUD) plugs in through the member functions in the
+// "level flow" section below; their first bodies are in board/game_scene_flow_stubs.cpp and move to
+// src/rules/ when the flow lands. Board code only ever calls the flow through those functions.
+class GameScene : public Vorlane::Core::BaseScene {
+public:
+    // The live play scene, or null (set in Awake, cleared in OnDestroy).
+    static GameScene* instance;
+
+    // ---- board state ------------------------------------------------------------------------------
+    Common::Level level;
+    Common::GameConfiguration gameConfig;
+    Common::GameState gameState;
+    Common::GamePools* gamePools = nullptr;
+    // One entry per cell (index = y * width + x); null while the cell is vacant. The entities are
+    // pooled objects owned by the pools, which live as long as this scene.
+    std::vector<Common::TileEntity*> tileEntities;
+    std::vector<Common::Blocker*> blockers; // the ice cage over each cell, or null
+    std::vector<host::Vector2> tilePositions; // cell centres in world units, fixed for the level
+    float blockWidth = 0;
+    float blockHeight = 0;
+    float horizontalSpacing = 0.02f;
+    float verticalSpacing = 0.02f;
+    float blockFallSpeed = 0.3f; // seconds per fall, whatever the distance
+    host::Ref<host::GameObject> levelLocation; // its y is the board's vertical centre
+    host::SpriteRef backgroundSprite;
+    host::Color backgroundColor = host::Color::white();
+    host::Camera* mainCamera = nullptr;
+    std::int32_t neededCollectables = 0;
+    std::int32_t generatedCollectables = 0;
+    Vorlane::Core::ObjectPool* scoreTextPool = nullptr; // floating "+N" texts (board/score_text.h)
+
+    // ---- run flags and timers (shared with the level flow) -----------------------------------------
+    int selectedLevelID = 0;
+    int currentLimit = 0;
+    host::RoutineHandle countdownRoutine;
+    bool gameStarted = false;
+    bool gameFinished = false;
+    bool gamePaused = false;
+    bool applyingPenalty = false;
+    bool currentlyAwardingBoosters = false;
+    bool boosterMode = false;
+    bool isActiveTutorial = false;
+    float accTime = 0;
+    float timeBetweenMatchSuggestions = 5.0f;
+    bool suggestedMatch = false;
+    std::vector<host::GameObject*> suggestedMatchBlocks;
+    bool sceneStarted = false; // the scene start ran (the script runner waits for it)
+
+    // ---- scene lifecycle ------------------------------------------------------------------------------
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- board construction -----------------------------------------------------------------------
+    void ResetLevelData();
+    void CreateBackgroundTiles();
+    void FitCamera();
+    host::GameObject* CreateBlock(host::GameObject* obj);
+
+    int width() const { return level.width; }
+    int height() const { return level.height; }
+    int cellCount() const { return level.width * level.height; }
+    bool IsValidTileEntity(const Common::TileDef& tile) const;
+    // The cell index of an entity standing on the board, or -1.
+    int IndexOf(const Common::TileEntity* entity) const;
+    int IndexOf(const host::GameObject* obj) const;
+    Common::TileEntity* EntityAt(int x, int y) const;
+
+    static bool IsColorBlock(const Common::TileEntity* entity);
+    static bool IsBoosterBlock(const Common::TileEntity* entity);
+    static bool IsEmptyBlock(const Common::TileEntity* entity);
+    static bool IsStoneBlock(const Common::TileEntity* entity);
+    // A Block of exactly this kind.
+    static bool IsBlockOfType(const Common::TileEntity* entity, Common::BlockType type);
+
+    // ---- taps ---------------------------------------------------------------------------------------
+    // The tappable entity under the primary pointer (hit test + cell lookup): null when nothing on
+    // the board is there. `cellIndex` gets its cell. Iced cells are reported too; callers decide.
+    Common::TileEntity* TileUnderPointer(int* cellIndex) const;
+    void GetMatches(host::GameObject* obj, std::vector<host::GameObject*>& matches) const;
+    void DestroyBlock(Common::TileEntity* tapped);
+    int DestroyTileEntity(Common::TileEntity* entity, int index, bool playSound);
+    int DestroyIce(host::GameObject* obj, int index);
+    int DestroyConnectedStones(int index);
+    void UpdateScore(int points);
+    void ShowScoreText(int points, host::Vector2 worldPosition);
+
+    // ---- gravity ------------------------------------------------------------------------------------
+    host::Routine ApplyGravityAsync();
+    void ApplyGravity();
+    host::GameObject* CreateNewBlock();
+    void CheckForCollectables();
+    // Moves an entity to a cell position with the fall animation (quadratic ease-in, then "Falling").
+    void AnimateFall(Common::TileEntity* entity, host::Vector2 target);
+
+    // ---- boosters -----------------------------------------------------------------------------------
+    void CreateBooster(int groupSize, int index);
+    void CreateBooster(Common::BoosterType type, int index);
+    void CreateBooster(host::GameObject* booster, int index);
+    Vorlane::Core::ObjectPool* GetBoosterPool(Common::BoosterType type) const;
+    void DestroyBooster(Common::TileEntity* booster);
+    void DestroyBoosterRecursive(Common::TileEntity* booster, std::vector<host::GameObject*>& blocksToDestroy,
+                                 std::vector<host::GameObject*>& usedBoosters);
+    // Shakes the board camera (dynamite).
+    void ShakeCamera(float strength, float seconds);
+
+    // ---- hints and regeneration ---------------------------------------------------------------------
+    void HighlightRandomMatch();
+    host::Routine RegenerateLevel();
+    // The fixed tutorial cell of levels 1 to 3, or -1.
+    static int TutorialCellIndex(int levelId);
+
+    // ---- level flow plug points ------------------------------------------------------------------------
+    // First bodies: board/game_scene_flow_stubs.cpp. The level flow replaces them.
+    //
+    // Scene build time, inside the scene builder: the HUD, booster buttons and tutorial overlay go
+    // under `canvas` here.
+    void BuildFlowObjects(host::GameObject* canvas);
+    // Scene start after the board exists: level text, in-game booster buttons, music.
+    void StartFlow();
+    // ResetLevelData, flow steps: empty limit text, score text 0, progress bar Fill(score1..3).
+    void ResetHud();
+    // ResetLevelData step 10: opens "Popups/LevelGoalsPopup", which calls StartGame 2.4 s later.
+    void OpenLevelGoalsPopup();
+    void StartGame();
+    void PerformMove(bool updateLimits);
+    void ApplyPenalty();
+    void CheckEndGame();
+    void UpdateLimitText();
+    void UpdateScoreHud(); // after gameState.score changed: score text and progress bar
+    void PauseGameTimer();
+    void UnpauseGameTimer();
+    // Booster mode (a bought booster waits to be placed): called every frame of the input step
+    // while boosterMode is set, instead of the tap handling.
+    void HandleBoosterModeInput();
+    // Tutorial overlay (TutorialScript.SetIndicatorPosition / HideTutorial).
+    void ShowTutorialIndicator(host::Vector3 worldPosition, int levelId);
+    void HideTutorial();
+    // Sound effects by name ("CubePress", "Bomb", ...) and the achievement hub's block counter.
+    void PlaySound(const std::string& name);
+    void RaiseIncrementBlockCount(int blockType);
+
+private:
+    host::Routine ShakeRoutine(float strength, float seconds);
+    host::Vector3 cameraHome_{};
+    host::RoutineHandle shakeRoutine_;
+    host::AudioSource* sfx_ = nullptr;
+};
+
+// The level the next GameScene plays: PuzzleMatchManager.lastSelectedLevel once the game manager
+// exists, until then a value kept here.
+int SelectedLevel();
+void SetSelectedLevel(int level);
+
+} // namespace Vorlane::Game::Scenes
