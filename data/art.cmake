@@ -37,6 +37,17 @@ foreach(svg ${ART_SVGS})
   endforeach()
 endforeach()
 
+# Layout data that belongs to the art (the level map's button positions) travels with it.
+file(GLOB_RECURSE ART_JSON CONFIGURE_DEPENDS RELATIVE ${ART_DIR} ${ART_DIR}/*.json)
+list(FILTER ART_JSON EXCLUDE REGEX "(^|/)_")
+foreach(json ${ART_JSON})
+  set(out ${MASKFALL_DATA_DIR}/${json})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${ART_DIR}/${json} ${out}
+    DEPENDS ${ART_DIR}/${json} VERBATIM)
+  list(APPEND ART_OUTPUTS ${out})
+endforeach()
+
 add_custom_target(maskfall_art DEPENDS ${ART_OUTPUTS})
 add_dependencies(maskfall_data maskfall_art)
 
