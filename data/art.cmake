@@ -64,6 +64,13 @@ if(EXISTS ${MASKFALL_ICON_SVG})
     list(APPEND icon_outputs ${icon})
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
+  # The same icon inside the data folder, for the window.
+  set(icon ${MASKFALL_DATA_DIR}/UI/AppIcon.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MASKFALL_DATA_DIR}/UI
+    COMMAND ${RSVG_CONVERT} --width 128 --height 128 --output ${icon} ${MASKFALL_ICON_SVG}
+    DEPENDS ${MASKFALL_ICON_SVG} COMMENT "Rendering the window icon" VERBATIM)
+  list(APPEND icon_outputs ${icon})
   add_custom_target(maskfall_icons DEPENDS ${icon_outputs})
   add_dependencies(maskfall_data maskfall_icons)
   install(FILES ${MASKFALL_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
