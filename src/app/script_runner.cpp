@@ -215,7 +215,10 @@ std::string ScriptRunner::Dump() {
     add("scene", Quote(host::SceneManager::GetActiveScene()->name()));
     for (auto& [k, f] : s.fields) add(k, f());
     std::string log = "[";
-    for (size_t i = 0; i < s.log.size(); ++i) log += (i ? "," : "") + Quote(s.log[i]);
+    for (size_t i = 0; i < s.log.size(); ++i) {
+        if (i) log += ",";
+        log += Quote(s.log[i]);
+    }
     log += "]";
     s.log.clear();
     add("log", log);
@@ -250,7 +253,8 @@ int ScriptRunner::Run(const std::string& path) {
             if (auto* scene = o->GetComponent<Vorlane::Core::BaseScene>(); scene && !o->isDestroyed())
                 for (auto& p : scene->currentPopups)
                     if (p) {
-                        out += (first ? "" : ",") + Quote(p->name);
+                        if (!first) out += ",";
+                        out += Quote(p->name);
                         first = false;
                     }
         });

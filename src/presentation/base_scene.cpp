@@ -164,8 +164,8 @@ Routine BaseScene::FadeOut(Image* image, float time, std::function<void()> onCom
 
 bool BaseScene::AnyPopupExists() const {
     bool found = false;
-    SceneManager::ForEachObject([&](GameObject* o) {
-        if (!found && o->activeInHierarchy() && !o->isDestroyed() && o->GetComponent<Popup>()) found = true;
+    SceneManager::ForEachActiveObject([&](GameObject* o) {
+        if (!found && o->GetComponent<Popup>()) found = true;
     });
     return found;
 }

@@ -46,6 +46,12 @@ void Visit(GameObject* o, const std::function<void(GameObject*)>& fn) {
     for (auto& ch : o->children()) Visit(ch.get(), fn);
 }
 
+void VisitActive(GameObject* o, const std::function<void(GameObject*)>& fn) {
+    if (!o->activeInHierarchy() || o->isDestroyed()) return;
+    fn(o);
+    for (auto& ch : o->children()) VisitActive(ch.get(), fn);
+}
+
 } // namespace
 
 // ---- SceneManager ------------------------------------------------------------------------------
@@ -98,6 +104,16 @@ void SceneManager::ForEachObject(const std::function<void(GameObject*)>& fn) {
         std::vector<GameObject*> roots;
         for (auto& r : sc->roots()) roots.push_back(r.get());
         for (auto* r : roots) Visit(r, fn);
+    }
+}
+
+void SceneManager::ForEachActiveObject(const std::function<void(GameObject*)>& fn) {
+    auto& s = SState();
+    for (Scene* sc : {s.active.get(), s.persistent.get()}) {
+        if (!sc) continue;
+        std::vector<GameObject*> roots;
+        for (auto& r : sc->roots()) roots.push_back(r.get());
+        for (auto* r : roots) VisitActive(r, fn);
     }
 }
 

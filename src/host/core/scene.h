@@ -38,6 +38,8 @@ public:
     static int loadCount(); // how many scenes have been loaded: lets waiters see a load happened
     // Every object of every loaded scene, depth first (active and inactive).
     static void ForEachObject(const std::function<void(GameObject*)>& fn);
+    // Only objects active in the hierarchy; inactive subtrees (pooled copies) are skipped whole.
+    static void ForEachActiveObject(const std::function<void(GameObject*)>& fn);
     // Unloads everything, the persistent objects too (shutdown and tests).
     static void UnloadAll();
 };

@@ -78,8 +78,7 @@ bool BoxCollider2D::OverlapPoint(Vector2 w) const {
 Collider2DHit Physics2D::OverlapPoint(Vector2 w) {
     Collider2DHit best;
     int bestOrder = 0;
-    SceneManager::ForEachObject([&](GameObject* o) {
-        if (!o->activeInHierarchy() || o->isDestroyed()) return;
+    SceneManager::ForEachActiveObject([&](GameObject* o) {
         auto* col = o->GetComponent<BoxCollider2D>();
         if (!col || !col->enabled() || !col->OverlapPoint(w)) return;
         auto* sr = o->GetComponent<WorldDrawable>();

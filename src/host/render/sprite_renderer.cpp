@@ -62,8 +62,7 @@ void WorldRenderer::DrawAll() {
     };
     std::vector<Item> items;
     size_t index = 0;
-    SceneManager::ForEachObject([&](GameObject* o) {
-        if (!o->activeInHierarchy() || o->isDestroyed()) return;
+    SceneManager::ForEachActiveObject([&](GameObject* o) {
         for (auto& c : o->components())
             if (auto* d = dynamic_cast<WorldDrawable*>(c.get()); d && d->enabled() && !d->isDestroyed())
                 items.push_back({d, index++});
