@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                               static_cast<size_t>(0.5 * raw.sampleRate));
                 Normalize(out, song.levelDb, -1.5, static_cast<double>(out.Frames()) / out.sampleRate);
             } else {
-                out = TrimOneShot(raw, -60.0, static_cast<size_t>(0.08 * raw.sampleRate));
+                out = TrimOneShot(raw, -50.0, static_cast<size_t>(0.25 * raw.sampleRate));
                 Normalize(out, song.levelDb, -1.5, 0.4);
             }
             WriteWav(argv[4], out);

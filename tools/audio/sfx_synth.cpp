@@ -17,6 +17,7 @@ constexpr int kRate = 44100;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kLn1000 = 6.907755278982137; // T60: amplitude falls by 60 dB
 constexpr double kMinSeconds = 0.06;
+constexpr double kLeadSeconds = 0.004;
 
 struct Rng {
     uint64_t state;
@@ -104,7 +105,7 @@ struct Recipe {
     double length = 0.5;
     uint64_t seed = 1;
     double levelDb = -14;
-    double peakDb = -1.5;
+    double peakDb = -3.0; // leaves room for the codec's overshoot on sharp attacks
     double window = 0.05;
     double reverbMix = 0, reverbRoom = 0.5, reverbDamp = 0.4;
     double echoTime = 0, echoFeedback = 0, echoMix = 0;
@@ -378,11 +379,13 @@ void ApplyEcho(std::vector<double>& buf, double time, double feedback, double mi
 
 Sound RenderSfxText(const std::string& text, const std::string& nameForErrors) {
     Recipe r = Parse(text, nameForErrors);
-    std::vector<double> buf(static_cast<size_t>(r.length * kRate), 0.0);
+    // A few milliseconds of silence first: the codec smears a sharp attack a little ahead of itself.
+    const double lead = kLeadSeconds;
+    std::vector<double> buf(static_cast<size_t>((r.length + lead) * kRate), 0.0);
     Rng rng(r.seed);
     for (const Voice& v : r.voices) {
         for (int k = 0; k < v.repeats; ++k) {
-            double start = v.at + k * v.interval + (v.jitter > 0 ? v.jitter * rng.Uniform() : 0.0);
+            double start = lead + v.at + k * v.interval + (v.jitter > 0 ? v.jitter * rng.Uniform() : 0.0);
             double pitch = std::pow(v.repeatPitch, k) *
                            (v.spreadCents > 0 ? std::pow(2.0, v.spreadCents * rng.Signed() / 1200.0) : 1.0);
             RenderInstance(v, start, pitch, v.gainDb + k * v.repeatGainDb, rng, buf);
