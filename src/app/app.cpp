@@ -17,6 +17,8 @@
 #include "host/engine.h"
 #include "host/platform/application.h"
 #include "host/resources/resources.h"
+#include "meta/meta_registry.h"
+#include "presentation/popup_manager.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -53,7 +55,10 @@ void Relaunch() {
 }
 } // namespace
 
-void RegisterGame() { RegisterDemoScenes(); }
+void RegisterGame() {
+    RegisterDemoScenes();
+    RegisterMeta();
+}
 
 int RunMaskfall(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
@@ -108,6 +113,8 @@ int RunMaskfall(int argc, char** argv) {
     if (!host::Engine::Init(eo)) return 1;
 
     RegisterGame();
+    PopupManager::logPanelEnabled = cl.logPanel;
+    CreatePersistentObjects(); // until the home scene creates them
     host::SceneManager::LoadScene(host::SceneManager::IsRegistered("HomeScene") ? "HomeScene" : "DemoScene");
 
     int status = 0;

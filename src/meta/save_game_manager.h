@@ -99,4 +99,5 @@ private:
     std::unique_ptr<GameDataClass> storage_;
     // The save file could not be read and is still in place: never overwrite it.
     bool unreadableFileInPlace_ = false;
+    bool moveAsideFailureShown_ = false;
 };

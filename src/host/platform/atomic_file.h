@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// A failed file operation. what() names the operation, the path and the system's reason:
+// "cannot write /home/p/GameData.json.tmp: No space left on device".
+class FileError : public std::runtime_error {
+public:
+    FileError(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
+    // The errno value behind the failure.
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// Replaces whole files so that a crash or a full disk at any moment leaves either the old content
+// or the new one, never a torn mix: the text goes to a temporary file in the same folder, which is
+// synced and renamed over the target, and then the folder itself is synced.
+class AtomicFile {
+public:
+    // Throws FileError. On any failure before the rename the target is untouched and the temporary
+    // file is removed.
+    static void Write(const std::string& path, std::string_view contents);
+
+    // The temporary file Write uses for `path` (a left-over one is simply replaced next time).
+    static std::string TempPathFor(const std::string& path);
+
+    // Test seam: the steps of Write, in order.
+    enum class Step { Open, Write, Sync, Close, Rename, SyncFolder };
+    // Called before each step; a non-zero errno value makes that step fail with it as if the system
+    // had returned it. An empty hook (the default) injects nothing.
+    using FaultHook = std::function<int(Step)>;
+    static void SetFaultHook(FaultHook hook);
+};
+
+// Reads a whole file; throws FileError when it cannot be opened or read.
+std::string ReadWholeFile(const std::string& path);
+
+} // namespace host

@@ -1,0 +1,165 @@
+#include "meta/meta_registry.h"
+
+#include <cstdint>
+#include <sstream>
+
+#include "host/core/scene.h"
+#include "host/resources/resources.h"
+#include "meta/player_data.h"
+#include "meta/save_game_manager.h"
+#include "presentation/alert_popup.h"
+#include "presentation/base_scene.h"
+#include "presentation/close_game_popup.h"
+#include "presentation/loading_popup.h"
+#include "presentation/log_display.h"
+#include "presentation/popup_manager.h"
+#include "rules/puzzle_match_manager.h"
+
+// The economy and internet-time components join the game manager's object once they exist.
+#if __has_include("rules/lives_system.h")
+#include "rules/lives_system.h"
+#define MASKFALL_HAS_LIVES_SYSTEM 1
+#endif
+#if __has_include("rules/coins_system.h")
+#include "rules/coins_system.h"
+#define MASKFALL_HAS_COINS_SYSTEM 1
+#endif
+#if __has_include("meta/world_time_api.h")
+#include "meta/world_time_api.h"
+#define MASKFALL_HAS_WORLD_TIME_API 1
+#endif
+
+using namespace host;
+
+namespace {
+constexpr const char* kSaveGameManagerTemplate = "Persistent/SaveGameManager";
+
+std::string Trim(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t");
+    const auto b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// "KEY rest of the line" split at the first blank.
+bool SplitKey(const std::string& args, std::string& key, std::string& rest) {
+    const std::string line = Trim(args);
+    const auto blank = line.find_first_of(" \t");
+    if (line.empty() || blank == std::string::npos) return false;
+    key = line.substr(0, blank);
+    rest = Trim(line.substr(blank + 1));
+    return true;
+}
+
+Vorlane::Core::BaseScene* ActiveBaseScene() {
+    Vorlane::Core::BaseScene* found = nullptr;
+    Scene* active = SceneManager::GetActiveScene();
+    SceneManager::ForEachObject([&](GameObject* o) {
+        if (found || o->isDestroyed() || o->scene() != active) return;
+        found = o->GetComponent<Vorlane::Core::BaseScene>();
+    });
+    return found;
+}
+} // namespace
+
+void RegisterMetaTemplates() {
+    RegisterPopupManagerTemplates();
+    Vorlane::Game::Popups::RegisterAlertPopupTemplate();
+    Vorlane::Game::Popups::RegisterCloseGamePopupTemplate();
+    Vorlane::Game::Popups::RegisterLoadingPopupTemplate();
+    Resources::RegisterTemplate(kSaveGameManagerTemplate,
+                                [](GameObject& root) { root.AddComponent<SaveGameManager>(false); });
+    Resources::RegisterTemplate(PuzzleMatchManager::kTemplatePath, [](GameObject& root) {
+        // The siblings first: the manager takes them when it wakes.
+#ifdef MASKFALL_HAS_LIVES_SYSTEM
+        root.AddComponent<LivesSystem>();
+#endif
+#ifdef MASKFALL_HAS_COINS_SYSTEM
+        root.AddComponent<CoinsSystem>();
+#endif
+#ifdef MASKFALL_HAS_WORLD_TIME_API
+        root.AddComponent<WorldTimeAPI>();
+#endif
+        root.AddComponent<PuzzleMatchManager>();
+    });
+}
+
+void CreatePersistentObjects() {
+    // Each template wakes as soon as it is built, so every service exists before the next needs it.
+    if (!PopupManager::Instance()) GameObject::Instantiate(PopupManager::kTemplatePath);
+    if (!SaveGameManager::Instance()) GameObject::Instantiate(kSaveGameManagerTemplate);
+    if (!PuzzleMatchManager::instance) GameObject::Instantiate(PuzzleMatchManager::kTemplatePath);
+}
+
+namespace MetaScript {
+
+std::string SetInt(const std::string& args) {
+    std::string key, value;
+    if (!SplitKey(args, key, value)) return "set-int needs KEY VALUE";
+    std::size_t used = 0;
+    long long n = 0;
+    try {
+        n = std::stoll(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != value.size() || n < INT32_MIN || n > INT32_MAX) return "set-int: '" + value + "' is not a 32-bit integer";
+    if (!SaveGameManager::Instance()) return "set-int: there is no player data store";
+    PlayerData::SetInt(key, static_cast<int>(n));
+    return "";
+}
+
+std::string SetString(const std::string& args) {
+    std::string key, value;
+    if (!SplitKey(args, key, value)) return "set-string needs KEY VALUE";
+    if (!SaveGameManager::Instance()) return "set-string: there is no player data store";
+    PlayerData::SetString(key, value);
+    return "";
+}
+
+std::string Message(const std::string& args) {
+    PopupManager::ShowPopup(Trim(args), "Popup", false);
+    return "";
+}
+
+std::string LogMessage(const std::string& args) {
+    PopupManager::ShowPopup(Trim(args), "Popup", true);
+    return "";
+}
+
+std::string Alert(const std::string& args) {
+    const auto bar = args.find('|');
+    if (bar == std::string::npos) return "alert needs TITLE | TEXT";
+    auto* scene = ActiveBaseScene();
+    if (!scene) return "alert: the active scene has no BaseScene";
+    const std::string title = Trim(args.substr(0, bar)), text = Trim(args.substr(bar + 1));
+    using Vorlane::Game::Popups::AlertPopup;
+    scene->OpenPopup<AlertPopup>(AlertPopup::kTemplatePath, [title, text](AlertPopup* popup) {
+        if (!popup) return;
+        popup->SetTitle(title);
+        popup->SetText(text);
+    });
+    return "";
+}
+
+std::string OpenPopup(const std::string& args) {
+    const std::string path = Trim(args);
+    if (!Resources::TemplateExists(path)) return "open-popup: no template '" + path + "'";
+    auto* scene = ActiveBaseScene();
+    if (!scene) return "open-popup: the active scene has no BaseScene";
+    scene->OpenPopup<Vorlane::Core::Popup>(path);
+    return "";
+}
+
+std::string ToggleLogPanel(const std::string&) {
+    LogDisplayManager* panel = LogDisplayManager::Instance();
+    if (!panel || !panel->_controller) return "toggle-log-panel: there is no log panel";
+    panel->_controller->LogPanelToggle();
+    return "";
+}
+
+std::string DumpInt(const std::string& key) {
+    if (!SaveGameManager::Instance()) return "";
+    return std::to_string(PlayerData::GetInt(key, 0));
+}
+
+} // namespace MetaScript

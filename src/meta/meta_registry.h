@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "app/script_runner.h"
+
+// Templates of the persistent services and of the message popups.
+void RegisterMetaTemplates();
+
+// The long-lived objects, each created only when none exists yet and in the order they depend on
+// each other: the message service (with its CallBackManager), the player data store, the game
+// manager. The home scene creates them; until it exists the app creates them before the first scene.
+void CreatePersistentObjects();
+
+// The script runner's commands for the player data and the messages; each returns an error text or
+// "" (see RegisterMeta).
+namespace MetaScript {
+std::string SetInt(const std::string& args);
+std::string SetString(const std::string& args);
+std::string Message(const std::string& args);
+std::string LogMessage(const std::string& args);
+std::string Alert(const std::string& args);
+std::string OpenPopup(const std::string& args);
+std::string ToggleLogPanel(const std::string& args);
+// An integer key of the player data as JSON, or "" (field left out) without a store.
+std::string DumpInt(const std::string& key);
+} // namespace MetaScript
+
+// Everything the meta-game registers, called once from app::RegisterGame.
+//
+// Script commands: "set-int KEY V", "set-string KEY V" (V runs to the end of the line),
+// "message TEXT" and "log-message TEXT" (a shown / log-only message), "alert TITLE | TEXT",
+// "open-popup PATH" (on the active scene's BaseScene), "toggle-log-panel". Dump fields "coins" and
+// "lives" come from the player data.
+//
+// Inline so that the script runner's symbols are resolved where the app is linked: the game library
+// itself does not depend on the app layer.
+inline void RegisterMeta() {
+    RegisterMetaTemplates();
+    app::ScriptRunner::AddCommand("set-int", MetaScript::SetInt);
+    app::ScriptRunner::AddCommand("set-string", MetaScript::SetString);
+    app::ScriptRunner::AddCommand("message", MetaScript::Message);
+    app::ScriptRunner::AddCommand("log-message", MetaScript::LogMessage);
+    app::ScriptRunner::AddCommand("alert", MetaScript::Alert);
+    app::ScriptRunner::AddCommand("open-popup", MetaScript::OpenPopup);
+    app::ScriptRunner::AddCommand("toggle-log-panel", MetaScript::ToggleLogPanel);
+    app::ScriptRunner::AddDumpField("coins", [] { return MetaScript::DumpInt("num_coins"); });
+    app::ScriptRunner::AddDumpField("lives", [] { return MetaScript::DumpInt("num_lives"); });
+}

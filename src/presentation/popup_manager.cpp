@@ -1,0 +1,179 @@
+#include "presentation/popup_manager.h"
+
+#include <set>
+
+#include "host/core/log.h"
+#include "host/resources/resources.h"
+#include "host/tween/ease.h"
+#include "host/ui/canvas.h"
+#include "host/ui/rect_transform.h"
+#include "presentation/callback_manager.h"
+#include "presentation/log_display.h"
+#include "presentation/ui_kit.h"
+
+using namespace host;
+
+// ---- PopupManager --------------------------------------------------------------------------------
+
+void PopupManager::Awake() {
+    if (instance_ && instance_ != this) {
+        GameObject::Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
+    GameObject::DontDestroyOnLoad(gameObject());
+    if (!CallBackManager::Instance()) GameObject::Create("CallBackManager")->AddComponent<CallBackManager>();
+}
+
+// After Awake, so the panel's own components are awake (and its text takes lines) even while hidden.
+void PopupManager::Start() { ToggleLogPanel(); }
+
+void PopupManager::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void PopupManager::ToggleLogPanel() {
+    if (logDisplayManger) logDisplayManger->SetActive(useLog && logPanelEnabled);
+}
+
+void PopupManager::ShowPopup(const std::string& description, const std::string& title, bool onlyLog) {
+    Log::Info(description);
+    if (PopupManager* manager = instance_) manager->Show(description, title, onlyLog);
+}
+
+void PopupManager::Show(const std::string& description, const std::string& title, bool onlyLog) {
+    if (useLog) {
+        if (LogDisplayManager* panel = LogDisplayManager::Instance()) panel->Log(description);
+    }
+    if (onlyLog || !usePopup) return;
+    GameObject* toast = Resources::Instantiate(popupTemplate, gameObject());
+    if (auto* setPopup = toast->GetComponent<SetPopup>()) {
+        setPopup->SetPopupData(title, description, popupDuration);
+    } else {
+        Log::Error("The toast template '" + popupTemplate + "' has no SetPopup");
+        GameObject::Destroy(toast);
+    }
+}
+
+// ---- SetPopup ------------------------------------------------------------------------------------
+
+namespace {
+constexpr float kToastTop = -120;      // below the top edge, clear of the HUD's safe area
+constexpr float kToastHeight = 230;
+constexpr float kToastGap = 24;
+constexpr float kSlideIn = 70;         // canvas units the toast travels while appearing
+
+float SlotY(int slot) { return kToastTop - static_cast<float>(slot) * (kToastHeight + kToastGap); }
+} // namespace
+
+void SetPopup::SetPopupData(const std::string& titleText, const std::string& descriptionText, float duration) {
+    popupDuration = duration;
+    if (title) title->text = titleText;
+    if (description) description->text = descriptionText;
+
+    // Several toasts stay readable at once: each takes the highest row no other live toast holds.
+    std::set<int> taken;
+    if (GameObject* parent = gameObject()->parent()) {
+        for (const auto& child : parent->children()) {
+            if (child.get() == gameObject() || child->isDestroyed()) continue;
+            if (auto* other = child->GetComponent<SetPopup>()) taken.insert(other->slot_);
+        }
+    }
+    slot_ = 0;
+    while (taken.count(slot_)) ++slot_;
+    Rt(gameObject())->anchoredPosition = {0, SlotY(slot_)};
+
+    if (animationCom) animationCom->Play("Popup Animation on");
+    if (CallBackManager* callbacks = CallBackManager::Instance(); callbacks && callbacks->onPopupOpened.size())
+        callbacks->onPopupOpened.Invoke();
+}
+
+void SetPopup::Start() { StartRoutine(Lifetime()); }
+
+Routine SetPopup::Lifetime() {
+    // Real seconds: a toast must leave even while the game's time is scaled down.
+    co_await WaitRealSeconds(popupDuration);
+    if (animationCom) animationCom->Play("Popup Animation off");
+    co_await WaitRealSeconds(kCloseSeconds);
+    if (CallBackManager* callbacks = CallBackManager::Instance(); callbacks && callbacks->onPopupClosed.size())
+        callbacks->onPopupClosed.Invoke();
+    GameObject::Destroy(gameObject());
+}
+
+// ---- templates -----------------------------------------------------------------------------------
+
+namespace {
+
+void BuildToast(GameObject& root) {
+    Rt(&root)->Place({0.5f, 1}, {0, SlotY(0)}, {960, kToastHeight}, {0.5f, 1});
+    auto* group = root.AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false; // a toast never takes a tap meant for the screen below
+    ui::AddSlicedImage(&root, "UI/Toast", 40)->raycastTarget = false;
+
+    GameObject* titleObj = ui::Node("Title", &root, {0.5f, 1}, {0, -26}, {880, 70});
+    Rt(titleObj)->pivot = {0.5f, 1};
+    auto* title = ui::AddTitle(titleObj, "", 54, Color::Hex(0xffd45a));
+    GameObject* textObj = ui::Node("Description", &root, {0.5f, 0}, {0, 24}, {880, 116});
+    Rt(textObj)->pivot = {0.5f, 0};
+    auto* description = ui::AddText(textObj, "", 38, Color::Hex(0xf4ecd8));
+    description->wrap = true;
+
+    auto* animator = root.AddComponent<Animator>();
+    animator->defaultState = "Hidden";
+    auto* toast = root.AddComponent<SetPopup>();
+    toast->title = title;
+    toast->description = description;
+    toast->animationCom = animator;
+
+    // Poses relative to the toast's row, so the clips work in any slot.
+    auto pose = [](GameObject& o, float alpha, float lift) {
+        if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = alpha;
+        if (auto* t = o.GetComponent<SetPopup>()) Rt(&o)->anchoredPosition = {0, SlotY(t->slot()) + lift};
+    };
+    AnimationClip hidden;
+    hidden.duration = 0;
+    hidden.loop = true;
+    hidden.sample = [pose](GameObject& o, float) { pose(o, 0, kSlideIn); };
+    animator->AddState("Hidden", hidden);
+
+    AnimationClip on;
+    on.duration = 0.35f;
+    on.next = "Shown";
+    on.sample = [pose](GameObject& o, float t) {
+        const float u = Clamp01(t / 0.35f);
+        pose(o, Clamp01(u * 2.5f), kSlideIn * (1 - Evaluate(Ease::OutBack, u)));
+    };
+    animator->AddState("Popup Animation on", on);
+
+    AnimationClip shown;
+    shown.duration = 0;
+    shown.loop = true;
+    shown.sample = [pose](GameObject& o, float) { pose(o, 1, 0); };
+    animator->AddState("Shown", shown);
+
+    AnimationClip off;
+    off.duration = SetPopup::kCloseSeconds;
+    off.next = "Hidden";
+    off.sample = [pose](GameObject& o, float t) {
+        const float u = Clamp01(t / SetPopup::kCloseSeconds);
+        pose(o, 1 - u, kSlideIn * Evaluate(Ease::InQuad, u));
+    };
+    animator->AddState("Popup Animation off", off);
+}
+
+void BuildPopupManager(GameObject& root) {
+    root.AddComponent<RectTransform>();
+    root.AddComponent<CanvasScaler>();
+    // Over every scene and its popups, under the scene-change fade.
+    root.AddComponent<Canvas>()->sortingOrder = 900;
+    GameObject* logPanel = BuildLogPanel(&root);
+    auto* manager = root.AddComponent<PopupManager>();
+    manager->logDisplayManger = Ref<GameObject>(logPanel);
+}
+
+} // namespace
+
+void RegisterPopupManagerTemplates() {
+    Resources::RegisterTemplate(PopupManager::kTemplatePath, BuildPopupManager);
+    Resources::RegisterTemplate("Popups/SetPopup", BuildToast);
+}

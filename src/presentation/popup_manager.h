@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "host/core/object.h"
+#include "host/render/animator.h"
+#include "host/routine/routine.h"
+#include "host/ui/graphic.h"
+
+// The message service: every message goes to the host log and the log panel and, unless it is
+// log-only, shows as a toast for a few seconds. One per run, on a persistent canvas that draws over
+// every scene (toasts are its children).
+class PopupManager : public host::Component {
+public:
+    static constexpr const char* kTemplatePath = "Persistent/PopupManager";
+
+    // Whether the developer log panel is shown (--log-panel). Messages reach the panel's text
+    // either way; this only decides whether its object is active.
+    static inline bool logPanelEnabled = false;
+
+    bool usePopup = true;
+    float popupDuration = 3.0f;
+    std::string popupTemplate = "Popups/SetPopup";
+    bool useLog = true;
+    host::Ref<host::GameObject> logDisplayManger;
+
+    bool UsePopup() const { return usePopup; }
+    void UsePopup(bool value) { usePopup = value; }
+    bool UseLog() const { return useLog; }
+    void UseLog(bool value) { useLog = value; }
+
+    static PopupManager* Instance() { return instance_; }
+
+    // Logs `description`, appends it to the log panel and shows a toast unless `onlyLog`. Without a
+    // live manager the message still reaches the host log.
+    static void ShowPopup(const std::string& description, const std::string& title, bool onlyLog);
+
+    // Shows the log panel's object when useLog (and the developer flag) allow it, hides it otherwise.
+    void ToggleLogPanel();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Show(const std::string& description, const std::string& title, bool onlyLog);
+    static inline PopupManager* instance_ = nullptr;
+};
+
+// One toast: a title and a text that slide in, stay `popupDuration` seconds, slide out and go.
+class SetPopup : public host::Component {
+public:
+    // How long the "Popup Animation off" clip runs before the toast is removed.
+    static constexpr float kCloseSeconds = 0.5f;
+
+    host::Text* title = nullptr;
+    host::Text* description = nullptr;
+    host::Animator* animationCom = nullptr;
+    float popupDuration = 3.0f;
+
+    void SetPopupData(const std::string& titleText, const std::string& descriptionText, float duration);
+    // The row the toast sits in, 0 at the top; the lowest row no other live toast uses.
+    int slot() const { return slot_; }
+
+    void Start() override;
+
+private:
+    host::Routine Lifetime();
+    int slot_ = 0;
+};
+
+// Registers "Persistent/PopupManager" (the service with its canvas and log panel) and
+// "Popups/SetPopup" (the toast).
+void RegisterPopupManagerTemplates();
