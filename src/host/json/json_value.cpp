@@ -4,11 +4,24 @@
 
 namespace host::json {
 
+Value::Value() = default;
 Value::Value(const Value&) = default;
 Value::Value(Value&&) noexcept = default;
 Value& Value::operator=(const Value&) = default;
 Value& Value::operator=(Value&&) noexcept = default;
 Value::~Value() = default;
+
+Value Value::MakeNull() {
+    return Value();
+}
+
+Value Value::MakeArray() {
+    return MakeArray(ArrayType());
+}
+
+Value Value::MakeObject() {
+    return MakeObject(ObjectType());
+}
 
 Value Value::MakeBool(bool b) {
     Value v;

@@ -17,21 +17,23 @@ public:
     using ArrayType = std::vector<Value>;
     using ObjectType = std::vector<Member>;
 
-    Value() = default;
+    Value();
     Value(const Value&);
     Value(Value&&) noexcept;
     Value& operator=(const Value&);
     Value& operator=(Value&&) noexcept;
     ~Value();
 
-    static Value MakeNull() { return Value(); }
+    static Value MakeNull();
     static Value MakeBool(bool b);
     // The text must be a valid JSON number; the writer copies it as it is.
     static Value MakeNumber(std::string text);
     static Value MakeInt(std::int64_t n);
     static Value MakeString(std::string s);
-    static Value MakeArray(ArrayType elements = {});
-    static Value MakeObject(ObjectType members = {});
+    static Value MakeArray();
+    static Value MakeArray(ArrayType elements);
+    static Value MakeObject();
+    static Value MakeObject(ObjectType members);
 
     Kind kind() const { return kind_; }
     bool IsNull() const { return kind_ == Kind::Null; }

@@ -1,0 +1,111 @@
+#pragma once
+
+// The fuzz entry functions, shared by the libFuzzer binaries (fuzz_*.cpp) and the corpus replay in
+// the normal test build. Each returns 0; a broken invariant aborts so the fuzzer keeps the input.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "board/level.h"
+#include "host/json/json_serializer.h"
+#include "rules/game_configuration.h"
+
+namespace maskfall::fuzz {
+
+inline void Check(bool ok, const char* invariant) {
+    if (!ok) {
+        std::fprintf(stderr, "fuzz invariant broken: %s\n", invariant);
+        std::abort();
+    }
+}
+
+inline bool AllAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// Any text either fails with a positioned error or parses to a value that writes as ASCII and
+// reads back to the same value.
+inline int JsonReaderTarget(const std::uint8_t* data, std::size_t size) {
+    host::json::Value value;
+    try {
+        value = host::json::Parse(AsText(data, size), "fuzz");
+    } catch (const host::json::Error& e) {
+        Check(e.line() >= 1 && e.column() >= 1, "a parse error has a position");
+        return 0;
+    }
+    const std::string written = host::json::Write(value);
+    Check(AllAscii(written), "written text is ASCII");
+    host::json::Value again;
+    try {
+        again = host::json::Parse(written, "rewritten");
+    } catch (const host::json::Error&) {
+        Check(false, "written text parses");
+    }
+    Check(again == value, "a round trip keeps the value");
+    Check(host::json::Write(again) == written, "writing is stable");
+    return 0;
+}
+
+// A record that loads writes without error, and what it writes loads to the same text again.
+template <class T> std::string LoadAndRewrite(const std::uint8_t* data, std::size_t size, bool& loaded) {
+    const host::json::Serializer serializer;
+    loaded = false;
+    T record;
+    try {
+        record = serializer.Read<T>(AsText(data, size), "fuzz");
+    } catch (const host::json::Error&) {
+        return {};
+    }
+    loaded = true;
+    const std::string written = serializer.Write(record);
+    Check(AllAscii(written), "written record is ASCII");
+    try {
+        const T again = serializer.Read<T>(written, "rewritten");
+        Check(serializer.Write(again) == written, "a record round trip is stable");
+    } catch (const host::json::Error&) {
+        Check(false, "a written record loads");
+    }
+    return written;
+}
+
+inline int LevelLoaderTarget(const std::uint8_t* data, std::size_t size) {
+    using namespace Vorlane::Game::Common;
+    bool loaded = false;
+    LoadAndRewrite<Level>(data, size, loaded);
+    if (!loaded) return 0;
+    const Level level = host::json::Serializer().Read<Level>(AsText(data, size), "fuzz");
+    for (const auto& tile : level.tiles)
+        Check(tile != nullptr, "cells are never empty");
+    for (const auto& goal : level.goals) {
+        Check(goal != nullptr, "goals are never empty");
+        Check(!goal->ToString().empty(), "a goal has a text");
+    }
+    return 0;
+}
+
+inline int ConfigLoaderTarget(const std::uint8_t* data, std::size_t size) {
+    using namespace Vorlane::Game::Common;
+    bool loaded = false;
+    LoadAndRewrite<GameConfiguration>(data, size, loaded);
+    if (!loaded) return 0;
+    const auto config = host::json::Serializer().Read<GameConfiguration>(AsText(data, size), "fuzz");
+    for (const auto& entry : config.tileScoreOverrides)
+        Check(entry != nullptr, "overrides are never empty");
+    (void)config.GetScore(BlockType::Block1);
+    (void)config.GetScore(BoosterType::ColorBomb);
+    (void)config.GetBlockerScore(BlockerType::Ice);
+    (void)config.GetZoomLevel(1080, 1920);
+    return 0;
+}
+
+} // namespace maskfall::fuzz

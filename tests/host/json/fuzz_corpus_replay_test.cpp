@@ -1,0 +1,48 @@
+// Replays the committed fuzz corpora through the fuzz entry functions, so every build (with the
+// sanitizers of the dev preset) re-checks what the fuzzers once found interesting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../../../fuzz/fuzz_targets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Target = int (*)(const std::uint8_t*, std::size_t);
+
+std::size_t Replay(const std::string& corpus, Target target) {
+    const fs::path dir = fs::path(MASKFALL_SOURCE_DIR) / "fuzz" / "corpus" / corpus;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(target(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+    }
+    return files.size();
+}
+
+TEST(FuzzCorpus, ReplaysTheJsonReaderCorpus) {
+    EXPECT_GT(Replay("json_reader", maskfall::fuzz::JsonReaderTarget), 0u);
+}
+
+TEST(FuzzCorpus, ReplaysTheLevelLoaderCorpus) {
+    EXPECT_GT(Replay("level_loader", maskfall::fuzz::LevelLoaderTarget), 0u);
+}
+
+TEST(FuzzCorpus, ReplaysTheConfigLoaderCorpus) {
+    EXPECT_GT(Replay("config_loader", maskfall::fuzz::ConfigLoaderTarget), 0u);
+}
+
+} // namespace
