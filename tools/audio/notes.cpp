@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -103,19 +102,26 @@ double ParseDouble(const std::string& s, const std::string& where, int line) {
     }
 }
 
+bool AllDigits(const std::string& s, size_t from) {
+    return from < s.size() && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // "c4" is middle C (MIDI 60); "f#3", "bb2"; drum names; "n61" a raw key number.
 int ParsePitch(const std::string& s, const std::string& where, int line) {
-    static const std::regex pitch("([a-g])([#b]*)(-?[0-9])");
-    std::smatch m;
-    if (std::regex_match(s, m, pitch)) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'g') {
         static const int base[] = {9, 11, 0, 2, 4, 5, 7}; // a b c d e f g
-        int key = base[m[1].str()[0] - 'a'];
-        for (char c : m[2].str()) key += c == '#' ? 1 : -1;
-        key += (std::stoi(m[3].str()) + 1) * 12;
-        if (key < 0 || key > 127) Fail(where, line, "pitch out of range: " + s);
-        return key;
+        int key = base[s[0] - 'a'];
+        size_t i = 1;
+        for (; i < s.size() && (s[i] == '#' || s[i] == 'b'); ++i) key += s[i] == '#' ? 1 : -1;
+        size_t digits = i < s.size() && s[i] == '-' ? i + 1 : i;
+        if (digits + 1 == s.size() && AllDigits(s, digits)) {
+            key += (std::stoi(s.substr(i)) + 1) * 12;
+            if (key < 0 || key > 127) Fail(where, line, "pitch out of range: " + s);
+            return key;
+        }
     }
-    if (s.size() > 1 && s[0] == 'n' && std::all_of(s.begin() + 1, s.end(), ::isdigit)) {
+    if (s.size() > 1 && s[0] == 'n' && AllDigits(s, 1)) {
         int key = std::stoi(s.substr(1));
         if (key > 127) Fail(where, line, "key out of range: " + s);
         return key;
@@ -127,16 +133,19 @@ int ParsePitch(const std::string& s, const std::string& where, int line) {
 
 // "8" eighth, "4." dotted quarter, "8t" triplet eighth, "2+8" a half tied to an eighth.
 int64_t ParseDuration(const std::string& s, int ppq, const std::string& where, int line) {
-    static const std::regex term("(1|2|4|8|16|32)(\\.*)(t?)");
     int64_t total = 0;
     std::stringstream ss(s);
     for (std::string part; std::getline(ss, part, '+');) {
-        std::smatch m;
-        if (!std::regex_match(part, m, term)) Fail(where, line, "bad duration '" + s + "'");
-        int64_t ticks = ppq * 4 / std::stoi(m[1].str());
+        size_t i = 0;
+        while (i < part.size() && part[i] >= '0' && part[i] <= '9') ++i;
+        int value = i > 0 && i <= 2 ? std::stoi(part.substr(0, i)) : 0;
+        if (value != 1 && value != 2 && value != 4 && value != 8 && value != 16 && value != 32)
+            Fail(where, line, "bad duration '" + s + "'");
+        int64_t ticks = ppq * 4 / value;
         int64_t add = ticks;
-        for (size_t d = 0; d < m[2].str().size(); ++d) add /= 2, ticks += add;
-        if (!m[3].str().empty()) ticks = ticks * 2 / 3;
+        for (; i < part.size() && part[i] == '.'; ++i) add /= 2, ticks += add;
+        if (i < part.size() && part[i] == 't') ticks = ticks * 2 / 3, ++i;
+        if (i != part.size()) Fail(where, line, "bad duration '" + s + "'");
         total += ticks;
     }
     if (total <= 0) Fail(where, line, "bad duration '" + s + "'");
@@ -158,7 +167,7 @@ void ParseVoice(const std::vector<std::string>& tokens, Pattern& pat, int64_t ba
             if (st.pos % barTicks != 0) Fail(where, line, "bar check failed in pattern '" + pat.name + "'");
             continue;
         }
-        if (tok.size() > 1 && tok[0] == 'v' && std::all_of(tok.begin() + 1, tok.end(), ::isdigit)) {
+        if (tok.size() > 1 && tok[0] == 'v' && AllDigits(tok, 1)) {
             st.velocity = std::clamp(std::stoi(tok.substr(1)), 1, 127);
             continue;
         }
@@ -220,23 +229,28 @@ std::map<std::string, std::string> KeyValues(const std::vector<std::string>& wor
     return kv;
 }
 
-Ref ParseRef(const std::string& s, int barTicks, const std::string& where, int line) {
-    (void)barTicks;
+// "name", "name*2+5@80" (repeat, semitones, velocity percent), "-2" (two bars' rest), "-" (rest of section).
+Ref ParseRef(const std::string& s, const std::string& where, int line) {
     Ref r;
-    static const std::regex rest("-([0-9]*)");
-    std::smatch m;
-    if (std::regex_match(s, m, rest)) {
-        r.restBars = m[1].str().empty() ? -1 : std::stoi(m[1].str()); // -1: the rest of the section
+    if (s[0] == '-') {
+        if (s.size() == 1) r.restBars = -1;
+        else if (AllDigits(s, 1)) r.restBars = std::stoi(s.substr(1));
+        else Fail(where, line, "bad rest '" + s + "'");
         return r;
     }
-    static const std::regex ref("([a-z_][a-z0-9_]*)((?:\\*[0-9]+|[+-][0-9]+|@[0-9]+)*)");
-    if (!std::regex_match(s, m, ref)) Fail(where, line, "bad pattern reference '" + s + "'");
-    r.pattern = m[1].str();
-    static const std::regex mod("(\\*|\\+|-|@)([0-9]+)");
-    std::string mods = m[2].str();
-    for (auto it = std::sregex_iterator(mods.begin(), mods.end(), mod); it != std::sregex_iterator(); ++it) {
-        char op = (*it)[1].str()[0];
-        int v = std::stoi((*it)[2].str());
+    size_t i = 0;
+    auto nameChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+    while (i < s.size() && nameChar(s[i])) ++i;
+    r.pattern = s.substr(0, i);
+    if (r.pattern.empty() || (r.pattern[0] >= '0' && r.pattern[0] <= '9'))
+        Fail(where, line, "bad pattern reference '" + s + "'");
+    while (i < s.size()) {
+        char op = s[i++];
+        size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        if (from == i || std::string("*+-@").find(op) == std::string::npos)
+            Fail(where, line, "bad pattern reference '" + s + "'");
+        int v = std::stoi(s.substr(from, i - from));
         if (op == '*') r.times = v;
         else if (op == '+') r.transpose = v;
         else if (op == '-') r.transpose = -v;
@@ -370,7 +384,7 @@ Song ParseSong(const std::string& text, const std::string& where) {
                 if (pw.empty()) continue;
                 std::vector<Ref> refs;
                 for (size_t k = 1; k < pw.size(); ++k)
-                    refs.push_back(ParseRef(pw[k], static_cast<int>(bar), where, static_cast<int>(i)));
+                    refs.push_back(ParseRef(pw[k], where, static_cast<int>(i)));
                 s.parts.push_back({pw[0], refs});
             }
             for (const Section& other : sections)
