@@ -1,2 +1,5 @@
 # The shipped levels must pass the level checker (tools/level_check).
 add_test(NAME levels.check COMMAND level_check ${CMAKE_SOURCE_DIR}/data/Levels)
+# ... and must be what the design table (tools/level_design/levels.design) makes.
+add_test(NAME levels.design COMMAND level_design --check ${CMAKE_SOURCE_DIR}/tools/level_design/levels.design
+  ${CMAKE_SOURCE_DIR}/data/Levels)
