@@ -416,9 +416,15 @@ Sound RenderSfxText(const std::string& text, const std::string& nameForErrors) {
     sound.sampleRate = kRate;
     sound.channels = 1;
     sound.samples.assign(buf.begin(), buf.end());
+    // Loudness as a small speaker and the ear hear it: booms and sizzle count for less than the mids.
+    Sound weighted = sound;
+    Svf low, high;
+    for (float& x : weighted.samples)
+        x = static_cast<float>(low.Process(high.Process(x, 250.0, 0.707, FilterKind::Highpass), 7000.0, 0.707,
+                                           FilterKind::Lowpass));
     // Bring the loudest window to the target level, letting sharp transients run up to 6 dB into a
     // soft limiter instead of making the whole effect quieter.
-    double gain = std::min(r.levelDb - MaxWindowRmsDb(sound, r.window), r.peakDb + 6.0 - PeakDb(sound));
+    double gain = std::min(r.levelDb - MaxWindowRmsDb(weighted, r.window), r.peakDb + 6.0 - PeakDb(sound));
     ApplyGainDb(sound, gain);
     const double ceiling = std::pow(10.0, r.peakDb / 20.0);
     const double knee = ceiling * 0.5;
