@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/demo_scenes.h"
 #include "app/script_runner.h"
+#include "board/board_registry.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
@@ -58,6 +59,7 @@ void Relaunch() {
 void RegisterGame() {
     RegisterDemoScenes();
     RegisterMeta();
+    RegisterBoard();
 }
 
 int RunMaskfall(int argc, char** argv) {

@@ -17,7 +17,8 @@
 
 namespace host {
 class AudioSource;
-}
+class SpriteRenderer;
+} // namespace host
 
 namespace Vorlane::Game::Common {
 class TileEntity;
@@ -175,12 +176,31 @@ public:
     void PlaySound(const std::string& name);
     void RaiseIncrementBlockCount(int blockType);
 
+    // ---- board internals ---------------------------------------------------------------------------
+    // Whether a popup is open on this scene's stack (taps and the hint timer wait meanwhile).
+    bool AnyPopupOpen() const;
+    // Delay before the destruction effect of a cell plays: a blast reaching it. Set by the
+    // boosters' effects, used and cleared by DestroyTileEntity.
+    void SetFxDelay(int index, float seconds);
+    void SetBackdrop(host::SpriteRenderer* backdrop, host::SpriteRef frameSprite);
+    void ReturnToPool(host::GameObject* obj);
+
 private:
+    void FitBackdrop();
     host::Routine ShakeRoutine(float strength, float seconds);
+    std::vector<float> fxDelay_;
+    // The spawn delay of new blocks: refills drop in whole from above the board (-1).
+    float refillSpawnDelay_ = -1;
+    host::SpriteRenderer* backdrop_ = nullptr;
+    host::SpriteRef frameSprite_;
     host::Vector3 cameraHome_{};
     host::RoutineHandle shakeRoutine_;
     host::AudioSource* sfx_ = nullptr;
 };
+
+// Level-flow plug point: registers the flow's popup templates ("Popups/LevelGoalsPopup", ...).
+// First body in board/game_scene_flow_stubs.cpp.
+void RegisterFlowTemplates();
 
 // The level the next GameScene plays: PuzzleMatchManager.lastSelectedLevel once the game manager
 // exists, until then a value kept here.

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/level.h"
+#include "host/core/object.h"
+#include "presentation/object_pool.h"
+
+namespace Vorlane::Game::Common {
+
+class TileEntity;
+
+// One pool for every kind of board object. Its object has one child per pool.
+class GamePools : public host::Component {
+public:
+    using Pool = Vorlane::Core::ObjectPool;
+
+    Pool* block1Pool = nullptr;
+    Pool* block2Pool = nullptr;
+    Pool* block3Pool = nullptr;
+    Pool* block4Pool = nullptr;
+    Pool* block5Pool = nullptr;
+    Pool* block6Pool = nullptr;
+    Pool* emptyTilePool = nullptr;
+    Pool* ballPool = nullptr;
+    Pool* stonePool = nullptr;
+    Pool* collectablePool = nullptr;
+    Pool* horizontalBombPool = nullptr;
+    Pool* verticalBombPool = nullptr;
+    Pool* dynamitePool = nullptr;
+    Pool* colorBombPool = nullptr;
+    Pool* icePool = nullptr;
+    Pool* block1ParticlesPool = nullptr;
+    Pool* block2ParticlesPool = nullptr;
+    Pool* block3ParticlesPool = nullptr;
+    Pool* block4ParticlesPool = nullptr;
+    Pool* block5ParticlesPool = nullptr;
+    Pool* block6ParticlesPool = nullptr;
+    Pool* ballParticlesPool = nullptr;
+    Pool* stoneParticlesPool = nullptr;
+    Pool* collectableParticlesPool = nullptr;
+    Pool* boosterSpawnParticlesPool = nullptr;
+    Pool* horizontalBombParticlesPool = nullptr;
+    Pool* verticalBombParticlesPool = nullptr;
+    Pool* dynamiteParticlesPool = nullptr;
+    Pool* colorBombParticlesPool = nullptr;
+    Pool* iceParticlesPool = nullptr;
+    // Element N is the pool of BlockN+1.
+    std::vector<Pool*> blockPools;
+
+    // Builds the pool objects under `owner` (the scene builder calls it once).
+    static GamePools* Create(host::GameObject* owner);
+
+    // An entity for one level cell from its pool (activated), or null for a bare cell or an unknown
+    // type. RandomBlock draws a colour from level.availableColors.
+    TileEntity* GetTileEntity(const Level& level, const LevelTile& tile);
+    // A destruction effect for the entity (activated), or null for boosters and holes.
+    host::GameObject* GetParticles(const TileEntity* entity);
+
+    // Every pool, for warming, resetting and counting.
+    std::vector<Pool*> AllPools() const;
+    void WarmAll();
+    void ResetAll();
+    size_t TotalCreated() const;
+};
+
+// Template paths ("Game/Block3 pool template", ...).
+std::string BlockTemplatePath(BlockType type);
+std::string BoosterTemplatePath(BoosterType type);
+
+} // namespace Vorlane::Game::Common

@@ -1,0 +1,296 @@
+// The play scene's start, the board construction and the per-frame input step.
+#include "board/game_scene.h"
+
+#include <algorithm>
+
+#include "board/board_fx.h"
+#include "board/boosters.h"
+#include "board/file_utils.h"
+#include "board/game_pools.h"
+#include "board/tile_entity.h"
+#include "host/audio/audio.h"
+#include "host/core/log.h"
+#include "host/core/time.h"
+#include "host/input/input.h"
+#include "host/json/json_serializer.h"
+#include "host/render/animator.h"
+#include "host/render/renderer.h"
+
+namespace Vorlane::Game::Scenes {
+using namespace host;
+using namespace Vorlane::Game::Common;
+
+GameScene* GameScene::instance = nullptr;
+
+namespace {
+int g_selectedLevel = 1;
+} // namespace
+
+int SelectedLevel() { return g_selectedLevel; }
+void SetSelectedLevel(int level) { g_selectedLevel = level; }
+
+void GameScene::Awake() {
+    instance = this;
+    sfx_ = GetComponent<AudioSource>();
+}
+
+void GameScene::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameScene::Start() {
+    BaseScene::Start();
+    selectedLevelID = SelectedLevel();
+    if (selectedLevelID >= 1 && selectedLevelID <= 3) {
+        isActiveTutorial = true;
+        timeBetweenMatchSuggestions = 0.5f;
+    }
+    mainCamera = Camera::main();
+    if (mainCamera) cameraHome_ = mainCamera->transform().position();
+    host::json::Serializer serializer;
+    gameConfig = FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration");
+    level = FileUtils::LoadJsonFile<Level>(serializer, LevelPath(selectedLevelID));
+    gamePools->WarmAll();
+    if (scoreTextPool) scoreTextPool->Start();
+    ResetLevelData();
+    CreateBackgroundTiles();
+    StartFlow();
+    sceneStarted = true;
+}
+
+// ---- board construction ------------------------------------------------------------------------------
+
+GameObject* GameScene::CreateBlock(GameObject* obj) {
+    if (auto* entity = obj->GetComponent<TileEntity>()) entity->Spawn();
+    return obj;
+}
+
+void GameScene::ResetLevelData() {
+    gameStarted = false;
+    gameFinished = false;
+    currentlyAwardingBoosters = false;
+    isActiveTutorial = true;
+    generatedCollectables = 0;
+    neededCollectables = 0;
+    for (const auto& goal : level.goals)
+        if (const auto* collect = dynamic_cast<const CollectBlockGoal*>(goal.get());
+            collect && collect->blockType == BlockType::Collectable)
+            neededCollectables += collect->amount;
+
+    gameState.Reset();
+    ResetHud();
+
+    gamePools->ResetAll();
+    if (scoreTextPool) scoreTextPool->Reset();
+    tileEntities.clear();
+    blockers.clear();
+    tilePositions.clear();
+    fxDelay_.assign(static_cast<size_t>(std::max(0, cellCount())), 0.0f);
+
+    for (int y = 0; y < level.height; ++y) {
+        for (int x = 0; x < level.width; ++x) {
+            const LevelTile& tile = *level.tiles.at(static_cast<size_t>(y * level.width + x));
+            TileEntity* entity = gamePools->GetTileEntity(level, tile);
+            if (!entity) throw std::runtime_error("Level " + std::to_string(level.id) + ": cell " +
+                                                 std::to_string(y * level.width + x) + " makes no board entity");
+            // The board builds in with a wave from the top-left corner.
+            entity->spawnDelay = 0.025f * static_cast<float>(x + y);
+            CreateBlock(entity->gameObject());
+            const Vector2 size = entity->MeasuredSize();
+            blockWidth = size.x;
+            blockHeight = size.y;
+            entity->transform().SetPosition(
+                {(blockWidth + horizontalSpacing) * static_cast<float>(x), -(blockHeight + verticalSpacing) * static_cast<float>(y), 0});
+            tileEntities.push_back(entity);
+            entity->SetSortingOrder(level.height - y);
+            if (IsBlockOfType(entity, BlockType::Collectable)) ++generatedCollectables;
+        }
+    }
+
+    const float spanX = (blockWidth + horizontalSpacing) * static_cast<float>(level.width - 1);
+    const float spanY = (blockHeight + verticalSpacing) * static_cast<float>(level.height - 1);
+    const float anchorY = levelLocation ? levelLocation->transform.position().y : 0.0f;
+    for (TileEntity* entity : tileEntities) {
+        Vector3 p = entity->transform().position();
+        p.x += -spanX / 2;
+        p.y += spanY / 2 + anchorY;
+        entity->transform().SetPosition(p);
+        tilePositions.push_back(p.xy());
+    }
+
+    for (int y = 0; y < level.height; ++y) {
+        for (int x = 0; x < level.width; ++x) {
+            const int i = y * level.width + x;
+            const LevelTile& tile = *level.tiles.at(static_cast<size_t>(i));
+            if (tile.blockerType == BlockerType::Ice) {
+                auto* ice = gamePools->icePool->GetObject()->GetComponent<Blocker>();
+                ice->transform().SetPosition(Vector3(tilePositions[static_cast<size_t>(i)]));
+                ice->SetSortingOrder(10);
+                ice->spawnDelay = 0.2f + 0.025f * static_cast<float>(x + y);
+                ice->Spawn();
+                blockers.push_back(ice);
+            } else {
+                blockers.push_back(nullptr);
+            }
+        }
+    }
+
+    FitCamera();
+    OpenLevelGoalsPopup();
+}
+
+void GameScene::FitCamera() {
+    if (!mainCamera) return;
+    const float spanX = (blockWidth + horizontalSpacing) * static_cast<float>(level.width - 1);
+    const float zoom = gameConfig.GetZoomLevel(Screen::width(), Screen::height());
+    mainCamera->orthographicSize = spanX * zoom * (static_cast<float>(Screen::height()) / static_cast<float>(Screen::width())) * 0.5f;
+    mainCamera->transform().SetPosition(cameraHome_);
+    FitBackdrop();
+}
+
+void GameScene::SetBackdrop(SpriteRenderer* backdrop, SpriteRef frameSprite) {
+    backdrop_ = backdrop;
+    frameSprite_ = std::move(frameSprite);
+}
+
+void GameScene::FitBackdrop() {
+    if (!backdrop_ || !mainCamera || !backdrop_->sprite) return;
+    // Covers the whole view with a margin for the camera shake.
+    const float viewH = mainCamera->orthographicSize * 2 * 1.06f;
+    const float viewW = viewH * mainCamera->aspect();
+    const Vector2 s = backdrop_->sprite->sizeInUnits();
+    const float k = std::max(viewW / std::max(s.x, 0.01f), viewH / std::max(s.y, 0.01f));
+    backdrop_->transform().localScale = {k, k, 1};
+    backdrop_->transform().SetPosition({cameraHome_.x, cameraHome_.y, 0});
+}
+
+void GameScene::CreateBackgroundTiles() {
+    GameObject* container = GameObject::Create("BackgroundTiles");
+    const float pitchX = blockWidth + horizontalSpacing, pitchY = blockHeight + verticalSpacing;
+    for (int y = 0; y < level.height; ++y) {
+        for (int x = 0; x < level.width; ++x) {
+            const int i = y * level.width + x;
+            const auto* tile = dynamic_cast<const BlockTile*>(level.tiles.at(static_cast<size_t>(i)).get());
+            if (tile && tile->type == BlockType::Empty) continue;
+            const Vector2 at = tilePositions[static_cast<size_t>(i)];
+            GameObject* square = GameObject::Create("Background", container);
+            auto* sr = square->AddComponent<SpriteRenderer>(backgroundSprite);
+            sr->color = backgroundColor;
+            sr->SetSortingLayer("Game");
+            sr->sortingOrder = -2;
+            square->transform.SetPosition(Vector3(at));
+            // The frame: a gold rim and a dark inset behind every cell; together they follow the
+            // board's shape around holes.
+            if (frameSprite_) {
+                GameObject* rim = GameObject::Create("Frame", container);
+                auto* rr = rim->AddComponent<SpriteRenderer>(frameSprite_);
+                rr->color = Color::Hex(0xd8b25a);
+                rr->SetSortingLayer("Game");
+                rr->sortingOrder = -4;
+                rr->size = Vector2{pitchX + 0.36f, pitchY + 0.36f};
+                rim->transform.SetPosition(Vector3(at));
+                GameObject* inset = GameObject::Create("FrameInset", container);
+                auto* ir = inset->AddComponent<SpriteRenderer>(frameSprite_);
+                ir->color = Color::Hex(0x17261d);
+                ir->SetSortingLayer("Game");
+                ir->sortingOrder = -3;
+                ir->size = Vector2{pitchX + 0.2f, pitchY + 0.2f};
+                inset->transform.SetPosition(Vector3(at));
+            }
+        }
+    }
+}
+
+bool GameScene::IsValidTileEntity(const TileDef& tile) const {
+    return tile.x >= 0 && tile.x < level.width && tile.y >= 0 && tile.y < level.height;
+}
+
+int GameScene::IndexOf(const TileEntity* entity) const {
+    if (!entity) return -1;
+    for (size_t i = 0; i < tileEntities.size(); ++i)
+        if (tileEntities[i] == entity) return static_cast<int>(i);
+    return -1;
+}
+
+int GameScene::IndexOf(const GameObject* obj) const {
+    if (!obj) return -1;
+    for (size_t i = 0; i < tileEntities.size(); ++i)
+        if (tileEntities[i] && tileEntities[i]->gameObject() == obj) return static_cast<int>(i);
+    return -1;
+}
+
+TileEntity* GameScene::EntityAt(int x, int y) const {
+    if (x < 0 || x >= level.width || y < 0 || y >= level.height) return nullptr;
+    return tileEntities[static_cast<size_t>(y * level.width + x)];
+}
+
+bool GameScene::IsColorBlock(const TileEntity* entity) {
+    const auto* block = dynamic_cast<const Block*>(entity);
+    return block && Common::IsColorBlock(block->type);
+}
+
+bool GameScene::IsBoosterBlock(const TileEntity* entity) { return dynamic_cast<const Booster*>(entity) != nullptr; }
+
+bool GameScene::IsEmptyBlock(const TileEntity* entity) { return IsBlockOfType(entity, BlockType::Empty); }
+
+bool GameScene::IsStoneBlock(const TileEntity* entity) { return IsBlockOfType(entity, BlockType::Stone); }
+
+bool GameScene::IsBlockOfType(const TileEntity* entity, BlockType type) {
+    const auto* block = dynamic_cast<const Block*>(entity);
+    return block && block->type == type;
+}
+
+// ---- input ---------------------------------------------------------------------------------------------
+
+bool GameScene::AnyPopupOpen() const {
+    for (const auto& popup : currentPopups)
+        if (popup) return true;
+    return false;
+}
+
+TileEntity* GameScene::TileUnderPointer(int* cellIndex) const {
+    if (cellIndex) *cellIndex = -1;
+    if (!mainCamera) return nullptr;
+    const Vector3 world = mainCamera->ScreenToWorldPoint(Vector3(Input::mousePosition()));
+    const Collider2DHit hit = Physics2D::OverlapPoint(world.xy());
+    if (!hit || hit.tag() != "Block") return nullptr;
+    const int index = IndexOf(hit.gameObject);
+    if (index < 0) return nullptr;
+    if (cellIndex) *cellIndex = index;
+    return tileEntities[static_cast<size_t>(index)];
+}
+
+void GameScene::Update() {
+    // The back key never closes popups or changes the board here.
+    if (Input::GetKeyDown(Key::Escape) && !AnyPopupExists()) Log::Info("Back button pressed from level scene");
+    if (!gameStarted || gameFinished || currentlyAwardingBoosters) return;
+    if (AnyPopupOpen()) return;
+    if (boosterMode) {
+        HandleBoosterModeInput();
+        return;
+    }
+    accTime += Time::deltaTime();
+    if (accTime >= timeBetweenMatchSuggestions) {
+        accTime = 0;
+        HighlightRandomMatch();
+    }
+    if (!Input::GetMouseButtonDown(0)) return;
+    suggestedMatch = false;
+    if (isActiveTutorial) {
+        HideTutorial();
+        isActiveTutorial = false;
+        timeBetweenMatchSuggestions = 5.0f;
+    }
+    accTime = 0;
+    for (GameObject* obj : suggestedMatchBlocks)
+        if (obj && obj->activeInHierarchy())
+            if (auto* animator = obj->GetComponent<Animator>()) animator->SetTrigger("Reset");
+    int index = -1;
+    TileEntity* entity = TileUnderPointer(&index);
+    if (!entity) return;
+    if (blockers[static_cast<size_t>(index)]) return; // iced cells ignore taps
+    if (IsBoosterBlock(entity)) DestroyBooster(entity);
+    else DestroyBlock(entity);
+}
+
+} // namespace Vorlane::Game::Scenes

@@ -1,0 +1,71 @@
+// The play scene as the scene builder makes it: camera, backdrop, pools, canvas, the scene object.
+#include "board/board_registry.h"
+#include "board/board_templates.h"
+#include "board/game_pools.h"
+#include "board/game_scene.h"
+#include "board/regen_level_popup.h"
+#include "board/score_text.h"
+#include "host/audio/audio.h"
+#include "host/core/scene.h"
+#include "host/render/camera.h"
+#include "host/render/sprite_renderer.h"
+#include "host/resources/resources.h"
+#include "presentation/ui_kit.h"
+
+namespace Vorlane::Game::Scenes {
+using namespace host;
+
+namespace {
+void BuildGameScene() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform.localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>()->backgroundColor = Color::Hex(0x15241b);
+
+    GameObject* backdrop = GameObject::Create("Backdrop");
+    SpriteRenderer* backdropRenderer = nullptr;
+    if (Resources::Locate("Backgrounds/Game", {".png"})) {
+        backdropRenderer = backdrop->AddComponent<SpriteRenderer>(Sprite::Load("Backgrounds/Game"));
+        backdropRenderer->SetSortingLayer("Background");
+        backdropRenderer->sortingOrder = -100;
+    }
+
+    // The board sits a little below the middle, leaving the top for the HUD and the bottom for
+    // the booster row.
+    GameObject* location = GameObject::Create("LevelLocation");
+    location->transform.localPosition = {0, -0.8f, 0};
+
+    GameObject* poolsObj = GameObject::Create("GamePools");
+    auto* pools = Common::GamePools::Create(poolsObj);
+
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    GameObject* texts = ui::Fill("ScoreTexts", canvas);
+    GameObject* textPoolObj = GameObject::Create("ScoreTextPool", texts);
+    Rt(textPoolObj)->Stretch();
+    auto* textPool = textPoolObj->AddComponent<Vorlane::Core::ObjectPool>();
+    textPool->templatePath = "Game/ScoreText pool template";
+    textPool->initialSize = 6;
+
+    GameObject* sceneObj = GameObject::Create("GameScene");
+    sceneObj->AddComponent<AudioSource>();
+    auto* scene = sceneObj->AddComponent<GameScene>();
+    scene->canvas = Ref<GameObject>(canvas);
+    scene->gamePools = pools;
+    scene->scoreTextPool = textPool;
+    scene->levelLocation = Ref<GameObject>(location);
+    scene->backgroundSprite = Sprite::Load("Game/TileBackground");
+    scene->backgroundColor = Color::Hex(0xcfe8d8, 0.92f);
+    scene->SetBackdrop(backdropRenderer, Sprite::Load("Game/TileBackground"));
+    scene->BuildFlowObjects(canvas);
+}
+} // namespace
+
+void RegisterGameScene() {
+    Common::RegisterBoardTemplates();
+    Vorlane::Game::UI::ScoreText::RegisterTemplate();
+    Vorlane::Game::Popups::RegenLevelPopup::RegisterTemplate();
+    RegisterFlowTemplates();
+    SceneManager::Register("GameScene", BuildGameScene);
+}
+
+} // namespace Vorlane::Game::Scenes

@@ -1,0 +1,163 @@
+// What a tap does between the press and gravity: the group, its destruction with ice and the
+// balls and stones beside it, points, the booster and the move.
+#include <algorithm>
+
+#include "board/board_fx.h"
+#include "board/boosters.h"
+#include "board/game_pools.h"
+#include "board/game_scene.h"
+#include "board/score_text.h"
+#include "board/tile_entity.h"
+#include "host/render/animator.h"
+#include "host/ui/canvas.h"
+#include "host/ui/rect_transform.h"
+
+namespace Vorlane::Game::Scenes {
+using namespace host;
+using namespace Vorlane::Game::Common;
+
+namespace {
+// Up, down, left, right: the order decides the group's order and so which stone goes first.
+constexpr int kDx[4] = {0, 0, -1, 1};
+constexpr int kDy[4] = {-1, 1, 0, 0};
+
+bool Contains(const std::vector<GameObject*>& list, const GameObject* obj) {
+    return std::find(list.begin(), list.end(), obj) != list.end();
+}
+} // namespace
+
+void GameScene::ReturnToPool(GameObject* obj) {
+    if (!obj) return;
+    if (auto* tag = obj->GetComponent<Vorlane::Core::PooledObject>(); tag && tag->pool) tag->pool->ReturnObject(obj);
+}
+
+void GameScene::SetFxDelay(int index, float seconds) {
+    if (index >= 0 && static_cast<size_t>(index) < fxDelay_.size())
+        fxDelay_[static_cast<size_t>(index)] = std::max(fxDelay_[static_cast<size_t>(index)], seconds);
+}
+
+void GameScene::GetMatches(GameObject* obj, std::vector<GameObject*>& matches) const {
+    const int index = IndexOf(obj);
+    if (index < 0) return;
+    const auto* block = dynamic_cast<const Block*>(tileEntities[static_cast<size_t>(index)]);
+    if (!block) return;
+    const BlockType type = block->type;
+    const int x = index % level.width, y = index / level.width;
+    bool hasEqualNeighbour = false;
+    for (int n = 0; n < 4; ++n)
+        if (IsBlockOfType(EntityAt(x + kDx[n], y + kDy[n]), type)) hasEqualNeighbour = true;
+    if (!hasEqualNeighbour) return;
+    if (!Contains(matches, obj)) matches.push_back(obj);
+    for (int n = 0; n < 4; ++n) {
+        TileEntity* neighbour = EntityAt(x + kDx[n], y + kDy[n]);
+        if (IsBlockOfType(neighbour, type) && !Contains(matches, neighbour->gameObject()))
+            GetMatches(neighbour->gameObject(), matches);
+    }
+}
+
+void GameScene::DestroyBlock(TileEntity* tapped) {
+    const int tappedIndex = IndexOf(tapped);
+    if (tappedIndex < 0) return;
+    std::vector<GameObject*> group;
+    GetMatches(tapped->gameObject(), group);
+    if (group.empty()) {
+        if (auto* animator = tapped->GetComponent<Animator>()) animator->SetTrigger("NoMatches");
+        PlaySound("CubePressError");
+        ApplyPenalty();
+        return;
+    }
+    const Vector2 at = tilePositions[static_cast<size_t>(tappedIndex)];
+    int points = 0;
+    for (GameObject* member : group) {
+        const int i = IndexOf(member);
+        if (i < 0) continue;
+        if (blockers[static_cast<size_t>(i)]) points += DestroyIce(member, i);
+        points += DestroyConnectedStones(i);
+        points += DestroyTileEntity(tileEntities[static_cast<size_t>(i)], i, true);
+    }
+    ShowScoreText(points, at);
+    UpdateScore(points);
+    CreateBooster(static_cast<int>(group.size()), tappedIndex);
+    PerformMove(true);
+    StartRoutine(ApplyGravityAsync());
+}
+
+int GameScene::DestroyTileEntity(TileEntity* entity, int index, bool playSound) {
+    const auto* block = dynamic_cast<const Block*>(entity);
+    const auto* booster = dynamic_cast<const Booster*>(entity);
+    if (block) gameState.collectedBlocks[block->type] += 1;
+    const int points = block     ? gameConfig.GetScore(block->type)
+                       : booster ? gameConfig.GetScore(booster->type)
+                                 : gameConfig.GetDefaultScore();
+    float delay = 0;
+    if (index >= 0 && static_cast<size_t>(index) < fxDelay_.size()) {
+        delay = fxDelay_[static_cast<size_t>(index)];
+        fxDelay_[static_cast<size_t>(index)] = 0;
+    }
+    if (GameObject* fx = gamePools->GetParticles(entity)) {
+        fx->transform.SetPosition(entity->transform().position());
+        if (auto* timer = fx->GetComponent<EffectTimer>()) timer->PlayAfter(delay);
+        else PlayAllParticles(fx);
+    }
+    if (block) {
+        RaiseIncrementBlockCount(static_cast<int>(block->type));
+        if (block->type == BlockType::Stone) PlaySound("Stone");
+        else if (block->type == BlockType::Ball) PlaySound("Ball");
+        else if (playSound) PlaySound("CubePress");
+    }
+    entity->Explode();
+    if (index >= 0 && static_cast<size_t>(index) < tileEntities.size()) tileEntities[static_cast<size_t>(index)] = nullptr;
+    ReturnToPool(entity->gameObject());
+    return points;
+}
+
+int GameScene::DestroyIce(GameObject* obj, int index) {
+    const int points = gameConfig.GetBlockerScore(BlockerType::Ice);
+    RaiseIncrementBlockCount(13); // the number the achievements reserve for freed ice
+    Blocker* cage = blockers[static_cast<size_t>(index)];
+    float delay = 0;
+    if (static_cast<size_t>(index) < fxDelay_.size()) delay = fxDelay_[static_cast<size_t>(index)];
+    if (cage) ReturnToPool(cage->gameObject());
+    gameState.collectedBlockers[BlockerType::Ice] += 1;
+    blockers[static_cast<size_t>(index)] = nullptr;
+    if (GameObject* fx = gamePools->iceParticlesPool->GetObject()) {
+        fx->transform.SetPosition(obj->transform.position());
+        if (auto* timer = fx->GetComponent<EffectTimer>()) timer->PlayAfter(delay);
+        else PlayAllParticles(fx);
+    }
+    PlaySound("IceBreak");
+    return points;
+}
+
+int GameScene::DestroyConnectedStones(int index) {
+    int points = 0;
+    const int x = index % level.width, y = index / level.width;
+    for (int n = 0; n < 4; ++n) {
+        const int nx = x + kDx[n], ny = y + kDy[n];
+        TileEntity* neighbour = EntityAt(nx, ny);
+        if (IsBlockOfType(neighbour, BlockType::Ball) || IsBlockOfType(neighbour, BlockType::Stone))
+            points += DestroyTileEntity(neighbour, ny * level.width + nx, true);
+    }
+    return points;
+}
+
+void GameScene::UpdateScore(int points) {
+    gameState.score += points;
+    UpdateScoreHud();
+}
+
+void GameScene::ShowScoreText(int points, Vector2 worldPosition) {
+    if (!scoreTextPool || !mainCamera || !canvas) return;
+    GameObject* obj = scoreTextPool->GetObject();
+    auto* score = obj->GetComponent<Vorlane::Game::UI::ScoreText>();
+    if (!score) return;
+    if (score->text) score->text->text = "+" + std::to_string(points);
+    const Vector3 vp = mainCamera->WorldToViewportPoint(Vector3(worldPosition));
+    Vector2 size{1080, 1920};
+    if (auto* c = canvas->GetComponent<Canvas>()) size = c->size();
+    if (score->rect) score->rect->anchoredPosition = {vp.x * size.x - size.x / 2, vp.y * size.y - size.y / 2};
+    obj->SetAsLastSibling();
+    score->StartAnimation();
+}
+
+} // namespace Vorlane::Game::Scenes

@@ -1,0 +1,63 @@
+#include "board/tile_entity.h"
+
+#include <cmath>
+#include <utility>
+
+#include "board/board_fx.h"
+#include "host/core/random.h"
+#include "host/render/animator.h"
+#include "host/tween/tween.h"
+
+namespace Vorlane::Game::Common {
+using namespace host;
+
+void TileEntity::OnDisable() {
+    // A pooled entity returned mid-fall must not be moved later by its old tween.
+    Tween::CancelAll(gameObject());
+    ResetAppearance();
+}
+
+void TileEntity::ResetAppearance() {
+    transform().localScale = Vector3::one();
+    transform().localRotation = 0;
+    if (visual) {
+        visual->transform.localScale = Vector3::one();
+        visual->transform.localRotation = 0;
+        visual->transform.localPosition = {0, 0, 0};
+    }
+    if (spriteRenderer) spriteRenderer->color.a = 1;
+    if (glow) glow->SetEnabled(false);
+}
+
+void TileEntity::SetSortingOrder(int order) {
+    if (!spriteRenderer) return;
+    spriteRenderer->sortingOrder = order;
+    // Overlays of the visual (the hint glow) keep drawing just above it.
+    if (visual)
+        for (auto& child : visual->children())
+            if (auto* r = child->GetComponent<SpriteRenderer>()) r->sortingOrder = order;
+}
+
+Vector2 TileEntity::MeasuredSize() const {
+    Vector2 base{cellSize, cellSize};
+    if (spriteRenderer && spriteRenderer->sprite)
+        base = spriteRenderer->size ? *spriteRenderer->size : spriteRenderer->sprite->sizeInUnits();
+    const Vector3 s = transform().lossyScale();
+    return {base.x * std::fabs(s.x), base.y * std::fabs(s.y)};
+}
+
+int TileEntity::sortingOrder() const {
+    return spriteRenderer ? spriteRenderer->sortingOrder : 0;
+}
+
+void PlayAllParticles(GameObject* effect) {
+    if (!effect) return;
+    // Effects draw from their own sequence, so gameplay draws (refills, the colour bomb's colour)
+    // are the same whatever effects happen to play.
+    std::swap(Random::Engine(), FxRandomEngine());
+    for (auto* ps : effect->GetComponentsInChildren<ParticleSystem>(false)) ps->Play();
+    std::swap(Random::Engine(), FxRandomEngine());
+    for (auto* fx : effect->GetComponentsInChildren<EffectPlayer>(false)) fx->Play();
+}
+
+} // namespace Vorlane::Game::Common
