@@ -418,11 +418,15 @@ Song ParseSong(const std::string& text, const std::string& where) {
     };
 
     int64_t pos = 0;
-    for (auto& [name, ln] : order) {
+    for (const auto& entry : order) {
+        const std::string& name = entry.first;
+        int ln = entry.second;
         auto sec = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.name == name; });
         if (sec == sections.end()) Fail(where, ln, "unknown section '" + name + "'");
         int64_t secTicks = sec->bars * bar;
-        for (auto& [trackName, refs] : sec->parts) {
+        for (const auto& part : sec->parts) {
+            const std::string& trackName = part.first;
+            const std::vector<Ref>& refs = part.second;
             auto track = std::find_if(tracks.begin(), tracks.end(), [&](const TrackDef& t) { return t.name == trackName; });
             if (track == tracks.end()) Fail(where, sec->line, "section '" + sec->name + "' uses unknown track '" + trackName + "'");
             int64_t listTicks = 0;
