@@ -1,0 +1,207 @@
+#include "play.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/app.h"
+#include "board/boosters.h"
+#include "board/game_scene.h"
+#include "board/tile_entity.h"
+#include "host/core/log.h"
+#include "host/core/random.h"
+#include "host/core/scene.h"
+#include "host/core/time.h"
+#include "host/engine.h"
+#include "host/input/input.h"
+#include "host/platform/application.h"
+#include "host/resources/resources.h"
+#include "meta/meta_registry.h"
+#include "rules/star_rule.h"
+
+namespace balance {
+
+namespace {
+
+using Vorlane::Game::Scenes::GameScene;
+using namespace Vorlane::Game::Common;
+
+int g_regenerations = 0;
+
+Snapshot Snap(const GameScene& scene) {
+    Snapshot s;
+    s.width = scene.width();
+    s.height = scene.height();
+    for (ColorBlockType c : scene.level.availableColors) s.availableColours.push_back(static_cast<int>(c));
+    const auto& thresholds = scene.gameConfig.boosterNeededMatches;
+    const auto threshold = [&](BoosterType t, int fallback) {
+        auto it = thresholds.find(t);
+        return it == thresholds.end() ? fallback : it->second;
+    };
+    s.bombAt = std::min(threshold(BoosterType::HorizontalBomb, 5), threshold(BoosterType::VerticalBomb, 5));
+    s.dynamiteAt = threshold(BoosterType::Dynamite, 7);
+    s.colourBombAt = threshold(BoosterType::ColorBomb, 9);
+    s.cells.resize(scene.tileEntities.size());
+    for (std::size_t i = 0; i < scene.tileEntities.size(); ++i) {
+        Cell& c = s.cells[i];
+        c.ice = i < scene.blockers.size() && scene.blockers[i] != nullptr;
+        const TileEntity* e = scene.tileEntities[i];
+        if (const auto* b = dynamic_cast<const Block*>(e)) {
+            switch (b->type) {
+            case BlockType::Empty: c.kind = Cell::Kind::Hole; break;
+            case BlockType::Ball: c.kind = Cell::Kind::Ball; break;
+            case BlockType::Stone: c.kind = Cell::Kind::Stone; break;
+            case BlockType::Collectable: c.kind = Cell::Kind::Collectable; break;
+            default:
+                if (IsColorBlock(b->type)) {
+                    c.kind = Cell::Kind::Colour;
+                    c.colour = static_cast<int>(b->type);
+                }
+            }
+        } else if (const auto* booster = dynamic_cast<const Booster*>(e)) {
+            c.kind = Cell::Kind::Booster;
+            c.booster = static_cast<int>(booster->type);
+        }
+    }
+    const auto& state = scene.gameState;
+    const auto count = [](const auto& map, auto key) {
+        auto it = map.find(key);
+        return it == map.end() ? 0 : it->second;
+    };
+    Needs& n = s.needs;
+    for (const auto& goal : scene.level.goals) {
+        if (const auto* g = dynamic_cast<const ReachScoreGoal*>(goal.get())) {
+            n.score = std::max(n.score, g->score - state.score);
+        } else if (const auto* g = dynamic_cast<const CollectBlockGoal*>(goal.get())) {
+            const int left = std::max(0, g->amount - count(state.collectedBlocks, g->blockType));
+            if (IsColorBlock(g->blockType)) n.colour[static_cast<int>(g->blockType)] += left;
+            else if (g->blockType == BlockType::Ball) n.balls += left;
+            else if (g->blockType == BlockType::Stone) n.stones += left;
+            else if (g->blockType == BlockType::Collectable) n.collectables += left;
+        } else if (const auto* g = dynamic_cast<const CollectBlockerGoal*>(goal.get())) {
+            n.ice += std::max(0, g->amount - count(state.collectedBlockers, g->blockerType));
+        }
+    }
+    n.score = std::max(0, n.score);
+    return s;
+}
+
+// Nothing on the board is still falling.
+bool Settled(const GameScene& scene) {
+    for (std::size_t i = 0; i < scene.tileEntities.size(); ++i) {
+        const TileEntity* e = scene.tileEntities[i];
+        if (!e) continue;
+        const host::Vector3 p = e->gameObject()->transform.position();
+        const host::Vector2 d = host::Vector2(p.x, p.y) - scene.tilePositions[i];
+        if (std::fabs(d.x) > 1e-3f || std::fabs(d.y) > 1e-3f) return false;
+    }
+    return true;
+}
+
+bool AllGoalsComplete(const GameScene& scene) {
+    for (const auto& goal : scene.level.goals)
+        if (!goal->IsComplete(scene.gameState)) return false;
+    return true;
+}
+
+bool WinPopupOpen(const GameScene& scene) {
+    for (const auto& p : scene.currentPopups)
+        if (p && p->name == "WinPopup") return true;
+    return false;
+}
+
+} // namespace
+
+bool InitEngine(const PlayOptions& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(options.saveDir, ec);
+    fs::create_directories(options.saveDir, ec);
+    host::Application::SetPersistentDataPath(options.saveDir);
+    host::Log::SetStderrEnabled(false);
+    host::Resources::SetSearchPaths({fs::path(options.dataDir)});
+    host::Clock::UseVirtual(*host::DateTime::Parse("2026-01-01T12:00:00"));
+    host::Random::Seed(1);
+    host::Engine::Options eo;
+    eo.headless = true;
+    eo.silent = true;
+    if (!host::Engine::Init(eo)) return false;
+    app::RegisterGame();
+    CreatePersistentObjects();
+    host::Log::AddListener([](host::LogLevel, const std::string& line) {
+        if (line.rfind("No matches possible, regenerating level.", 0) == 0) ++g_regenerations;
+    });
+    return true;
+}
+
+void ShutdownEngine() { host::Engine::Shutdown(); }
+
+AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint64_t seed, const PlayOptions& options) {
+    AttemptResult r;
+    r.level = levelNumber;
+    r.bot = bot;
+    r.attempt = attempt;
+    host::Random::Seed(seed);
+    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(bot));
+    g_regenerations = 0;
+    Vorlane::Game::Scenes::SetSelectedLevel(levelNumber);
+    host::SceneManager::LoadScene("GameScene");
+
+    const long maxFrames = static_cast<long>(options.maxSeconds * 60);
+    const long startFrame = static_cast<long>(host::Time::frameCount());
+    long lastTap = -100000, finishedAt = -1;
+    bool sawAward = false;
+    // Move levels: a tap as soon as the last move has settled and been checked (0.6 s after it).
+    // Time levels: the player's pace.
+    long gapMoves = 38, gapTime = static_cast<long>(std::lround(options.tapInterval * 60));
+    for (long f = 0; f < maxFrames; ++f) {
+        host::Engine::Frame(false);
+        GameScene* scene = GameScene::instance;
+        if (!scene || !scene->sceneStarted || !scene->gameStarted) continue;
+        const bool timeLevel = scene->level.limitType == LimitType::Time;
+        if (scene->gameFinished) {
+            if (finishedAt < 0) {
+                finishedAt = f;
+                r.won = AllGoalsComplete(*scene);
+                r.limitLeft = scene->currentLimit;
+                if (!r.won) break;
+            }
+            sawAward = sawAward || scene->currentlyAwardingBoosters;
+            const bool awarding = scene->level.awardBoostersWithRemainingMoves && r.limitLeft > 0;
+            // The award's points count for the stars: wait for the win popup after it.
+            if (!awarding || WinPopupOpen(*scene) || (sawAward && !scene->currentlyAwardingBoosters) ||
+                f - finishedAt > 60 * 60) {
+                if (awarding && !WinPopupOpen(*scene)) {
+                    // Let the last detonation's points land.
+                    for (int k = 0; k < 60; ++k) host::Engine::Frame(false);
+                }
+                break;
+            }
+            continue;
+        }
+        if (scene->currentlyAwardingBoosters || scene->boosterMode || scene->AnyPopupExists()) continue;
+        if (!timeLevel && scene->currentLimit <= 0) continue; // the last move's end check is on its way
+        if (f - lastTap < (timeLevel ? gapTime : gapMoves)) continue;
+        if (!Settled(*scene)) continue;
+        const int cell = ChooseMove(bot, Snap(*scene), rng);
+        if (cell < 0) continue; // nothing to tap: the hint will regenerate the board
+        const host::Vector2 world = scene->tilePositions[static_cast<std::size_t>(cell)];
+        const host::Vector2 screen = scene->mainCamera->WorldToScreenPoint(host::Vector3(world)).xy();
+        host::Input::PointerDown(screen);
+        host::Engine::Frame(false);
+        host::Input::PointerUp(screen);
+        ++f;
+        lastTap = f;
+        ++r.taps;
+    }
+    GameScene* scene = GameScene::instance;
+    if (finishedAt < 0) r.stalled = true;
+    if (scene) {
+        r.score = scene->gameState.score;
+        r.stars = r.won ? StarsForScore(scene->level, r.score) : 0;
+    }
+    r.regenerations = g_regenerations;
+    r.seconds = static_cast<double>(static_cast<long>(host::Time::frameCount()) - startFrame) / 60.0;
+    return r;
+}
+
+} // namespace balance
