@@ -139,6 +139,11 @@ int BreakableIce(const Level& level) {
     return n;
 }
 
+// The camera fits the board's width (orthographic size = column span x zoom x screen aspect / 2), so a
+// tall narrow board pushes into the HUD. At the default zoom of game_configuration (1.3) on a 9:16
+// screen, the rows may take at most this share of the visible height.
+constexpr float kZoom = 1.3f, kAspect = 16.0f / 9.0f, kMaxRowShare = 0.66f;
+
 void Finish(Draft& d, const std::string& file) {
     Level& l = d.level;
     const auto need = [&](bool ok, const char* what) {
@@ -149,6 +154,10 @@ void Finish(Draft& d, const std::string& file) {
     need(d.hasLimit, "moves or time");
     need(d.hasStars, "stars");
     need(!l.goals.empty(), "goal");
+    const float visibleRows = static_cast<float>(l.width - 1) * kZoom * kAspect;
+    if (l.width > 1 && static_cast<float>(l.height) > kMaxRowShare * visibleRows)
+        throw DesignError(file, d.line, "level " + std::to_string(l.id) + ": " + std::to_string(l.width) + "x" +
+                                            std::to_string(l.height) + " is too tall for the portrait screen");
     if (!d.hasMap) {
         for (int i = 0; i < l.width * l.height; ++i) {
             auto b = std::make_unique<BlockTile>();
