@@ -99,6 +99,16 @@ size_t CountOpaque(const SDL_Surface* s) {
     return n;
 }
 
+uint64_t AlphaSum(const SDL_Surface* s) {
+    uint64_t sum = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            sum += row[x * 4 + 3];
+    }
+    return sum;
+}
+
 double IntersectionOverUnion(const std::vector<bool>& a, const std::vector<bool>& b) {
     size_t both = 0, either = 0;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -122,6 +132,8 @@ protected:
 
 // Sprites that are transparent on purpose.
 const std::set<std::string> kBlank = {"Game/Hole"};
+// Overlays that are faint or sparse on purpose: judged by their total ink, not by opaque pixels.
+const std::set<std::string> kOverlays = {"Backgrounds/MapLight", "Backgrounds/MapCanopy"};
 
 TEST_F(ArtTest, ReadmeListsExactlyTheSpritesThatAreBuilt) {
     const auto listed = ReadmeSprites();
@@ -150,9 +162,12 @@ TEST_F(ArtTest, EverySpriteIsBuiltAtItsSizeAndIsNotBlank) {
             EXPECT_EQ(img->h, s.height * scale) << file;
             if (kBlank.count(s.path)) continue;
             // A sprite that lost its content (a broken reference, a bad filter) renders empty or as a speck.
-            const size_t opaque = CountOpaque(img.get());
             const size_t area = static_cast<size_t>(img->w * img->h);
-            EXPECT_GT(opaque, area / 50) << file << " is nearly blank";
+            if (kOverlays.count(s.path)) {
+                EXPECT_GT(AlphaSum(img.get()), area * 255 / 200) << file << " is nearly blank";
+            } else {
+                EXPECT_GT(CountOpaque(img.get()), area / 50) << file << " is nearly blank";
+            }
         }
         if (background) {
             EXPECT_FALSE(fs::exists(kDataDir / "@2x" / (s.path + ".png")));
