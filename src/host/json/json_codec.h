@@ -537,7 +537,8 @@ requires std::integral<T> &&(!std::same_as<T, bool>)struct KeyCodec<T> {
     static constexpr bool kFromName = true;
     static T FromName(ReadContext& c, const Value& at, const std::string& name) {
         if (IsIntegerText(name)) {
-            const Value number = Value::MakeNumber(name);
+            Value number = Value::MakeNumber(name);
+            number.SetPosition(at.line(), at.column());
             T key{};
             Codec<T>::Read(c, number, key);
             return key;

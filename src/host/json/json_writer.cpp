@@ -1,5 +1,6 @@
 #include "host/json/json_writer.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -156,6 +157,7 @@ void TextWriter::BeforeValue() {
 }
 
 void TextWriter::Key(std::string_view name) {
+    assert(!stack_.empty() && stack_.back().object && "Key() belongs inside an object");
     Frame& top = stack_.back();
     if (!top.empty) out_ += ',';
     top.empty = false;

@@ -255,6 +255,8 @@ TEST(JsonCodec, RefusesWhatDoesNotFit) {
                                 "Key/Value objects, found a number"},
         {R"({"byNumber": {"four": "x"}})",
          "sample: line 1, column 23: byNumber.four: \"four\" is not an integer key"},
+        {R"({"byNumber": {"4294967296": "x"}})",
+         "sample: line 1, column 29: byNumber.4294967296: number 4294967296 is out of range for int32"},
         {R"({"byNumber": {"04": "x"}})",
          "sample: line 1, column 21: byNumber.04: \"04\" is not an integer key"},
         {"{\n  \"points\": [\n    {\"x\": 1},\n    {\"x\": \"a\"}\n  ]\n}",
