@@ -19,6 +19,7 @@
 #include "host/platform/application.h"
 #include "host/resources/resources.h"
 #include "meta/meta_registry.h"
+#include "rules/rules_registry.h"
 #include "presentation/popup_manager.h"
 
 namespace app {
@@ -60,6 +61,7 @@ void RegisterGame() {
     RegisterDemoScenes();
     RegisterMeta();
     RegisterBoard();
+    RegisterRules();
 }
 
 int RunMaskfall(int argc, char** argv) {

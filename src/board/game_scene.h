@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,16 @@
 #include "rules/game_state.h"
 
 namespace host {
+class AudioClip;
 class AudioSource;
 class SpriteRenderer;
+class Text;
 } // namespace host
+
+namespace Vorlane::Game::UI {
+class GameUi;
+class BuyBoosterButton;
+} // namespace Vorlane::Game::UI
 
 namespace Vorlane::Game::Common {
 class TileEntity;
@@ -34,8 +42,8 @@ namespace Vorlane::Game::Scenes {
 //
 // The board (building, taps, gravity, boosters, hints, regeneration) lives in src/board/. The level
 // flow (limits, end check, win/lose, continue, HUD) plugs in through the member functions in the
-// "level flow" section below; their first bodies are in board/game_scene_flow_stubs.cpp and move to
-// src/rules/ when the flow lands. Board code only ever calls the flow through those functions.
+// "level flow" sections below, whose bodies are in rules/game_scene_flow.cpp. Board code only ever
+// calls the flow through those functions.
 class GameScene : public Vorlane::Core::BaseScene {
 public:
     // The live play scene, or null (set in Awake, cleared in OnDestroy).
@@ -147,7 +155,7 @@ public:
     static int TutorialCellIndex(int levelId);
 
     // ---- level flow plug points ------------------------------------------------------------------------
-    // First bodies: board/game_scene_flow_stubs.cpp. The level flow replaces them.
+    // Bodies: rules/game_scene_flow.cpp.
     //
     // Scene build time, inside the scene builder: the HUD, booster buttons and tutorial overlay go
     // under `canvas` here.
@@ -176,6 +184,37 @@ public:
     void PlaySound(const std::string& name);
     void RaiseIncrementBlockCount(int blockType);
 
+    // ---- level flow (src/rules/game_scene_flow.cpp) -------------------------------------------------
+    static constexpr float endGamePopupDelay = 0.75f;
+    UI::GameUi* gameUi = nullptr;
+    std::string goalTemplate = "Templates/GoalUiElement";
+    host::Text* levelText = nullptr;
+    std::vector<std::shared_ptr<host::AudioClip>> gameSounds;
+    UI::BuyBoosterButton* buyBooster1Button = nullptr;
+    UI::BuyBoosterButton* buyBooster2Button = nullptr;
+    UI::BuyBoosterButton* buyBooster3Button = nullptr;
+    UI::BuyBoosterButton* buyBooster4Button = nullptr;
+
+    // A paid continue: the limit becomes the configured extra moves or seconds.
+    void Continue();
+    // Giving up: one life, then the lose popup.
+    void OpenLosePopup();
+    // A new attempt at the same level (no life is spent).
+    void RestartGame();
+    // Opens the in-game settings, or closes the top popup when one is open.
+    void OnSettingsButtonPressed();
+    // The in-game booster buttons: shown for the kinds the level allows, with the stock.
+    void SetPurchasableBoostersData();
+    host::Routine Countdown();
+    host::Routine AnimateLimitDown(int penalty);
+    host::Routine AwardBoosters();
+    void OpenWinPopup();
+    bool countdownRunning() const;
+    // Counts the attempts (every ResetLevelData): a delayed step of an abandoned attempt sees the
+    // number change and stops instead of acting on the new one.
+    int attemptSerial = 0;
+    host::RoutineHandle penaltyRoutine;
+
     // ---- board internals ---------------------------------------------------------------------------
     // Whether a popup is open on this scene's stack (taps and the hint timer wait meanwhile).
     bool AnyPopupOpen() const;
@@ -199,7 +238,7 @@ private:
 };
 
 // Level-flow plug point: registers the flow's popup templates ("Popups/LevelGoalsPopup", ...).
-// First body in board/game_scene_flow_stubs.cpp.
+// Body in rules/game_scene_flow.cpp.
 void RegisterFlowTemplates();
 
 // The level the next GameScene plays: PuzzleMatchManager.lastSelectedLevel once the game manager

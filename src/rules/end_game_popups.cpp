@@ -1,0 +1,250 @@
+#include "rules/end_game_popups.h"
+
+#include <cmath>
+
+#include "board/game_scene.h"
+#include "host/core/time.h"
+#include "host/resources/resources.h"
+#include "host/tween/ease.h"
+#include "host/tween/tween.h"
+#include "host/ui/graphic.h"
+#include "host/ui/layout.h"
+#include "host/ui/rect_transform.h"
+#include "meta/player_data.h"
+#include "presentation/animated_button.h"
+#include "presentation/transition.h"
+#include "presentation/ui_kit.h"
+#include "rules/flow_services.h"
+#include "rules/goal_ui.h"
+#include "rules/popup_kit.h"
+#include "rules/ui_effects.h"
+
+namespace Vorlane::Game::Popups {
+using namespace host;
+using Vorlane::Core::SceneTransition;
+
+void EndGamePopup::SetLevel(int level) {
+    if (levelText) levelText->text = "Level " + std::to_string(level);
+}
+
+void EndGamePopup::SetScore(int score) {
+    score_ = score;
+    if (scoreText) scoreText->text = std::to_string(score);
+}
+
+void EndGamePopup::SetGoals(GameObject* hudGoalGroup) {
+    if (!hudGoalGroup || !goalGroup) return;
+    int copies = 0;
+    for (auto& child : hudGoalGroup->children()) {
+        if (child->isDestroyed() || !child->activeSelf()) continue;
+        auto* element = child->GetComponent<UI::GoalUiElement>();
+        if (!element) continue;
+        UI::GoalUiElement* copy = element->CopyTo(goalGroup.get());
+        copy->SetCompletedTick(element->isCompleted);
+        ++copies;
+    }
+    // A level with only a score goal has no counters to show; its box goes too.
+    if (copies == 0)
+        if (GameObject* box = goalGroup->parent()) box->SetActive(false);
+}
+
+void EndGamePopup::OnReplayButtonPressed() {
+    auto* game = dynamic_cast<Scenes::GameScene*>(parentScene.get());
+    if (!game) return;
+    if (PlayerData::GetInt("num_lives", 0) >= 1) {
+        game->RestartGame();
+        Close();
+    } else {
+        game->OpenPopup<Vorlane::Core::Popup>("Popups/BuyLivesPopup");
+    }
+}
+
+void EndGamePopup::OnContinueButtonPressed() {
+    if (auto* st = GetComponent<SceneTransition>()) st->PerformTransition();
+}
+
+void EndGamePopup::Start() {
+    Popup::Start();
+    StartRoutine(CountScoreUp(0.3f, 1.0f));
+}
+
+Routine EndGamePopup::CountScoreUp(float delay, float seconds) {
+    if (!scoreText || score_ <= 0) co_return;
+    int target = score_;
+    scoreText->text = "0";
+    co_await WaitSeconds(delay);
+    float t = 0;
+    while (t < 1) {
+        t += Time::deltaTime() / seconds;
+        float s = Evaluate(Ease::OutCubic, Clamp01(t));
+        scoreText->text = std::to_string(static_cast<int>(std::lround(target * s)));
+        co_await NextFrame();
+    }
+    scoreText->text = std::to_string(target);
+}
+
+void WinPopup::SetStars(int count) {
+    stars_ = count;
+    Image* images[3] = {star1, star2, star3};
+    UI::UiParticles* effects[3][2] = {{star1Particles, star1WhiteParticles},
+                                      {star2Particles, star2WhiteParticles},
+                                      {star3Particles, star3WhiteParticles}};
+    for (int i = 0; i < 3; ++i) {
+        if (i < count) continue;
+        if (images[i]) images[i]->sprite = disabledStarSprite;
+        for (auto* fx : effects[i])
+            if (fx) fx->gameObject()->SetActive(false);
+    }
+}
+
+void WinPopup::Start() {
+    EndGamePopup::Start();
+    StartRoutine(BurstStars());
+}
+
+Routine WinPopup::BurstStars() {
+    Image* images[3] = {star1, star2, star3};
+    UI::UiParticles* effects[3][2] = {{star1Particles, star1WhiteParticles},
+                                      {star2Particles, star2WhiteParticles},
+                                      {star3Particles, star3WhiteParticles}};
+    // The earned stars wait unseen, then land one by one in their sockets.
+    for (int i = 0; i < stars_; ++i)
+        if (images[i]) images[i]->gameObject()->transform.localScale = {0, 0, 1};
+    co_await WaitSeconds(0.45);
+    for (int i = 0; i < stars_; ++i) {
+        if (!images[i]) continue;
+        GameObject* star = images[i]->gameObject();
+        star->transform.localScale = {1.9f, 1.9f, 1};
+        Tween::Scale(star, {1, 1, 1}, 0.32f).SetEase(Ease::OutBack);
+        for (auto* fx : effects[i])
+            if (fx) fx->Play();
+        flow::PlaySound("StarBurst" + std::to_string(i + 1));
+        co_await WaitSeconds(0.38);
+    }
+}
+
+namespace {
+using namespace popup_kit;
+
+GameObject* GoalsBox(GameObject& root, EndGamePopup* popup, float y) {
+    GameObject* box = Inset(&root, "GoalsBox", {0, y}, {740, 190});
+    GameObject* group = ui::Fill("GoalGroup", box);
+    Rt(group)->Stretch(24, 8, 24, 8);
+    auto* layout = group->AddComponent<HorizontalLayoutGroup>();
+    layout->spacing = 40;
+    popup->goalGroup = Ref<GameObject>(group);
+    return box;
+}
+
+void MapTransition(GameObject& root) {
+    auto* st = root.AddComponent<SceneTransition>();
+    st->scene = flow::LevelMapScene();
+}
+
+UI::UiParticles* StarBurst(GameObject* star, const std::string& name, const std::string& sprite, bool white) {
+    UI::UiParticles::Settings s;
+    if (white) {
+        s.count = 8;
+        s.speedMin = 80;
+        s.speedMax = 240;
+        s.gravity = 0;
+        s.sizeMin = 70;
+        s.sizeMax = 140;
+        s.endSize = 1.4f;
+        s.lifetimeMin = 0.3f;
+        s.lifetimeMax = 0.5f;
+        s.startColor = Color(1, 1, 1, 0.9f);
+        s.endColor = Color(1, 0.95f, 0.7f, 0);
+    } else {
+        s.count = 18;
+        s.speedMin = 420;
+        s.speedMax = 980;
+        s.gravity = 1400;
+        s.sizeMin = 30;
+        s.sizeMax = 62;
+        s.lifetimeMin = 0.55f;
+        s.lifetimeMax = 1.0f;
+    }
+    return AddUiParticles(star, name, sprite, s);
+}
+
+void BuildWinPopup(GameObject& root) {
+    Body(root, {960, 1000}, "UI/PanelMedium");
+    auto* popup = root.AddComponent<WinPopup>();
+    MapTransition(root);
+    popup->levelText = Ribbon(&root, "Level 1", 900);
+
+    GameObject* shine = ui::Node("Shine", &root, {0.5f, 0.5f}, {0, 250}, {560, 560});
+    ui::AddImage(shine, "Game/Shine", Color(1, 0.96f, 0.75f, 0.85f))->raycastTarget = false;
+    shine->AddComponent<UI::Spinner>()->degreesPerSecond = 24;
+
+    struct Slot {
+        float x, y, size, tilt;
+    } slots[3] = {{-245, 175, 200, 12}, {0, 245, 232, 0}, {245, 175, 200, -12}};
+    Image* stars[3];
+    UI::UiParticles* fx[3][2];
+    for (int i = 0; i < 3; ++i) {
+        auto& s = slots[i];
+        std::string n = std::to_string(i + 1);
+        GameObject* socket = ui::Node("Socket" + n, &root, {0.5f, 0.5f}, {s.x, s.y}, {s.size, s.size});
+        socket->transform.localRotation = s.tilt;
+        ui::AddImage(socket, "UI/StarOff")->raycastTarget = false;
+        GameObject* star = ui::Node("Star" + n, socket, {0.5f, 0.5f}, {0, 0}, {s.size, s.size});
+        stars[i] = ui::AddImage(star, "UI/StarOn");
+        stars[i]->raycastTarget = false;
+        fx[i][0] = StarBurst(socket, "Star" + n + "Particles", "Game/Star", false);
+        fx[i][1] = StarBurst(socket, "Star" + n + "WhiteParticles", "Game/Glow", true);
+    }
+    popup->star1 = stars[0], popup->star2 = stars[1], popup->star3 = stars[2];
+    popup->star1Particles = fx[0][0], popup->star1WhiteParticles = fx[0][1];
+    popup->star2Particles = fx[1][0], popup->star2WhiteParticles = fx[1][1];
+    popup->star3Particles = fx[2][0], popup->star3WhiteParticles = fx[2][1];
+    popup->disabledStarSprite = Sprite::Load("UI/StarOff");
+
+    Label(&root, "ScoreLabel", "SCORE", {0, 20}, {400, 60}, 46, false, Color::Hex(0x8a5a1e))->font =
+        "Fonts/Lato-Black";
+    popup->scoreText = Number(&root, "ScoreText", "0", {0, -56}, {600, 110}, 96, Color::Hex(0xffd23a));
+    popup->scoreText->outlineColor = Color::Hex(0x7a3c00);
+    GoalsBox(root, popup, -205);
+
+    Button(&root, "ReplayButton", "Orange", "Medium", {-215, -398}, "Replay",
+           Bind(root, &EndGamePopup::OnReplayButtonPressed));
+    Button(&root, "ContinueButton", "Green", "Medium", {215, -398}, "Next",
+           Bind(root, &EndGamePopup::OnContinueButtonPressed));
+    CloseButton(&root, Bind(root, &EndGamePopup::OnContinueButtonPressed));
+}
+
+void BuildLosePopup(GameObject& root) {
+    Body(root, {960, 1000}, "UI/PanelMedium");
+    auto* popup = root.AddComponent<LosePopup>();
+    MapTransition(root);
+    popup->levelText = Ribbon(&root, "Level 1", 900);
+
+    Picture(&root, "BrokenHeart", "UI/HeartEmpty", {0, 250}, {200, 200});
+    GameObject* badge = ui::Node("LifeLost", &root, {0.5f, 0.5f}, {92, 190}, {110, 110});
+    ui::AddImage(badge, "UI/Badge")->raycastTarget = false;
+    GameObject* minus = ui::Fill("Text", badge);
+    Rt(minus)->anchoredPosition = {0, 3};
+    ui::AddTitle(minus, "-1", 52, Color::white());
+    auto* failed =
+        Label(&root, "FailedText", "Level failed", {0, 105}, {700, 80}, 64, true, Color::Hex(0xc8461e));
+    (void)failed;
+
+    Label(&root, "ScoreLabel", "SCORE", {0, 22}, {400, 56}, 42, false, Color::Hex(0x8a5a1e))->font =
+        "Fonts/Lato-Black";
+    popup->scoreText = Number(&root, "ScoreText", "0", {0, -48}, {600, 100}, 84, Color::Hex(0xffd23a));
+    popup->scoreText->outlineColor = Color::Hex(0x7a3c00);
+    GoalsBox(root, popup, -205);
+
+    Button(&root, "ReplayButton", "Green", "Large", {0, -398}, "Try again",
+           Bind(root, &EndGamePopup::OnReplayButtonPressed), 64);
+    CloseButton(&root, Bind(root, &EndGamePopup::OnContinueButtonPressed));
+}
+} // namespace
+
+void RegisterEndGamePopupTemplates() {
+    Resources::RegisterTemplate("Popups/WinPopup", BuildWinPopup);
+    Resources::RegisterTemplate("Popups/LosePopup", BuildLosePopup);
+}
+
+} // namespace Vorlane::Game::Popups

@@ -1,0 +1,465 @@
+// The level flow of the play scene: the limit (moves or a countdown), penalties, the end check, the
+// booster award, the win and lose openings, continues, restarts and the HUD calls the board makes.
+#include <algorithm>
+
+#include "board/game_scene.h"
+#include "board/tile_entity.h"
+#include "host/audio/audio.h"
+#include "host/core/log.h"
+#include "host/core/random.h"
+#include "host/core/time.h"
+#include "host/render/animator.h"
+#include "host/resources/resources.h"
+#include "host/ui/canvas.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+#include "meta/player_data.h"
+#include "presentation/animated_button.h"
+#include "presentation/sound_manager.h"
+#include "presentation/ui_kit.h"
+#include "rules/buy_booster_button.h"
+#include "rules/end_game_popups.h"
+#include "rules/flow_services.h"
+#include "rules/game_ui.h"
+#include "rules/goal_ui.h"
+#include "rules/level_popups.h"
+#include "rules/lives_system.h"
+#include "rules/no_moves_or_time_popup.h"
+#include "rules/progress_bar.h"
+#include "rules/puzzle_match_manager.h"
+#include "rules/settings_popups.h"
+#include "rules/shop_popups.h"
+#include "rules/star_rule.h"
+#include "rules/time_format.h"
+
+namespace Vorlane::Game::Scenes {
+using namespace host;
+using namespace Vorlane::Game::Common;
+using Vorlane::Core::SoundManager;
+using Vorlane::Game::Popups::BoosterAwardPopup;
+using Vorlane::Game::Popups::InGameSettingsPopup;
+using Vorlane::Game::Popups::LevelGoalsPopup;
+using Vorlane::Game::Popups::LosePopup;
+using Vorlane::Game::Popups::NoMovesOrTimePopup;
+using Vorlane::Game::Popups::WinPopup;
+
+namespace {
+// The effects the play scene registers with the sound manager while it lives.
+constexpr const char* kGameSounds[] = {
+    "BoosterAward", "BoosterSpawn", "Bomb",     "ColorBomb",   "Dynamite",    "CubePress", "CubePressError",
+    "Stone",        "Ball",         "IceBreak", "Collectable", "ReachedGoal", "Shuffle",   "StarBurst1",
+    "StarBurst2",   "StarBurst3",   "LevelWin", "LevelLose",   "ClockTick",
+};
+
+// Unregisters the play scene's effects when the scene goes.
+class GameSoundsRegistration : public Component {
+public:
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    void OnDestroy() override {
+        if (auto* sm = SoundManager::instance) sm->RemoveSounds(clips);
+    }
+};
+
+std::string g_lastSound;
+int64_t g_lastSoundFrame = -1;
+
+GameObject* GoalGroupOf(UI::GameUi* ui) {
+    return ui && ui->goalUi ? ui->goalUi->group.get() : nullptr;
+}
+} // namespace
+
+void RegisterFlowTemplates() {
+    UI::RegisterGoalUiTemplates();
+    Popups::RegisterLevelPopupTemplates();
+    Popups::RegisterEndGamePopupTemplates();
+    Popups::RegisterNoMovesOrTimePopupTemplate();
+    Popups::RegisterSettingsPopupTemplates();
+    Popups::RegisterShopPopupTemplates();
+}
+
+// ---- scene build and start ---------------------------------------------------------------------------
+
+void GameScene::BuildFlowObjects(GameObject* canvasObj) {
+    gameUi = UI::BuildGameUi(canvasObj);
+    levelText = gameUi->levelText;
+
+    UI::BuyBoosterButton* boosters[4] = {};
+    UI::BuildBoosterButtons(canvasObj, boosters);
+    buyBooster1Button = boosters[0];
+    buyBooster2Button = boosters[1];
+    buyBooster3Button = boosters[2];
+    buyBooster4Button = boosters[3];
+
+    // The settings button lives on the canvas behind the popups; the settings popup lifts it above
+    // itself so that a second press closes it.
+    GameObject* background = GameObject::Find("/BackgroundCanvas");
+    if (!background) background = ui::MakeCanvas("BackgroundCanvas", -1);
+    auto* settings =
+        ui::MakeButton(background, "SettingsButton", "UI/ButtonRoundGreen", {0, 0}, {20, 26}, {118, 118});
+    Rt(settings->gameObject())->pivot = {0, 0};
+    GameObject* icon = ui::Node("Icon", settings->gameObject(), {0.5f, 0.5f}, {0, 4}, {88, 88});
+    ui::AddImage(icon, "UI/IconSettings")->raycastTarget = false;
+    Ref<GameScene> self(this);
+    settings->onClick.AddListener([self] {
+        if (self) self->OnSettingsButtonPressed();
+    });
+
+    auto* registration = gameObject()->AddComponent<GameSoundsRegistration>();
+    for (const char* name : kGameSounds)
+        if (Resources::Locate(std::string("Audio/Sfx/") + name, {".ogg", ".wav"}))
+            if (auto clip = AudioClip::Load(std::string("Audio/Sfx/") + name)) gameSounds.push_back(clip);
+    registration->clips = gameSounds;
+}
+
+void GameScene::StartFlow() {
+    if (levelText) levelText->text = std::to_string(selectedLevelID);
+    SetPurchasableBoostersData();
+    if (auto* sm = SoundManager::instance) {
+        sm->SetBgMusic(level.limitType == LimitType::Moves ? Vorlane::Core::musicType::MoveType
+                                                           : Vorlane::Core::musicType::TimeType);
+        sm->AddSounds(gameSounds);
+    }
+}
+
+void GameScene::SetPurchasableBoostersData() {
+    UI::BuyBoosterButton* buttons[4] = {buyBooster1Button, buyBooster2Button, buyBooster3Button,
+                                        buyBooster4Button};
+    for (int k = 0; k < 4; ++k) {
+        if (!buttons[k]) continue;
+        auto it = level.availableBoosters.find(static_cast<BoosterType>(k));
+        bool available = it != level.availableBoosters.end() && it->second;
+        buttons[k]->gameObject()->SetActive(available);
+        if (available) buttons[k]->UpdateAmount(PlayerData::GetInt("num_boosters_" + std::to_string(k), 0));
+    }
+}
+
+void GameScene::ResetHud() {
+    ++attemptSerial;
+    if (!gameUi) return;
+    if (gameUi->limitText) gameUi->limitText->text = "";
+    if (gameUi->scoreText) gameUi->scoreText->text = "0";
+    if (gameUi->progressBar) gameUi->progressBar->Fill(level.score1, level.score2, level.score3);
+}
+
+void GameScene::OpenLevelGoalsPopup() {
+    Ref<GameScene> self(this);
+    OpenPopup<LevelGoalsPopup>("Popups/LevelGoalsPopup", [self](LevelGoalsPopup* popup) {
+        if (popup && self) popup->SetGoals(self->level.goals);
+    });
+}
+
+// ---- the limit -----------------------------------------------------------------------------------------
+
+void GameScene::StartGame() {
+    currentLimit = level.limit;
+    UpdateLimitText();
+    if (level.limitType == LimitType::Time) {
+        if (gameUi && gameUi->limitTitleText) gameUi->limitTitleText->text = "Time";
+        StopRoutine(countdownRoutine); // only ever one countdown
+        countdownRoutine = StartRoutine(Countdown());
+    } else if (gameUi && gameUi->limitTitleText) {
+        gameUi->limitTitleText->text = "Moves";
+    }
+    if (gameUi) gameUi->SetGoals(level.goals, goalTemplate);
+    gameStarted = true;
+}
+
+void GameScene::UpdateLimitText() {
+    if (!gameUi || !gameUi->limitText) return;
+    Text* text = gameUi->limitText;
+    text->text = level.limitType == LimitType::Moves ? std::to_string(currentLimit)
+                                                     : FormatMinutesSeconds(currentLimit);
+    // The last few moves or seconds turn the number warm and make it beat.
+    bool low =
+        gameStarted && currentLimit > 0 && currentLimit <= (level.limitType == LimitType::Moves ? 5 : 10);
+    text->color = low ? Color::Hex(0xffb347) : Color::white();
+    if (low)
+        if (auto* anim = text->GetComponent<Animator>()) anim->SetTrigger("GoalAchieved");
+}
+
+Routine GameScene::Countdown() {
+    while (currentLimit > 0) {
+        if (!gamePaused) {
+            --currentLimit;
+            UpdateLimitText();
+        }
+        co_await WaitSeconds(1.0);
+    }
+    CheckEndGame();
+}
+
+bool GameScene::countdownRunning() const {
+    return Routines::IsRunning(countdownRoutine);
+}
+
+void GameScene::PerformMove(bool updateLimits) {
+    if (currentlyAwardingBoosters) return;
+    if (level.limitType == LimitType::Moves && updateLimits) {
+        currentLimit = std::max(0, currentLimit - 1);
+        UpdateLimitText();
+    }
+    if (gameUi && gameUi->goalUi) gameUi->goalUi->UpdateGoals(gameState);
+}
+
+void GameScene::ApplyPenalty() {
+    if (applyingPenalty || level.penalty < 1) return;
+    applyingPenalty = true;
+    penaltyRoutine = StartRoutine(AnimateLimitDown(level.penalty));
+}
+
+Routine GameScene::AnimateLimitDown(int penalty) {
+    const int attempt = attemptSerial;
+    const bool timed = level.limitType == LimitType::Time;
+    if (timed) StopRoutine(countdownRoutine);
+    // The restarted countdown takes the last second at once.
+    const int target = currentLimit - penalty + (timed ? 1 : 0);
+    while (currentLimit >= 1 && currentLimit != target && !gameFinished) {
+        --currentLimit;
+        UpdateLimitText();
+        co_await WaitSeconds(0.1);
+        if (attemptSerial != attempt) co_return;
+    }
+    // A level won meanwhile keeps its clock stopped.
+    if (timed && !gameFinished) countdownRoutine = StartRoutine(Countdown());
+    applyingPenalty = false;
+}
+
+// ---- the end of an attempt ---------------------------------------------------------------------------
+
+void GameScene::CheckEndGame() {
+    if (currentlyAwardingBoosters || gameFinished) return;
+    bool allComplete = true;
+    for (const auto& goal : level.goals)
+        if (!goal->IsComplete(gameState)) {
+            allComplete = false;
+            break;
+        }
+    if (currentLimit == 0) {
+        gameFinished = true;
+        StopRoutine(countdownRoutine);
+    }
+    const int attempt = attemptSerial;
+    Ref<GameScene> self(this);
+    if (allComplete) {
+        gameFinished = true;
+        StopRoutine(countdownRoutine);
+        int n = PlayerData::GetInt("next_level", 0);
+        if (n == 0) n = 1;
+        bool unlocked = level.id == n;
+        if (unlocked) PlayerData::SetInt("next_level", n + 1);
+        if (auto* manager = PuzzleMatchManager::instance) manager->unlockedNextLevel = unlocked;
+        if (level.awardBoostersWithRemainingMoves && currentLimit >= 1) {
+            StartRoutine(AwardBoosters());
+        } else {
+            Invoke(
+                [self, attempt] {
+                    if (self && self->attemptSerial == attempt) self->OpenWinPopup();
+                },
+                endGamePopupDelay);
+        }
+    } else if (gameFinished) {
+        Invoke(
+            [self, attempt] {
+                if (!self || self->attemptSerial != attempt) return;
+                Ref<GameScene> scene = self;
+                self->OpenPopup<NoMovesOrTimePopup>("Popups/NoMovesOrTimePopup",
+                                                    [scene](NoMovesOrTimePopup* popup) {
+                                                        if (popup && scene) popup->SetGameScene(scene.get());
+                                                    });
+            },
+            endGamePopupDelay);
+    }
+}
+
+Routine GameScene::AwardBoosters() {
+    const int attempt = attemptSerial;
+    co_await WaitSeconds(1.0);
+    if (attemptSerial != attempt) co_return;
+    OpenPopup<BoosterAwardPopup>("Popups/BoosterAwardPopup");
+    co_await WaitSeconds(BoosterAwardPopup::kShowSeconds);
+    if (attemptSerial != attempt) co_return;
+    currentlyAwardingBoosters = true;
+    currentLimit = std::clamp(currentLimit, 0, 10);
+    const int cells = cellCount();
+    auto takesBooster = [this](int i) {
+        TileEntity* e = tileEntities[static_cast<size_t>(i)];
+        return !e || IsColorBlock(e);
+    };
+    while (currentLimit > 0) {
+        // A board with no free cell and no colour block left cannot take another booster.
+        bool any = false;
+        for (int i = 0; i < cells && !any; ++i)
+            any = takesBooster(i);
+        if (!any) break;
+        int index = Random::Range(0, cells);
+        while (!takesBooster(index))
+            index = Random::Range(0, cells);
+        if (TileEntity* old = tileEntities[static_cast<size_t>(index)]) ReturnToPool(old->gameObject());
+        tileEntities[static_cast<size_t>(index)] = nullptr;
+        CreateBooster(level.awardedBoosterType, index);
+        PlaySound("BoosterAward");
+        --currentLimit;
+        UpdateLimitText();
+        co_await WaitSeconds(0.25);
+        if (attemptSerial != attempt) co_return;
+    }
+    while (true) {
+        TileEntity* first = nullptr;
+        for (TileEntity* e : tileEntities)
+            if (IsBoosterBlock(e)) {
+                first = e;
+                break;
+            }
+        if (!first) break;
+        DestroyBooster(first);
+        co_await WaitSeconds(0.5);
+        if (attemptSerial != attempt) co_return;
+    }
+    OpenWinPopup();
+}
+
+void GameScene::OpenWinPopup() {
+    Ref<GameScene> self(this);
+    OpenPopup<WinPopup>("Popups/WinPopup", [self](WinPopup* popup) {
+        if (!popup || !self) return;
+        GameScene& s = *self;
+        const int id = s.level.id;
+        const std::string starsKey = "level_stars_" + std::to_string(id);
+        const int old = PlayerData::GetInt(starsKey, 0);
+        const int score = s.gameState.score;
+        const int stars = StarsForScore(s.level, score);
+        // Stored stars never go down. Three stars are written before their event, the others after.
+        switch (stars) {
+        case 3:
+            PlayerData::SetInt(starsKey, 3);
+            flow::RaiseStarAchieved(3, id, score);
+            popup->SetStars(3);
+            break;
+        case 2:
+            flow::RaiseStarAchieved(2, id, score);
+            popup->SetStars(2);
+            if (old <= 2) PlayerData::SetInt(starsKey, 2);
+            break;
+        case 1:
+            flow::RaiseStarAchieved(1, id, score);
+            popup->SetStars(1);
+            if (old <= 1) PlayerData::SetInt(starsKey, 1);
+            break;
+        default:
+            flow::RaiseStarAchieved(0, id, score);
+            popup->SetStars(0);
+            break;
+        }
+        popup->SetLevel(id);
+        const std::string scoreKey = "level_score_" + std::to_string(id);
+        if (PlayerData::GetInt(scoreKey, 0) < score) PlayerData::SetInt(scoreKey, score);
+        popup->SetScore(score);
+        popup->SetGoals(GoalGroupOf(s.gameUi));
+        flow::PlaySound("LevelWin");
+        flow::UploadSave();
+    });
+}
+
+void GameScene::Continue() {
+    gameFinished = false;
+    if (level.limitType == LimitType::Moves) {
+        currentLimit = gameConfig.numExtraMoves;
+        if (gameUi && gameUi->limitText) gameUi->limitText->text = std::to_string(currentLimit);
+    } else {
+        currentLimit = gameConfig.numExtraTime;
+        if (gameUi && gameUi->limitText) gameUi->limitText->text = std::to_string(currentLimit);
+        StopRoutine(countdownRoutine);
+        countdownRoutine = StartRoutine(Countdown());
+    }
+}
+
+void GameScene::OpenLosePopup() {
+    flow::Lives().RemoveLife();
+    Ref<GameScene> self(this);
+    OpenPopup<LosePopup>("Popups/LosePopup", [self](LosePopup* popup) {
+        if (!popup || !self) return;
+        popup->SetLevel(self->level.id);
+        popup->SetScore(self->gameState.score);
+        popup->SetGoals(GoalGroupOf(self->gameUi));
+        flow::PlaySound("LevelLose");
+        flow::UploadSave();
+    });
+}
+
+void GameScene::RestartGame() {
+    flow::RaiseResetAchievementsTemp();
+    Log::Info("Restarting game");
+    StopRoutine(countdownRoutine);
+    // A penalty still counting down belongs to the abandoned attempt.
+    StopRoutine(penaltyRoutine);
+    applyingPenalty = false;
+    ResetLevelData();
+}
+
+void GameScene::PauseGameTimer() {
+    gamePaused = true;
+    Log::Info("Game paused");
+}
+
+void GameScene::UnpauseGameTimer() {
+    gamePaused = false;
+    Log::Info("Game unpaused");
+}
+
+void GameScene::OnSettingsButtonPressed() {
+    Ref<GameScene> self(this);
+    if (auto* manager = PuzzleMatchManager::instance) {
+        manager->pauseMethod = [self] {
+            if (self) self->PauseGameTimer();
+        };
+        manager->UnpauseMethod = [self] {
+            if (self) self->UnpauseGameTimer();
+        };
+    }
+    if (AnyPopupOpen()) {
+        CloseCurrentPopup();
+        UnpauseGameTimer();
+        return;
+    }
+    PauseGameTimer();
+    OpenPopup<InGameSettingsPopup>("Popups/InGameSettingsPopup", [self](InGameSettingsPopup* popup) {
+        if (popup)
+            popup->onClose.AddListener([self] {
+                if (self) self->UnpauseGameTimer();
+            });
+    });
+}
+
+// ---- calls from the board ------------------------------------------------------------------------------
+
+void GameScene::UpdateScoreHud() {
+    if (!gameUi) return;
+    if (gameUi->scoreText) gameUi->scoreText->text = std::to_string(gameState.score);
+    if (gameUi->progressBar) gameUi->progressBar->UpdateProgressBar(gameState.score);
+}
+
+// In-game boosters and the tutorial overlay come with their own parts of the game.
+void GameScene::HandleBoosterModeInput() {}
+
+void GameScene::ShowTutorialIndicator(Vector3, int) {}
+
+void GameScene::HideTutorial() {}
+
+void GameScene::PlaySound(const std::string& name) {
+    // One play per name and frame: a group of twenty masks makes one pop, not twenty.
+    if (name == g_lastSound && g_lastSoundFrame == Time::frameCount()) return;
+    g_lastSound = name;
+    g_lastSoundFrame = Time::frameCount();
+    if (auto* sm = SoundManager::instance) {
+        sm->PlaySound(name, false);
+        return;
+    }
+    if (!sfx_ || PlayerData::GetInt("sound_enabled", 0) != 1) return;
+    if (auto clip = AudioClip::Load("Audio/Sfx/" + name)) sfx_->PlayOneShot(clip);
+}
+
+void GameScene::RaiseIncrementBlockCount(int blockType) {
+    flow::RaiseIncrementBlockCount(blockType);
+}
+
+} // namespace Vorlane::Game::Scenes

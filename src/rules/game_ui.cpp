@@ -1,0 +1,231 @@
+#include "rules/game_ui.h"
+
+#include "board/level.h"
+#include "host/resources/resources.h"
+#include "host/ui/canvas.h"
+#include "host/ui/graphic.h"
+#include "host/ui/layout.h"
+#include "host/ui/rect_transform.h"
+#include "presentation/ui_kit.h"
+#include "rules/goal_ui.h"
+#include "rules/progress_bar.h"
+#include "rules/ui_effects.h"
+
+namespace Vorlane::Game::UI {
+using namespace host;
+using Common::CollectBlockerGoal;
+using Common::CollectBlockGoal;
+using Common::ReachScoreGoal;
+
+namespace {
+constexpr Color kInk = Color::Hex(0x062a1e);
+constexpr Color kGold = Color::Hex(0xffe27a);
+
+// A node centred at (x, y) from its parent's top-left corner, y growing downwards, as the HUD's
+// layout is drawn.
+GameObject* At(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Place({0, 1}, {centre.x, -centre.y}, size, {0.5f, 0.5f});
+    return o;
+}
+
+Text* HudText(GameObject* obj, const std::string& text, float size, Color color = Color::white()) {
+    Text* t = ui::AddTitle(obj, text, size, color);
+    t->outlineColor = kInk;
+    return t;
+}
+
+// A heading sits in the strip over the counters; alone (no counter beside it) it fills the tray.
+void LayoutHeading(GameObject* heading, bool alone) {
+    if (!heading) return;
+    auto* rt = Rt(heading);
+    if (alone)
+        rt->Stretch(10, 10, 10, 10);
+    else {
+        rt->anchorMin = {0, 1};
+        rt->anchorMax = {1, 1};
+        rt->pivot = {0.5f, 1};
+        rt->anchoredPosition = {0, -6};
+        rt->sizeDelta = {-20, 40};
+    }
+    GameObject* label = heading->FindChild("Label");
+    GameObject* amount = heading->FindChild("Amount");
+    if (label) {
+        auto* l = Rt(label);
+        auto* t = label->GetComponent<Text>();
+        if (alone) {
+            l->anchorMin = {0, 0.62f}, l->anchorMax = {1, 1}, l->pivot = {0.5f, 0.5f};
+            l->anchoredPosition = {0, 0}, l->sizeDelta = {0, 0};
+            if (t) t->fontSize = 40, t->alignment = TextAnchor::MiddleCenter;
+        } else {
+            l->anchorMin = {0, 0}, l->anchorMax = {0.5f, 1}, l->pivot = {1, 0.5f};
+            l->anchoredPosition = {-8, 0}, l->sizeDelta = {0, 0};
+            if (t)
+                t->fontSize = 28, t->alignment = amount ? TextAnchor::MiddleRight : TextAnchor::MiddleCenter;
+            if (!amount) l->anchorMax = {1, 1}, l->pivot = {0.5f, 0.5f}, l->anchoredPosition = {0, 0};
+        }
+    }
+    if (amount) {
+        auto* a = Rt(amount);
+        auto* t = amount->GetComponent<Text>();
+        if (alone) {
+            a->anchorMin = {0, 0}, a->anchorMax = {1, 0.66f}, a->pivot = {0.5f, 0.5f};
+            a->anchoredPosition = {0, 4}, a->sizeDelta = {0, 0};
+            if (t) t->fontSize = 84, t->alignment = TextAnchor::MiddleCenter;
+        } else {
+            a->anchorMin = {0.5f, 0}, a->anchorMax = {1, 1}, a->pivot = {0, 0.5f};
+            a->anchoredPosition = {8, 0}, a->sizeDelta = {0, 0};
+            if (t) t->fontSize = 30, t->alignment = TextAnchor::MiddleLeft;
+        }
+    }
+}
+} // namespace
+
+void ApplyGoalHeadings(const std::vector<std::unique_ptr<Common::Goal>>& goals, GameObject* goalHeadline,
+                       GameObject* scoreGoalHeadline, Text* scoreGoalAmountText) {
+    const ReachScoreGoal* scoreGoal = nullptr;
+    for (auto& g : goals)
+        if (auto* s = dynamic_cast<const ReachScoreGoal*>(g.get())) {
+            scoreGoal = s;
+            break;
+        }
+    if (scoreGoal) {
+        if (goalHeadline) goalHeadline->SetActive(false);
+        if (scoreGoalHeadline) scoreGoalHeadline->SetActive(true);
+        if (scoreGoalAmountText) scoreGoalAmountText->text = std::to_string(scoreGoal->score);
+    } else {
+        if (scoreGoalHeadline) scoreGoalHeadline->SetActive(false);
+        if (goalHeadline) goalHeadline->SetActive(true);
+    }
+}
+
+void GameUi::Start() {
+    if (goalHeadline) goalHeadline->SetActive(false);
+    if (scoreGoalHeadline) scoreGoalHeadline->SetActive(false);
+}
+
+void GameUi::SetGoals(const std::vector<std::unique_ptr<Common::Goal>>& goals,
+                      const std::string& goalTemplate) {
+    GameObject* group = goalUi ? goalUi->group.get() : nullptr;
+    int counters = 0;
+    if (group) {
+        for (auto* element : group->GetComponentsInChildren<GoalUiElement>(true))
+            if (element->gameObject()->parent() == group) {
+                // Gone from the layout at once; the object itself at the end of the frame.
+                element->gameObject()->SetActive(false);
+                GameObject::Destroy(element->gameObject());
+            }
+        for (auto& g : goals) {
+            if (!dynamic_cast<const CollectBlockGoal*>(g.get()) &&
+                !dynamic_cast<const CollectBlockerGoal*>(g.get()))
+                continue;
+            GameObject* obj = GameObject::Instantiate(goalTemplate, group);
+            if (auto* element = obj->GetComponent<GoalUiElement>()) element->Fill(g.get());
+            ++counters;
+        }
+    }
+    ApplyGoalHeadings(goals, goalHeadline.get(), scoreGoalHeadline.get(), scoreGoalAmountText);
+    LayoutHeading(goalHeadline.get(), counters == 0);
+    LayoutHeading(scoreGoalHeadline.get(), counters == 0);
+}
+
+GameUi* BuildGameUi(GameObject* canvas) {
+    GameObject* root = ui::Fill("GameUi", canvas);
+    auto* gameUi = root->AddComponent<GameUi>();
+
+    // The top band, hugging the top edge whatever the screen's shape.
+    GameObject* top = GameObject::Create("TopBar", root);
+    auto* trt = top->AddComponent<RectTransform>();
+    trt->anchorMin = {0, 1}, trt->anchorMax = {1, 1}, trt->pivot = {0.5f, 1};
+    trt->anchoredPosition = {0, 0}, trt->sizeDelta = {0, 300};
+    ui::AddImage(top, "UI/HudTop");
+
+    GameObject* medal = At("LimitMedallion", top, {136, 134}, {240, 240});
+    ui::AddImage(medal, "UI/HudMoves")->raycastTarget = false;
+    GameObject* limitTitle = ui::Node("LimitTitle", medal, {0.5f, 0.5f}, {0, 40}, {180, 48});
+    gameUi->limitTitleText = HudText(limitTitle, "Moves", 36);
+    GameObject* limit = ui::Node("LimitText", medal, {0.5f, 0.5f}, {0, -30}, {190, 100});
+    gameUi->limitText = HudText(limit, "", 84);
+    AddGoalAchievedAnimation(*limit);
+
+    GameObject* tray = At("GoalsTray", top, {532, 120}, {540, 196});
+    ui::AddImage(tray, "UI/HudGoals")->raycastTarget = false;
+    GameObject* group = GameObject::Create("GoalGroup", tray);
+    auto* grt = group->AddComponent<RectTransform>();
+    grt->Stretch(16, 4, 16, 34);
+    auto* layout = group->AddComponent<HorizontalLayoutGroup>();
+    layout->spacing = 6;
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    auto* goalUi = tray->AddComponent<GoalUi>();
+    goalUi->group = Ref<GameObject>(group);
+    gameUi->goalUi = goalUi;
+
+    GameObject* goalHeadline = GameObject::Create("GoalHeadline", tray);
+    goalHeadline->AddComponent<RectTransform>();
+    GameObject* goalLabel = GameObject::Create("Label", goalHeadline);
+    goalLabel->AddComponent<RectTransform>();
+    HudText(goalLabel, "Collect", 28, kGold);
+    gameUi->goalHeadline = Ref<GameObject>(goalHeadline);
+
+    GameObject* scoreHeadline = GameObject::Create("ScoreGoalHeadline", tray);
+    scoreHeadline->AddComponent<RectTransform>();
+    GameObject* scoreLabel = GameObject::Create("Label", scoreHeadline);
+    scoreLabel->AddComponent<RectTransform>();
+    HudText(scoreLabel, "Reach", 28, kGold);
+    GameObject* scoreAmount = GameObject::Create("Amount", scoreHeadline);
+    scoreAmount->AddComponent<RectTransform>();
+    gameUi->scoreGoalAmountText = HudText(scoreAmount, "0", 30);
+    gameUi->scoreGoalHeadline = Ref<GameObject>(scoreHeadline);
+    LayoutHeading(goalHeadline, false);
+    LayoutHeading(scoreHeadline, false);
+
+    GameObject* levelTitle = At("LevelTitle", top, {934, 70}, {220, 48});
+    HudText(levelTitle, "Level", 36);
+    GameObject* level = At("LevelText", top, {934, 138}, {220, 92});
+    gameUi->levelText = HudText(level, "", 76);
+
+    GameObject* score = At("ScoreText", top, {934, 246}, {230, 64});
+    gameUi->scoreText = HudText(score, "0", 50, kGold);
+
+    // The score bar: the fill lies over the groove; both pivot on their left edge.
+    GameObject* barRoot = ui::Node("ProgressBar", top, {0, 1}, {0, 0}, {0, 0});
+    auto* bar = barRoot->AddComponent<ProgressBar>();
+    GameObject* back = ui::Node("Back", barRoot, {0, 0}, {292, -250}, {490, 50});
+    Rt(back)->pivot = {0, 0.5f};
+    ui::AddImage(back, "UI/ProgressBarBack")->raycastTarget = false;
+    GameObject* fill = ui::Node("Fill", barRoot, {0, 0}, {292, -250}, {490, 50});
+    Rt(fill)->pivot = {0, 0.5f};
+    bar->progressBarImage = ui::AddImage(fill, "UI/ProgressBarFill");
+    bar->progressBarImage->type = Image::Type::Filled;
+    bar->progressBarImage->raycastTarget = false;
+    bar->progressBarImage->fillAmount = 0;
+    ProgressStar* stars[3];
+    for (int i = 0; i < 3; ++i) {
+        GameObject* s = ui::Node("Star" + std::to_string(i + 1), barRoot, {0, 0}, {292, -250}, {58, 58});
+        Rt(s)->pivot = {0.5f, 0.5f};
+        auto* img = ui::AddImage(s, "");
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+        auto* star = s->AddComponent<ProgressStar>();
+        star->image = img;
+        star->onSprite = Sprite::Load("UI/StarSmallOn");
+        star->offSprite = Sprite::Load("UI/StarSmallOff");
+        img->sprite = star->offSprite;
+        UiParticles::Settings burst;
+        burst.count = 10;
+        burst.speedMin = 150;
+        burst.speedMax = 420;
+        burst.sizeMin = 18;
+        burst.sizeMax = 34;
+        burst.gravity = 500;
+        star->burst = AddUiParticles(s, "Burst", "Game/Star", burst);
+        stars[i] = star;
+    }
+    bar->star1Image = stars[0];
+    bar->star2Image = stars[1];
+    bar->star3Image = stars[2];
+    gameUi->progressBar = bar;
+    return gameUi;
+}
+
+} // namespace Vorlane::Game::UI

@@ -1,0 +1,160 @@
+#include "rules/goal_ui.h"
+
+#include "board/level.h"
+#include "host/render/animator.h"
+#include "host/render/texture.h"
+#include "host/resources/resources.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+#include "presentation/sound_manager.h"
+#include "presentation/ui_kit.h"
+#include "rules/game_state.h"
+#include "rules/ui_effects.h"
+
+namespace Vorlane::Game::UI {
+using namespace host;
+using Common::BlockerType;
+using Common::BlockType;
+using Common::CollectBlockerGoal;
+using Common::CollectBlockGoal;
+
+void GoalUiElement::Awake() {
+    if (tickImage) tickImage->gameObject()->SetActive(false);
+    if (crossImage) crossImage->gameObject()->SetActive(false);
+}
+
+void GoalUiElement::Fill(const Common::Goal* goal) {
+    currentGoal = goal;
+    std::string iconPath;
+    int amount = 0;
+    if (auto* blocks = dynamic_cast<const CollectBlockGoal*>(goal)) {
+        iconPath = "Game/" + Common::NameOf(blocks->blockType);
+        amount = blocks->amount;
+    } else if (auto* blockers = dynamic_cast<const CollectBlockerGoal*>(goal)) {
+        iconPath = "Game/" + Common::NameOf(blockers->blockerType);
+        amount = blockers->amount;
+    } else {
+        return;
+    }
+    // A kind without its own picture keeps the template's icon.
+    if (Resources::Locate(iconPath, {".png"}))
+        if (auto sprite = Sprite::Load(iconPath); sprite && image) image->sprite = sprite;
+    targetAmount = amount;
+    if (amountText) amountText->text = std::to_string(targetAmount);
+}
+
+void GoalUiElement::UpdateGoal(const Common::GameState& state) {
+    if (currentAmount == targetAmount) return;
+    int n = 0;
+    if (auto* blocks = dynamic_cast<const CollectBlockGoal*>(currentGoal)) {
+        auto it = state.collectedBlocks.find(blocks->blockType);
+        n = it == state.collectedBlocks.end() ? 0 : it->second;
+    } else if (auto* blockers = dynamic_cast<const CollectBlockerGoal*>(currentGoal)) {
+        auto it = state.collectedBlockers.find(blockers->blockerType);
+        n = it == state.collectedBlockers.end() ? 0 : it->second;
+    }
+    if (n == currentAmount) return;
+    currentAmount = n;
+    if (n >= targetAmount) {
+        currentAmount = targetAmount;
+        SetCompletedTick(true);
+        if (auto* sm = Vorlane::Core::SoundManager::instance) sm->PlaySound("ReachedGoal", false);
+        return;
+    }
+    if (amountText) {
+        amountText->text = std::to_string(targetAmount - n);
+        if (amountText->gameObject()->activeInHierarchy())
+            if (auto* anim = amountText->GetComponent<Animator>()) anim->SetTrigger("GoalAchieved");
+    }
+}
+
+void GoalUiElement::SetCompletedTick(bool completed) {
+    isCompleted = completed;
+    if (amountText) amountText->gameObject()->SetActive(false);
+    if (completed) {
+        if (tickImage) tickImage->gameObject()->SetActive(true);
+        if (image)
+            if (auto* anim = image->GetComponent<Animator>()) anim->SetTrigger("GoalAchieved");
+        if (tickImage)
+            if (auto* anim = tickImage->GetComponent<Animator>()) anim->SetTrigger("GoalAchieved");
+        if (shineParticles) shineParticles->Play();
+        if (starParticles) starParticles->Play();
+    } else {
+        if (crossImage) crossImage->gameObject()->SetActive(true);
+    }
+}
+
+GoalUiElement* GoalUiElement::CopyTo(GameObject* parent) const {
+    GameObject* obj = GameObject::Instantiate(kTemplatePath, parent);
+    auto* copy = obj->GetComponent<GoalUiElement>();
+    copy->currentGoal = currentGoal;
+    copy->currentAmount = currentAmount;
+    copy->targetAmount = targetAmount;
+    copy->isCompleted = isCompleted;
+    if (image && copy->image) copy->image->sprite = image->sprite;
+    if (amountText && copy->amountText) {
+        copy->amountText->text = amountText->text;
+        copy->amountText->gameObject()->SetActive(amountText->gameObject()->activeSelf());
+    }
+    if (tickImage && copy->tickImage)
+        copy->tickImage->gameObject()->SetActive(tickImage->gameObject()->activeSelf());
+    if (crossImage && copy->crossImage)
+        copy->crossImage->gameObject()->SetActive(crossImage->gameObject()->activeSelf());
+    return copy;
+}
+
+void GoalUi::UpdateGoals(const Common::GameState& state) {
+    if (!group) return;
+    for (auto& child : group->children())
+        if (!child->isDestroyed())
+            if (auto* element = child->GetComponent<GoalUiElement>()) element->UpdateGoal(state);
+}
+
+void RegisterGoalUiTemplates() {
+    Resources::RegisterTemplate(GoalUiElement::kTemplatePath, [](GameObject& root) {
+        Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {140, 170});
+        auto* element = root.AddComponent<GoalUiElement>();
+
+        GameObject* icon = ui::Node("Icon", &root, {0.5f, 1.0f}, {0, -62}, {112, 112});
+        element->image = ui::AddImage(icon, "Game/Block1");
+        element->image->preserveAspect = true;
+        element->image->raycastTarget = false;
+        AddGoalAchievedAnimation(*icon);
+
+        GameObject* amount = ui::Node("Amount", &root, {0.5f, 0.0f}, {0, 30}, {140, 64});
+        element->amountText = ui::AddTitle(amount, "0", 50, Color::white());
+        element->amountText->outlineColor = Color::Hex(0x062a1e);
+        AddGoalAchievedAnimation(*amount);
+
+        GameObject* tick = ui::Node("Tick", &root, {0.5f, 0.0f}, {34, 44}, {72, 72});
+        element->tickImage = ui::AddImage(tick, "UI/Tick");
+        element->tickImage->preserveAspect = true;
+        element->tickImage->raycastTarget = false;
+        AddGoalAchievedAnimation(*tick);
+
+        GameObject* cross = ui::Node("Cross", &root, {0.5f, 0.0f}, {34, 44}, {72, 72});
+        element->crossImage = ui::AddImage(cross, "UI/Cross");
+        element->crossImage->preserveAspect = true;
+        element->crossImage->raycastTarget = false;
+
+        UiParticles::Settings shine;
+        shine.count = 10;
+        shine.speedMin = 120;
+        shine.speedMax = 320;
+        shine.gravity = 0;
+        shine.sizeMin = 40;
+        shine.sizeMax = 80;
+        shine.lifetimeMin = 0.35f;
+        shine.lifetimeMax = 0.6f;
+        shine.startColor = Color::Hex(0xfff0a0);
+        shine.endColor = Color::Hex(0xfff0a0, 0);
+        element->shineParticles = AddUiParticles(icon, "ShineParticles", "Game/Spark", shine);
+        UiParticles::Settings stars;
+        stars.count = 12;
+        stars.startColor = Color::white();
+        stars.endColor = Color(1, 1, 1, 0);
+        element->starParticles = AddUiParticles(icon, "StarParticles", "Game/Star", stars);
+    });
+}
+
+} // namespace Vorlane::Game::UI

@@ -1,0 +1,130 @@
+#include "rules/rules_script.h"
+
+#include "board/game_scene.h"
+#include "board/level.h"
+#include "host/core/scene.h"
+#include "host/ui/graphic.h"
+#include "meta/player_data.h"
+#include "meta/save_game_manager.h"
+#include "rules/end_game_popups.h"
+#include "rules/game_ui.h"
+#include "rules/goal_ui.h"
+#include "rules/lives_system.h"
+#include "rules/puzzle_match_manager.h"
+
+namespace RulesScript {
+using Vorlane::Game::Scenes::GameScene;
+
+namespace {
+GameScene* Scene() {
+    GameScene* scene = GameScene::instance;
+    auto* active = host::SceneManager::GetActiveScene();
+    if (!scene || !active || active->name() != "GameScene") return nullptr;
+    return scene;
+}
+
+std::string Bool(bool b) {
+    return b ? "true" : "false";
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool HasStore() {
+    return SaveGameManager::Instance() != nullptr;
+}
+} // namespace
+
+std::string LimitText() {
+    GameScene* s = Scene();
+    if (!s || !s->gameUi || !s->gameUi->limitText) return "";
+    return Quote(s->gameUi->limitText->text);
+}
+
+std::string ScoreText() {
+    GameScene* s = Scene();
+    if (!s || !s->gameUi || !s->gameUi->scoreText) return "";
+    return Quote(s->gameUi->scoreText->text);
+}
+
+std::string CountdownRunning() {
+    GameScene* s = Scene();
+    return s ? Bool(s->countdownRunning()) : "";
+}
+
+std::string ApplyingPenalty() {
+    GameScene* s = Scene();
+    return s ? Bool(s->applyingPenalty) : "";
+}
+
+std::string AwardingBoosters() {
+    GameScene* s = Scene();
+    return s ? Bool(s->currentlyAwardingBoosters) : "";
+}
+
+std::string GoalCounters() {
+    GameScene* s = Scene();
+    if (!s || !s->gameUi || !s->gameUi->goalUi || !s->gameUi->goalUi->group) return "";
+    std::string out = "[";
+    for (auto& child : s->gameUi->goalUi->group->children()) {
+        if (child->isDestroyed() || !child->activeSelf()) continue;
+        auto* e = child->GetComponent<Vorlane::Game::UI::GoalUiElement>();
+        if (!e) continue;
+        bool shown = e->amountText && e->amountText->gameObject()->activeSelf();
+        out += std::string(out.size() > 1 ? "," : "") +
+               "{\"goal\":" + Quote(e->currentGoal ? e->currentGoal->ToString() : "") +
+               ",\"left\":" + (shown ? Quote(e->amountText->text) : "null") +
+               ",\"done\":" + Bool(e->isCompleted) + "}";
+    }
+    return out + "]";
+}
+
+std::string WinStars() {
+    GameScene* s = Scene();
+    if (!s) return "";
+    for (auto& p : s->currentPopups)
+        if (p)
+            if (auto* win = p->GetComponent<Vorlane::Game::Popups::WinPopup>())
+                return std::to_string(win->stars());
+    return "";
+}
+
+std::string LevelProgress() {
+    GameScene* s = Scene();
+    if (!s || !HasStore()) return "";
+    const std::string id = std::to_string(s->level.id);
+    return "{\"next_level\":" + std::to_string(PlayerData::GetInt("next_level", 0)) +
+           ",\"level_stars\":" + std::to_string(PlayerData::GetInt("level_stars_" + id, 0)) +
+           ",\"level_score\":" + std::to_string(PlayerData::GetInt("level_score_" + id, 0)) + "}";
+}
+
+std::string UnlockedNextLevel() {
+    auto* m = PuzzleMatchManager::instance;
+    return m ? Bool(m->unlockedNextLevel) : "";
+}
+
+std::string LivesCountdown() {
+    auto* m = PuzzleMatchManager::instance;
+    if (!m || !m->livesSystem) return "";
+    return "{\"running\":" + Bool(m->livesSystem->runningCountdown) +
+           ",\"seconds\":" + std::to_string(m->livesSystem->timeSpan) + "}";
+}
+
+std::string NextLifeTime() {
+    if (!HasStore() || !PlayerData::HasKey("next_life_time")) return "";
+    return Quote(PlayerData::GetString("next_life_time", ""));
+}
+
+std::string Switches() {
+    if (!HasStore()) return "";
+    return "{\"sound\":" + std::to_string(PlayerData::GetInt("sound_enabled", 0)) +
+           ",\"music\":" + std::to_string(PlayerData::GetInt("music_enabled", 0)) + "}";
+}
+
+} // namespace RulesScript

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+// The level flow's dump fields for scripted play, as JSON text ("" leaves the field out: no play
+// scene, or no game manager).
+namespace RulesScript {
+std::string LimitText(); // the HUD's limit as shown ("24", "00:59")
+std::string ScoreText(); // the HUD's score as shown
+std::string CountdownRunning();
+std::string ApplyingPenalty();
+std::string AwardingBoosters();
+std::string GoalCounters();  // the HUD counters: [{"goal":"Collect 10 Block3","left":"6","done":false}, ...]
+std::string WinStars();      // the stars of the open win popup
+std::string LevelProgress(); // {"next_level":N,"level_stars":S,"level_score":P} for the level played
+std::string UnlockedNextLevel();
+std::string LivesCountdown(); // {"running":true,"seconds":1799}
+std::string NextLifeTime();
+std::string Switches(); // {"sound":1,"music":1}
+} // namespace RulesScript

@@ -1,0 +1,162 @@
+#include "rules/settings_popups.h"
+
+#include "board/game_scene.h"
+#include "host/core/log.h"
+#include "host/resources/resources.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+#include "meta/player_data.h"
+#include "presentation/animated_button.h"
+#include "presentation/small_components.h"
+#include "presentation/sound_manager.h"
+#include "presentation/transition.h"
+#include "presentation/ui_kit.h"
+#include "rules/flow_services.h"
+#include "rules/lives_system.h"
+#include "rules/popup_kit.h"
+#include "rules/puzzle_match_manager.h"
+
+namespace Vorlane::Game::Popups {
+using namespace host;
+using Vorlane::Core::SoundManager;
+using Vorlane::Core::SpriteSwapper;
+
+namespace {
+// The switch icon: the second child of a sound or music button.
+SpriteSwapper* IconOf(Vorlane::Core::AnimatedButton* button) {
+    if (!button || button->gameObject()->childCount() < 2) return nullptr;
+    return button->gameObject()->GetChild(1)->GetComponent<SpriteSwapper>();
+}
+
+SoundManager* Sound() {
+    if (!SoundManager::instance)
+        Log::Error("Quillmoor SoundManager.instance is null -- reason: Didn't start from HomeScene");
+    return SoundManager::instance;
+}
+} // namespace
+
+void InGameSettingsPopup::Start() {
+    Popup::Start();
+    UpdateButtons();
+    if (GameObject* button = GameObject::Find("SettingsButton"))
+        if (GameObject* canvas = GameObject::Find("/Canvas"))
+            popup_kit::ReparentKeepingScreenPosition(button, canvas);
+}
+
+void InGameSettingsPopup::UpdateButtons() {
+    if (auto* icon = IconOf(soundButton)) icon->SetEnabled(PlayerData::GetInt("sound_enabled", 0) == 1);
+    if (auto* icon = IconOf(musicButton)) icon->SetEnabled(PlayerData::GetInt("music_enabled", 0) == 1);
+}
+
+void InGameSettingsPopup::OnSoundButtonPressed() {
+    if (auto* sm = Sound()) {
+        sm->ToggleSound();
+        if (auto* icon = IconOf(soundButton)) icon->SwapSprite();
+    }
+}
+
+void InGameSettingsPopup::OnMusicButtonPressed() {
+    if (auto* sm = Sound()) {
+        sm->ToggleMusic();
+        if (auto* icon = IconOf(musicButton)) icon->SwapSprite();
+    }
+}
+
+void InGameSettingsPopup::OnReplayButtonPressed() {
+    auto* game = dynamic_cast<Scenes::GameScene*>(parentScene.get());
+    if (!game) return;
+    if (PlayerData::GetInt("num_lives", 0) >= 1) {
+        game->RestartGame();
+        Close();
+    } else {
+        game->OpenPopup<Vorlane::Core::Popup>("Popups/BuyLivesPopup");
+    }
+}
+
+void InGameSettingsPopup::OnExitButtonPressed() {
+    if (GameObject* button = GameObject::Find("SettingsButton"))
+        if (GameObject* background = GameObject::Find("/BackgroundCanvas"))
+            popup_kit::ReparentKeepingScreenPosition(button, background);
+    Ref<Vorlane::Core::BaseScene> scene = parentScene;
+    if (!scene) return;
+    scene->CloseCurrentPopup();
+    scene->OpenPopup<ExitGamePopup>("Popups/ExitGamePopup", [](ExitGamePopup* exit) {
+        auto* manager = PuzzleMatchManager::instance;
+        if (!exit || !manager) return;
+        auto pause = manager->pauseMethod;
+        auto unpause = manager->UnpauseMethod;
+        if (pause) exit->onOpen.AddListener(pause);
+        if (unpause) exit->onClose.AddListener(unpause);
+    });
+}
+
+void ExitGamePopup::OnCloseButtonPressed() {
+    Close();
+}
+
+void ExitGamePopup::OnResumeButtonPressed() {
+    Close();
+}
+
+void ExitGamePopup::OnExitButtonPressed() {
+    flow::Lives().RemoveLife();
+    flow::UploadSave();
+    if (auto* st = GetComponent<Vorlane::Core::SceneTransition>()) st->PerformTransition();
+}
+
+namespace {
+using namespace popup_kit;
+
+Vorlane::Core::AnimatedButton* Switch(GameObject& root, const std::string& name, const std::string& onIcon,
+                                      const std::string& offIcon, float x, const std::string& caption,
+                                      void (InGameSettingsPopup::*handler)()) {
+    auto* b = RoundButton(&root, name, "Blue", onIcon, {x, 90}, 190, Bind(root, handler));
+    GameObject* icon = b->gameObject()->GetChild(1);
+    auto* swapper = icon->AddComponent<SpriteSwapper>();
+    swapper->enabledSprite = Sprite::Load("UI/Icon" + onIcon);
+    swapper->disabledSprite = Sprite::Load("UI/Icon" + offIcon);
+    Label(&root, name + "Caption", caption, {x, -36}, {260, 50}, 38, true);
+    return b;
+}
+
+void BuildInGameSettingsPopup(GameObject& root) {
+    Body(root, {880, 760}, "UI/PanelSmall");
+    auto* popup = root.AddComponent<InGameSettingsPopup>();
+    Ribbon(&root, "Paused", 780);
+    popup->soundButton = Switch(root, "SoundButton", "SoundOn", "SoundOff", -150, "Sound",
+                                &InGameSettingsPopup::OnSoundButtonPressed);
+    popup->musicButton = Switch(root, "MusicButton", "MusicOn", "MusicOff", 150, "Music",
+                                &InGameSettingsPopup::OnMusicButtonPressed);
+    Button(&root, "ReplayButton", "Orange", "Medium", {-200, -210}, "Replay",
+           Bind(root, &InGameSettingsPopup::OnReplayButtonPressed));
+    Button(&root, "ExitButton", "Red", "Medium", {200, -210}, "Quit",
+           Bind(root, &InGameSettingsPopup::OnExitButtonPressed));
+}
+
+void BuildExitGamePopup(GameObject& root) {
+    Body(root, {880, 720}, "UI/PanelSmall");
+    root.AddComponent<ExitGamePopup>();
+    auto* st = root.AddComponent<Vorlane::Core::SceneTransition>();
+    st->scene = flow::LevelMapScene();
+    Ribbon(&root, "Quit level?", 780);
+    Picture(&root, "Heart", "UI/Heart", {-40, 120}, {170, 170});
+    GameObject* badge = ui::Node("LifeLost", &root, {0.5f, 0.5f}, {60, 70}, {104, 104});
+    ui::AddImage(badge, "UI/Badge")->raycastTarget = false;
+    GameObject* minus = ui::Fill("Text", badge);
+    Rt(minus)->anchoredPosition = {0, 3};
+    ui::AddTitle(minus, "-1", 50, Color::white());
+    Label(&root, "Message", "You will lose a life!", {0, -50}, {760, 70}, 50, true);
+    Button(&root, "ResumeButton", "Green", "Medium", {-200, -200}, "Resume",
+           Bind(root, &ExitGamePopup::OnResumeButtonPressed));
+    Button(&root, "ExitButton", "Red", "Medium", {200, -200}, "Quit",
+           Bind(root, &ExitGamePopup::OnExitButtonPressed));
+    CloseButton(&root, Bind(root, &ExitGamePopup::OnCloseButtonPressed));
+}
+} // namespace
+
+void RegisterSettingsPopupTemplates() {
+    Resources::RegisterTemplate("Popups/InGameSettingsPopup", BuildInGameSettingsPopup);
+    Resources::RegisterTemplate("Popups/ExitGamePopup", BuildExitGamePopup);
+}
+
+} // namespace Vorlane::Game::Popups

@@ -1,0 +1,35 @@
+#pragma once
+#include "presentation/base_scene.h"
+
+namespace Vorlane::Core {
+class AnimatedButton;
+}
+
+namespace Vorlane::Game::Popups {
+
+// Opened from the HUD's settings button while the clock stands still: sound and music switches,
+// replay and exit. The settings button draws above it so that pressing it again closes it.
+class InGameSettingsPopup : public Vorlane::Core::Popup {
+public:
+    Vorlane::Core::AnimatedButton* soundButton = nullptr;
+    Vorlane::Core::AnimatedButton* musicButton = nullptr;
+
+    void Start() override;
+    void UpdateButtons();
+    void OnSoundButtonPressed();
+    void OnMusicButtonPressed();
+    void OnReplayButtonPressed();
+    void OnExitButtonPressed();
+};
+
+// Asks before leaving the level, which costs a life. Its SceneTransition names the target scene.
+class ExitGamePopup : public Vorlane::Core::Popup {
+public:
+    void OnCloseButtonPressed();
+    void OnResumeButtonPressed();
+    void OnExitButtonPressed();
+};
+
+void RegisterSettingsPopupTemplates();
+
+} // namespace Vorlane::Game::Popups
