@@ -13,17 +13,11 @@
 #include "presentation/loading_popup.h"
 #include "presentation/log_display.h"
 #include "presentation/popup_manager.h"
+#include "rules/coins_system.h"
+#include "rules/lives_system.h"
 #include "rules/puzzle_match_manager.h"
 
-// The economy and internet-time components join the game manager's object once they exist.
-#if __has_include("rules/lives_system.h")
-#include "rules/lives_system.h"
-#define MASKFALL_HAS_LIVES_SYSTEM 1
-#endif
-#if __has_include("rules/coins_system.h")
-#include "rules/coins_system.h"
-#define MASKFALL_HAS_COINS_SYSTEM 1
-#endif
+// The internet-time fetcher joins the game manager's object once it exists.
 #if __has_include("meta/world_time_api.h")
 #include "meta/world_time_api.h"
 #define MASKFALL_HAS_WORLD_TIME_API 1
@@ -70,12 +64,8 @@ void RegisterMetaTemplates() {
                                 [](GameObject& root) { root.AddComponent<SaveGameManager>(false); });
     Resources::RegisterTemplate(PuzzleMatchManager::kTemplatePath, [](GameObject& root) {
         // The siblings first: the manager takes them when it wakes.
-#ifdef MASKFALL_HAS_LIVES_SYSTEM
         root.AddComponent<LivesSystem>();
-#endif
-#ifdef MASKFALL_HAS_COINS_SYSTEM
         root.AddComponent<CoinsSystem>();
-#endif
 #ifdef MASKFALL_HAS_WORLD_TIME_API
         root.AddComponent<WorldTimeAPI>();
 #endif

@@ -1,9 +1,6 @@
 #include "meta/save_game_manager.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -211,12 +208,18 @@ std::unique_ptr<GameDataClass> SaveGameManager::Load() {
 }
 
 bool SaveGameManager::MoveAsideUnreadableFile() {
+    if (!FileExists()) { // removed meanwhile: nothing left to protect
+        unreadableFileInPlace_ = false;
+        return true;
+    }
     const std::string base = mFileName + ".corrupt-" + FileStamp();
     std::string target = base;
     for (int n = 2; PathExists(target); ++n) target = base + "-" + std::to_string(n);
-    if (std::rename(mFileName.c_str(), target.c_str()) != 0) {
-        const int code = errno;
-        Logged("The unreadable save file " + mFileName + " could not be moved aside: " + std::strerror(code));
+    try {
+        host::AtomicFile::Rename(mFileName, target);
+    } catch (const host::FileError& e) {
+        Logged("The unreadable save file " + mFileName + " could not be moved aside: " + e.what());
+        if (!FileExists() && PathExists(target)) return Moved(target); // only the folder sync failed
         // Said once: later attempts (each write retries) only log.
         if (!moveAsideFailureShown_) {
             moveAsideFailureShown_ = true;
@@ -225,6 +228,10 @@ bool SaveGameManager::MoveAsideUnreadableFile() {
         }
         return false;
     }
+    return Moved(target);
+}
+
+bool SaveGameManager::Moved(const std::string& target) {
     unreadableFileInPlace_ = false;
     const std::string name = std::filesystem::path(target).filename().string();
     Logged("The unreadable save file was moved to " + target);

@@ -94,6 +94,7 @@ private:
     static std::unique_ptr<GameDataClass> LoadJsonFile(const std::string& path);
     // Moves an unreadable save file out of the way; false when it could not be moved.
     bool MoveAsideUnreadableFile();
+    bool Moved(const std::string& target);
 
     static inline SaveGameManager* instance_ = nullptr;
     std::unique_ptr<GameDataClass> storage_;

@@ -4,16 +4,10 @@
 #include "host/core/log.h"
 #include "host/json/json_serializer.h"
 #include "meta/player_data.h"
-
-// The economy and internet-time components are built alongside; take them once their headers exist.
-#if __has_include("rules/lives_system.h")
-#include "rules/lives_system.h"
-#define MASKFALL_HAS_LIVES_SYSTEM 1
-#endif
-#if __has_include("rules/coins_system.h")
 #include "rules/coins_system.h"
-#define MASKFALL_HAS_COINS_SYSTEM 1
-#endif
+#include "rules/lives_system.h"
+
+// The internet-time fetcher is built alongside; take it once its header exists.
 #if __has_include("meta/world_time_api.h")
 #include "meta/world_time_api.h"
 #define MASKFALL_HAS_WORLD_TIME_API 1
@@ -37,12 +31,8 @@ void PuzzleMatchManager::Awake() {
     UnpauseMethod = [this] { UnpausePlaceHolder(); };
     pauseMethod = [this] { UnpausePlaceHolder(); };
 
-#ifdef MASKFALL_HAS_LIVES_SYSTEM
     livesSystem = GetComponent<LivesSystem>();
-#endif
-#ifdef MASKFALL_HAS_COINS_SYSTEM
     coinsSystem = GetComponent<CoinsSystem>();
-#endif
 #ifdef MASKFALL_HAS_WORLD_TIME_API
     worldTimeAPI = GetComponent<WorldTimeAPI>();
 #endif

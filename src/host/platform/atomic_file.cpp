@@ -31,6 +31,18 @@ std::string FolderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
+// Makes a rename durable. Folders that cannot be synced (EINVAL on some file systems) are accepted:
+// the data is already on disk and only the name change is at stake.
+void SyncFolder(const std::string& folder) {
+    if (int e = Injected(AtomicFile::Step::SyncFolder)) Fail("sync folder", folder, e);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) Fail("open folder", folder, errno);
+    const int synced = ::fsync(dir);
+    const int syncErrno = errno;
+    ::close(dir);
+    if (synced != 0 && syncErrno != EINVAL && syncErrno != ENOTSUP) Fail("sync folder", folder, syncErrno);
+}
+
 // Small chunks let a test fail a write part-way through a file.
 constexpr std::size_t kChunk = 4096;
 
@@ -80,16 +92,13 @@ void AtomicFile::Write(const std::string& path, std::string_view contents) {
     if (int e = Injected(Step::Rename)) abandon("replace", path, e);
     if (::rename(temp.c_str(), path.c_str()) != 0) abandon("replace", path, errno);
 
-    // Makes the rename itself durable. Folders that cannot be synced (EINVAL on some file systems)
-    // are accepted: the data is already on disk and the name change is all that is at stake.
-    const std::string folder = FolderOf(path);
-    if (int e = Injected(Step::SyncFolder)) Fail("sync folder", folder, e);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) Fail("open folder", folder, errno);
-    const int synced = ::fsync(dir);
-    const int syncErrno = errno;
-    ::close(dir);
-    if (synced != 0 && syncErrno != EINVAL && syncErrno != ENOTSUP) Fail("sync folder", folder, syncErrno);
+    SyncFolder(FolderOf(path));
+}
+
+void AtomicFile::Rename(const std::string& from, const std::string& to) {
+    if (int e = Injected(Step::Rename)) Fail("rename", from, e);
+    if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename", from, errno);
+    SyncFolder(FolderOf(to));
 }
 
 std::string ReadWholeFile(const std::string& path) {

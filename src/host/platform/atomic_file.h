@@ -25,8 +25,13 @@ private:
 class AtomicFile {
 public:
     // Throws FileError. On any failure before the rename the target is untouched and the temporary
-    // file is removed.
+    // file is removed. A failure to sync the folder after the rename is reported too: the new
+    // content is then in place but might not survive a power cut.
     static void Write(const std::string& path, std::string_view contents);
+
+    // Renames `from` to `to` (same folder) and syncs the folder; throws FileError. Goes through the
+    // same fault hook (Step::Rename, Step::SyncFolder).
+    static void Rename(const std::string& from, const std::string& to);
 
     // The temporary file Write uses for `path` (a left-over one is simply replaced next time).
     static std::string TempPathFor(const std::string& path);
