@@ -229,11 +229,15 @@ TEST(SfxSynth, RejectsBadRecipesWithTheirLine) {
 }
 
 TEST(SfxSynth, RendersAtTheRecipesLevelUnderThePeakCeilingAndRepeatably) {
-    const std::string soft = "length 0.5\nlevel -24\nvoice\n  wave sine\n  freq 440\n  env 0.005 0.2 0.2\n";
-    Sound s = RenderSfxText(soft, "soft.sfx");
+    auto tone = [](int hz) {
+        return "length 0.5\nlevel -24\nvoice\n  wave sine\n  freq " + std::to_string(hz) + "\n  env 0.005 0.2 0.2\n";
+    };
+    Sound s = RenderSfxText(tone(1000), "soft.sfx");
     EXPECT_EQ(s.sampleRate, 44100);
     EXPECT_EQ(s.channels, 1);
     EXPECT_NEAR(MaxWindowRmsDb(s, 0.05), -24.0, 0.3);
+    // The level is heard loudness: a low hum must carry far more energy to sound as loud.
+    EXPECT_GT(MaxWindowRmsDb(RenderSfxText(tone(120), "hum.sfx"), 0.05), -24.0 + 8.0);
     EXPECT_LT(std::fabs(s.samples.front()), 1e-3f) << "starts from silence";
     EXPECT_LT(std::fabs(s.samples.back()), 1e-3f) << "fades out";
 
