@@ -27,9 +27,13 @@ struct Asset {
 };
 
 // The names and lengths data/audio/README.md promises to the game code.
-const Asset kAssets[] = {
-    {"Music", "MainMenuMusic", 60, 120},  {"Music", "MoveMusic", 60, 120},
-    {"Music", "TimeMusic", 60, 120},      {"Music", "ComicMusic", 60, 120},
+const Asset kMusic[] = {
+    {"Music", "MainMenuMusic", 60, 120},
+    {"Music", "MoveMusic", 60, 120},
+    {"Music", "TimeMusic", 60, 120},
+    {"Music", "ComicMusic", 60, 120},
+};
+const Asset kEffects[] = {
     {"Sfx", "Button", 0.05, 0.3},         {"Sfx", "BuyPopButton", 0.3, 1.0},
     {"Sfx", "CoinsPopButton", 0.15, 0.8}, {"Sfx", "BoosterAward", 0.2, 0.6},
     {"Sfx", "Bomb", 0.4, 1.5},            {"Sfx", "ColorBomb", 0.6, 1.5},
@@ -82,7 +86,7 @@ double Percentile(std::vector<float> v, double p) {
     return v[k];
 }
 
-class AudioAsset : public ::testing::TestWithParam<Asset> {
+class DecodedAudio : public ::testing::TestWithParam<Asset> {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -113,6 +117,9 @@ protected:
         return pcm;
     }
 };
+
+class AudioAsset : public DecodedAudio {};
+class MusicLoop : public DecodedAudio {};
 
 TEST_P(AudioAsset, DecodesWithPlausibleLengthAndLevel) {
     const Asset& a = GetParam();
@@ -145,9 +152,8 @@ TEST_P(AudioAsset, DecodesWithPlausibleLengthAndLevel) {
     }
 }
 
-TEST_P(AudioAsset, MusicLoopsWithoutAJump) {
+TEST_P(MusicLoop, JoinsItsEndToItsStartWithoutAJump) {
     const Asset& a = GetParam();
-    if (std::string(a.folder) != "Music") GTEST_SKIP() << "plays once";
     Pcm pcm = Decode(AudioDir() / a.folder / (std::string(a.name) + ".ogg"));
     ASSERT_GT(pcm.Seconds(), 10.0);
     size_t n = pcm.Frames();
@@ -181,12 +187,16 @@ TEST_P(AudioAsset, MusicLoopsWithoutAJump) {
     EXPECT_GT(tail, whole - 10.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, AudioAsset, ::testing::ValuesIn(kAssets),
-                         [](const ::testing::TestParamInfo<Asset>& info) { return std::string(info.param.name); });
+std::string AssetName(const ::testing::TestParamInfo<Asset>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Music, AudioAsset, ::testing::ValuesIn(kMusic), AssetName);
+INSTANTIATE_TEST_SUITE_P(Effects, AudioAsset, ::testing::ValuesIn(kEffects), AssetName);
+INSTANTIATE_TEST_SUITE_P(Music, MusicLoop, ::testing::ValuesIn(kMusic), AssetName);
 
 TEST(AudioAssetList, EveryShippedFileIsListedAndDocumented) {
     std::set<std::string> listed;
-    for (const Asset& a : kAssets) listed.insert(std::string(a.folder) + "/" + a.name + ".ogg");
+    for (const Asset& a : kMusic) listed.insert(std::string(a.folder) + "/" + a.name + ".ogg");
+    for (const Asset& a : kEffects) listed.insert(std::string(a.folder) + "/" + a.name + ".ogg");
     std::set<std::string> shipped;
     for (const char* folder : {"Music", "Sfx"}) {
         ASSERT_TRUE(fs::is_directory(AudioDir() / folder)) << AudioDir() / folder;
