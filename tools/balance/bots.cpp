@@ -134,15 +134,26 @@ double GoalValue(const Snapshot& s, const Move& m) {
     if (n.balls > 0) v += std::min(balls, n.balls) * 5.0;
     if (n.stones > 0) v += std::min(stones, n.stones) * 5.0;
     if (n.collectables > 0) {
-        // Cells cleared under a collectable bring it down by as many rows.
+        // Cells cleared under a collectable bring it down by as many rows; clearing every cell
+        // under it lands it at the bottom, where it is collected.
         std::set<int> cleared(m.group.begin(), m.group.end());
         for (int x = 0; x < s.width; ++x) {
-            bool above = false;
             for (int y = 0; y < s.height; ++y) {
-                const Cell& cell = s.at(x, y);
-                if (cell.kind == Kind::Stone) above = false;
-                if (cell.kind == Kind::Collectable) above = true;
-                if (above && cleared.count(y * s.width + x)) v += 3.0;
+                if (s.at(x, y).kind != Kind::Collectable) continue;
+                int below = 0, hit = 0;
+                for (int k = y + 1; k < s.height; ++k) {
+                    const Kind kind = s.at(x, k).kind;
+                    if (kind == Kind::Stone) {
+                        below = -1; // it rests on a stone until the stone breaks
+                        break;
+                    }
+                    if (kind == Kind::Hole || kind == Kind::Vacant) continue;
+                    ++below;
+                    hit += cleared.count(k * s.width + x) ? 1 : 0;
+                }
+                if (below < 0) continue;
+                v += hit * 8.0;
+                if (below > 0 && hit == below) v += 12.0;
             }
         }
     }

@@ -97,7 +97,7 @@ std::string Line(const AttemptResult& r) {
     std::ostringstream s;
     s << r.level << ' ' << StrategyName(r.bot) << ' ' << r.attempt << ' ' << r.won << ' ' << r.stalled << ' '
       << r.limitLeft << ' ' << r.score << ' ' << r.stars << ' ' << r.regenerations << ' ' << r.taps << ' '
-      << r.seconds;
+      << r.seconds << ' ' << r.refereed << ' ' << r.missing;
     return s.str();
 }
 
@@ -105,7 +105,7 @@ bool Parse(const std::string& line, AttemptResult& r) {
     std::istringstream s(line);
     std::string bot;
     if (!(s >> r.level >> bot >> r.attempt >> r.won >> r.stalled >> r.limitLeft >> r.score >> r.stars >>
-          r.regenerations >> r.taps >> r.seconds))
+          r.regenerations >> r.taps >> r.seconds >> r.refereed >> r.missing))
         return false;
     return ParseStrategy(bot, r.bot);
 }
@@ -139,9 +139,11 @@ std::map<int, std::string> Titles(const std::string& design) {
 }
 
 struct Summary {
-    int attempts = 0, wins = 0, stalled = 0;
+    int attempts = 0, wins = 0, stalled = 0, refereed = 0;
     double leftSum = 0, scoreSum = 0, regenSum = 0, tapSum = 0;
     int stars[4] = {0, 0, 0, 0};
+    int missing[4] = {0, 0, 0, 0}; // losses per goal still open (first four goals)
+    std::vector<int> winScores;
     double winRate() const { return attempts ? 100.0 * wins / attempts : 0; }
     double meanLeft() const { return wins ? leftSum / wins : 0; }
 };
@@ -235,9 +237,12 @@ int main(int argc, char** argv) {
             Summary& s = sums[{r.level, r.bot}];
             ++s.attempts;
             s.stalled += r.stalled;
+            s.refereed += r.refereed;
             s.regenSum += r.regenerations;
             s.tapSum += r.taps;
+            for (int g = 0; g < 4; ++g) s.missing[g] += (r.missing >> g) & 1;
             if (r.won) {
+                s.winScores.push_back(r.score);
                 ++s.wins;
                 s.leftSum += r.limitLeft;
                 s.scoreSum += r.score;
@@ -252,13 +257,22 @@ int main(int argc, char** argv) {
     if (!o.csv.empty()) {
         std::ofstream csv(o.csv);
         csv << "level,bot,attempts,wins,win_rate,mean_left_on_win,mean_score_on_win,stars0,stars1,stars2,stars3,"
-               "regenerations_per_attempt,mean_taps,stalled\n";
+               "regenerations_per_attempt,mean_taps,stalled,refereed,open_goal1,open_goal2,open_goal3,open_goal4,"
+               "win_score_p10,win_score_p50,win_score_p85\n";
         for (const auto& [key, s] : sums) {
             csv << key.first << ',' << StrategyName(key.second) << ',' << s.attempts << ',' << s.wins << ','
                 << Fixed(s.winRate(), 1) << ',' << Fixed(s.meanLeft(), 2) << ','
                 << Fixed(s.wins ? s.scoreSum / s.wins : 0, 0) << ',' << s.stars[0] << ',' << s.stars[1] << ','
                 << s.stars[2] << ',' << s.stars[3] << ',' << Fixed(s.attempts ? s.regenSum / s.attempts : 0, 3)
-                << ',' << Fixed(s.attempts ? s.tapSum / s.attempts : 0, 1) << ',' << s.stalled << '\n';
+                << ',' << Fixed(s.attempts ? s.tapSum / s.attempts : 0, 1) << ',' << s.stalled << ','
+                << s.refereed;
+            for (int g = 0; g < 4; ++g) csv << ',' << s.missing[g];
+            std::vector<int> w = s.winScores;
+            std::sort(w.begin(), w.end());
+            const auto pct = [&](double p) {
+                return w.empty() ? 0 : w[std::min(w.size() - 1, static_cast<std::size_t>(p * static_cast<double>(w.size())))];
+            };
+            csv << ',' << pct(0.10) << ',' << pct(0.50) << ',' << pct(0.85) << '\n';
         }
     }
 

@@ -1,6 +1,8 @@
 #include "play.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/app.h"
@@ -148,7 +150,8 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
 
     const long maxFrames = static_cast<long>(options.maxSeconds * 60);
     const long startFrame = static_cast<long>(host::Time::frameCount());
-    long lastTap = -100000, finishedAt = -1;
+    long lastTap = -100000, finishedAt = -1, startedAt = -1, dueSince = -1;
+    long unpausedFrames = 0;
     bool sawAward = false;
     // Move levels: a tap as soon as the last move has settled and been checked (0.6 s after it).
     // Time levels: the player's pace.
@@ -158,6 +161,8 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
         GameScene* scene = GameScene::instance;
         if (!scene || !scene->sceneStarted || !scene->gameStarted) continue;
         const bool timeLevel = scene->level.limitType == LimitType::Time;
+        if (startedAt < 0) startedAt = f;
+        if (!scene->gamePaused) ++unpausedFrames;
         if (scene->gameFinished) {
             if (finishedAt < 0) {
                 finishedAt = f;
@@ -179,6 +184,24 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
             continue;
         }
         if (scene->currentlyAwardingBoosters || scene->boosterMode || scene->AnyPopupExists()) continue;
+        // Referee: when the end is plainly due and the level flow has not ended the attempt three
+        // seconds later, the simulator judges it (a board without its level flow never ends).
+        const bool due = AllGoalsComplete(*scene) || (!timeLevel && scene->currentLimit <= 0) ||
+                         (timeLevel && unpausedFrames > (scene->level.limit + 1) * 60L);
+        if (due && f - lastTap > 60 && Settled(*scene)) {
+            if (dueSince < 0) dueSince = f;
+            if (f - dueSince > 180) {
+                r.refereed = true;
+                finishedAt = f;
+                r.won = AllGoalsComplete(*scene);
+                r.limitLeft = timeLevel ? std::max(0, scene->level.limit - static_cast<int>(unpausedFrames / 60))
+                                        : scene->currentLimit;
+                break;
+            }
+        } else {
+            dueSince = -1;
+        }
+        if (due) continue;
         if (!timeLevel && scene->currentLimit <= 0) continue; // the last move's end check is on its way
         if (f - lastTap < (timeLevel ? gapTime : gapMoves)) continue;
         if (!Settled(*scene)) continue;
@@ -195,8 +218,36 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
     }
     GameScene* scene = GameScene::instance;
     if (finishedAt < 0) r.stalled = true;
+    if (scene && std::getenv("BALANCE_TRACE")) {
+        // The final board, for looking into a level that loses: . mask, _ hole, S stone, o ball,
+        // c collectable, B booster, space vacant; [ ] marks ice.
+        const Snapshot snap = Snap(*scene);
+        std::fprintf(stderr, "level %d attempt %d %s, %d taps, needs: score %d ice %d balls %d stones %d collectables %d\n",
+                     levelNumber, attempt, r.won ? "won" : "lost", r.taps, snap.needs.score, snap.needs.ice,
+                     snap.needs.balls, snap.needs.stones, snap.needs.collectables);
+        for (int y = 0; y < snap.height; ++y) {
+            for (int x = 0; x < snap.width; ++x) {
+                const Cell& c = snap.at(x, y);
+                const char* k = " ";
+                switch (c.kind) {
+                case Cell::Kind::Colour: k = "123456" + c.colour; break;
+                case Cell::Kind::Hole: k = "_"; break;
+                case Cell::Kind::Stone: k = "S"; break;
+                case Cell::Kind::Ball: k = "o"; break;
+                case Cell::Kind::Collectable: k = "c"; break;
+                case Cell::Kind::Booster: k = "B"; break;
+                default: break;
+                }
+                std::fprintf(stderr, c.ice ? "[%c]" : " %c ", *k);
+            }
+            std::fprintf(stderr, "\n");
+        }
+    }
     if (scene) {
         r.score = scene->gameState.score;
+        if (!r.won)
+            for (std::size_t g = 0; g < scene->level.goals.size() && g < 16; ++g)
+                if (!scene->level.goals[g]->IsComplete(scene->gameState)) r.missing |= 1 << g;
         r.stars = r.won ? StarsForScore(scene->level, r.score) : 0;
     }
     r.regenerations = g_regenerations;

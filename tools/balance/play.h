@@ -19,11 +19,13 @@ struct AttemptResult {
     int attempt = 0;
     bool won = false;
     bool stalled = false;
+    bool refereed = false; // the level flow never ended the attempt, the simulator judged it
     int limitLeft = 0; // moves or seconds left when the level ended
     int score = 0;     // after the remaining-move award
     int stars = 0;
     int regenerations = 0;
     int taps = 0;
+    int missing = 0;     // on a loss: bit g set when goal g was still open
     double seconds = 0; // game time of the attempt
 };
 
