@@ -40,6 +40,7 @@ void EndGamePopup::SetGoals(GameObject* hudGoalGroup) {
         auto* element = child->GetComponent<UI::GoalUiElement>();
         if (!element) continue;
         UI::GoalUiElement* copy = element->CopyTo(goalGroup.get());
+        copy->gameObject()->transform.localScale = {1.15f, 1.15f, 1};
         copy->SetCompletedTick(element->isCompleted);
         ++copies;
     }
@@ -201,15 +202,15 @@ void BuildWinPopup(GameObject& root) {
     popup->star3Particles = fx[2][0], popup->star3WhiteParticles = fx[2][1];
     popup->disabledStarSprite = Sprite::Load("UI/StarOff");
 
-    Label(&root, "ScoreLabel", "SCORE", {0, 20}, {400, 60}, 46, false, Color::Hex(0x8a5a1e))->font =
+    Label(&root, "ScoreLabel", "SCORE", {0, 36}, {400, 60}, 46, false, Color::Hex(0x8a5a1e))->font =
         "Fonts/Lato-Black";
-    popup->scoreText = Number(&root, "ScoreText", "0", {0, -56}, {600, 110}, 96, Color::Hex(0xffd23a));
+    popup->scoreText = Number(&root, "ScoreText", "0", {0, -38}, {600, 110}, 96, Color::Hex(0xffd23a));
     popup->scoreText->outlineColor = Color::Hex(0x7a3c00);
-    GoalsBox(root, popup, -205);
+    GoalsBox(root, popup, -188);
 
-    Button(&root, "ReplayButton", "Orange", "Medium", {-215, -398}, "Replay",
+    Button(&root, "ReplayButton", "Orange", "Medium", {-205, -360}, "Replay",
            Bind(root, &EndGamePopup::OnReplayButtonPressed));
-    Button(&root, "ContinueButton", "Green", "Medium", {215, -398}, "Next",
+    Button(&root, "ContinueButton", "Green", "Medium", {205, -360}, "Next",
            Bind(root, &EndGamePopup::OnContinueButtonPressed));
     CloseButton(&root, Bind(root, &EndGamePopup::OnContinueButtonPressed));
 }
@@ -230,13 +231,13 @@ void BuildLosePopup(GameObject& root) {
         Label(&root, "FailedText", "Level failed", {0, 105}, {700, 80}, 64, true, Color::Hex(0xc8461e));
     (void)failed;
 
-    Label(&root, "ScoreLabel", "SCORE", {0, 22}, {400, 56}, 42, false, Color::Hex(0x8a5a1e))->font =
+    Label(&root, "ScoreLabel", "SCORE", {0, 30}, {400, 56}, 42, false, Color::Hex(0x8a5a1e))->font =
         "Fonts/Lato-Black";
-    popup->scoreText = Number(&root, "ScoreText", "0", {0, -48}, {600, 100}, 84, Color::Hex(0xffd23a));
+    popup->scoreText = Number(&root, "ScoreText", "0", {0, -40}, {600, 100}, 84, Color::Hex(0xffd23a));
     popup->scoreText->outlineColor = Color::Hex(0x7a3c00);
-    GoalsBox(root, popup, -205);
+    GoalsBox(root, popup, -188);
 
-    Button(&root, "ReplayButton", "Green", "Large", {0, -398}, "Try again",
+    Button(&root, "ReplayButton", "Green", "Large", {0, -360}, "Try again",
            Bind(root, &EndGamePopup::OnReplayButtonPressed), 64);
     CloseButton(&root, Bind(root, &EndGamePopup::OnContinueButtonPressed));
 }

@@ -112,27 +112,32 @@ void GoalUi::UpdateGoals(const Common::GameState& state) {
 
 void RegisterGoalUiTemplates() {
     Resources::RegisterTemplate(GoalUiElement::kTemplatePath, [](GameObject& root) {
-        Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {140, 170});
+        Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {136, 158});
         auto* element = root.AddComponent<GoalUiElement>();
+        auto place = [&](const char* name, Vector2 anchor, Vector2 pos, Vector2 size) {
+            GameObject* o = GameObject::Create(name, &root);
+            o->AddComponent<RectTransform>()->Place(anchor, pos, size, {0.5f, 0.5f});
+            return o;
+        };
 
-        GameObject* icon = ui::Node("Icon", &root, {0.5f, 1.0f}, {0, -62}, {112, 112});
+        GameObject* icon = place("Icon", {0.5f, 1.0f}, {0, -52}, {100, 100});
         element->image = ui::AddImage(icon, "Game/Block1");
         element->image->preserveAspect = true;
         element->image->raycastTarget = false;
         AddGoalAchievedAnimation(*icon);
 
-        GameObject* amount = ui::Node("Amount", &root, {0.5f, 0.0f}, {0, 30}, {140, 64});
-        element->amountText = ui::AddTitle(amount, "0", 50, Color::white());
+        GameObject* amount = place("Amount", {0.5f, 0.0f}, {0, 27}, {136, 56});
+        element->amountText = ui::AddTitle(amount, "0", 46, Color::white());
         element->amountText->outlineColor = Color::Hex(0x062a1e);
         AddGoalAchievedAnimation(*amount);
 
-        GameObject* tick = ui::Node("Tick", &root, {0.5f, 0.0f}, {34, 44}, {72, 72});
+        GameObject* tick = place("Tick", {0.5f, 1.0f}, {36, -84}, {66, 66});
         element->tickImage = ui::AddImage(tick, "UI/Tick");
         element->tickImage->preserveAspect = true;
         element->tickImage->raycastTarget = false;
         AddGoalAchievedAnimation(*tick);
 
-        GameObject* cross = ui::Node("Cross", &root, {0.5f, 0.0f}, {34, 44}, {72, 72});
+        GameObject* cross = place("Cross", {0.5f, 1.0f}, {36, -84}, {66, 66});
         element->crossImage = ui::AddImage(cross, "UI/Cross");
         element->crossImage->preserveAspect = true;
         element->crossImage->raycastTarget = false;

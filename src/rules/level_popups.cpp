@@ -26,6 +26,7 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::unique_ptr<Common::Goal>>&
                 !dynamic_cast<const CollectBlockerGoal*>(g.get()))
                 continue;
             GameObject* obj = GameObject::Instantiate(goalTemplate, goalGroup.get());
+            obj->transform.localScale = {1.3f, 1.3f, 1};
             if (auto* element = obj->GetComponent<UI::GoalUiElement>()) element->Fill(g.get());
             ++counters;
         }
@@ -78,7 +79,7 @@ void BuildLevelGoalsPopup(GameObject& root) {
     GameObject* group = ui::Fill("GoalGroup", box, 20);
     Rt(group)->Stretch(20, 14, 20, 14);
     auto* layout = group->AddComponent<HorizontalLayoutGroup>();
-    layout->spacing = 14;
+    layout->spacing = 60;
     popup->goalGroup = Ref<GameObject>(group);
     popup->goalTemplate = UI::GoalUiElement::kTemplatePath;
 

@@ -101,19 +101,19 @@ void BuildNoMovesOrTimePopup(GameObject& root) {
     popup->title1Text = Ribbon(&root, "Out of moves!", 900);
 
     // The coin balance, in a pill on the page.
-    GameObject* pill = ui::Node("Coins", &root, {0.5f, 0.5f}, {0, 372}, {330, 92});
+    GameObject* pill = ui::Node("Coins", &root, {0.5f, 0.5f}, {0, 360}, {330, 92});
     ui::AddImage(pill, "UI/CounterBar")->raycastTarget = false;
     Picture(pill, "CoinIcon", "UI/Coin", {-150, 0}, {104, 104});
     popup->numCoinsText = Number(pill, "NumCoinsText", "0", {22, 2}, {230, 70}, 48);
 
-    GameObject* moves = ui::Node("MovesGroup", &root, {0.5f, 0.5f}, {0, 130}, {320, 320});
+    GameObject* moves = ui::Node("MovesGroup", &root, {0.5f, 0.5f}, {0, 140}, {320, 320});
     GameObject* medal = ui::Node("Medallion", moves, {0.5f, 0.5f}, {0, 0}, {300, 300});
     ui::AddImage(medal, "UI/HudMoves")->raycastTarget = false;
     Number(medal, "Title", "Moves", {0, 52}, {220, 56}, 42);
     popup->numExtraMovesText = Number(medal, "NumExtraMovesText", "+5", {0, -26}, {240, 120}, 104);
     popup->movesGroup = Ref<GameObject>(moves);
 
-    GameObject* time = ui::Node("TimeGroup", &root, {0.5f, 0.5f}, {0, 130}, {320, 320});
+    GameObject* time = ui::Node("TimeGroup", &root, {0.5f, 0.5f}, {0, 140}, {320, 320});
     GameObject* clock = ui::Node("Medallion", time, {0.5f, 0.5f}, {0, 0}, {300, 300});
     ui::AddImage(clock, "UI/HudMoves")->raycastTarget = false;
     Number(clock, "Title", "Seconds", {0, 52}, {220, 56}, 40);
@@ -121,18 +121,18 @@ void BuildNoMovesOrTimePopup(GameObject& root) {
     popup->timeGroup = Ref<GameObject>(time);
 
     popup->title2Text =
-        Label(&root, "Title2Text", "Add +5 extra moves to continue.", {0, -100}, {780, 70}, 44);
+        Label(&root, "Title2Text", "Add +5 extra moves to continue.", {0, -68}, {780, 70}, 44);
 
-    auto* play = Button(&root, "PlayButton", "Green", "Large", {0, -248}, "",
+    auto* play = Button(&root, "PlayButton", "Green", "Large", {0, -206}, "",
                         Bind(root, &NoMovesOrTimePopup::OnPlayButtonPressed));
     GameObject* face = ui::Node("Face", play->gameObject(), {0.5f, 0.5f}, {0, 8}, {480, 120});
-    Picture(face, "CoinIcon", "UI/Coin", {-150, 0}, {96, 96});
-    popup->costText = Number(face, "CostText", "250", {-20, 2}, {160, 90}, 66);
-    popup->costText->outlineColor = Color::Hex(0x0c380c);
-    auto* go = Number(face, "Continue", "Play on", {120, 2}, {200, 90}, 52);
+    auto* go = Number(face, "Continue", "Play on", {-86, 2}, {260, 90}, 58);
     go->outlineColor = Color::Hex(0x0c380c);
+    Picture(face, "CoinIcon", "UI/Coin", {90, 0}, {88, 88});
+    popup->costText = Number(face, "CostText", "250", {190, 2}, {120, 90}, 56);
+    popup->costText->outlineColor = Color::Hex(0x0c380c);
 
-    Button(&root, "ExitButton", "Red", "Medium", {0, -410}, "Give up",
+    Button(&root, "ExitButton", "Red", "Medium", {0, -370}, {340, 122}, "Give up",
            Bind(root, &NoMovesOrTimePopup::OnExitButtonPressed), 54);
 
     UI::UiParticles::Settings coins;

@@ -59,6 +59,16 @@ Vorlane::Core::AnimatedButton* Button(GameObject* parent, const std::string& nam
     return b;
 }
 
+Vorlane::Core::AnimatedButton* Button(GameObject* parent, const std::string& name, const std::string& colour,
+                                      const std::string& sizeName, Vector2 pos, Vector2 size,
+                                      const std::string& label, std::function<void()> onClick,
+                                      float labelSize) {
+    auto* b = ui::MakeButton(parent, name, "UI/Button" + colour + sizeName, {0.5f, 0.5f}, pos, size, label,
+                             labelSize);
+    if (onClick) b->onClick.AddListener(std::move(onClick));
+    return b;
+}
+
 Vorlane::Core::AnimatedButton* RoundButton(GameObject* parent, const std::string& name,
                                            const std::string& colour, const std::string& icon, Vector2 pos,
                                            float size, std::function<void()> onClick) {

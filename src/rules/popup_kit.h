@@ -43,6 +43,11 @@ Vorlane::Core::AnimatedButton* Button(host::GameObject* parent, const std::strin
                                       const std::string& colour, const std::string& sizeName,
                                       host::Vector2 pos, const std::string& label,
                                       std::function<void()> onClick, float labelSize = 60);
+// The same at a size of its own (the sprite stretches).
+Vorlane::Core::AnimatedButton* Button(host::GameObject* parent, const std::string& name,
+                                      const std::string& colour, const std::string& sizeName,
+                                      host::Vector2 pos, host::Vector2 size, const std::string& label,
+                                      std::function<void()> onClick, float labelSize = 60);
 // A round button with an icon ("UI/ButtonRound" + colour, "UI/Icon" + icon); the icon is its second
 // child (after the label slot), as the sound and music switches expect.
 Vorlane::Core::AnimatedButton* RoundButton(host::GameObject* parent, const std::string& name,

@@ -11,7 +11,7 @@ void RegisterFlowTemplates();
 // shops and the HUD templates, and the dump fields of scripted play:
 // "limitText", "scoreText", "countdownRunning", "applyingPenalty", "awardingBoosters",
 // "goalCounters", "winStars", "progress", "unlockedNextLevel", "livesCountdown", "nextLifeTime",
-// "switches".
+// "switches", "inLevel", "boosterCount", "continuePopup", "livesPopup".
 //
 // Inline so that the script runner's symbols are resolved where the app is linked: the game library
 // itself does not depend on the app layer.
@@ -30,4 +30,8 @@ inline void RegisterRules() {
     ScriptRunner::AddDumpField("livesCountdown", RulesScript::LivesCountdown);
     ScriptRunner::AddDumpField("nextLifeTime", RulesScript::NextLifeTime);
     ScriptRunner::AddDumpField("switches", RulesScript::Switches);
+    ScriptRunner::AddDumpField("inLevel", RulesScript::InLevel);
+    ScriptRunner::AddDumpField("boosterCount", RulesScript::BoosterCount);
+    ScriptRunner::AddDumpField("continuePopup", RulesScript::ContinuePopup);
+    ScriptRunner::AddDumpField("livesPopup", RulesScript::LivesPopup);
 }

@@ -6,11 +6,14 @@
 #include "host/ui/graphic.h"
 #include "meta/player_data.h"
 #include "meta/save_game_manager.h"
+#include "presentation/animated_button.h"
 #include "rules/end_game_popups.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
 #include "rules/lives_system.h"
+#include "rules/no_moves_or_time_popup.h"
 #include "rules/puzzle_match_manager.h"
+#include "rules/shop_popups.h"
 
 namespace RulesScript {
 using Vorlane::Game::Scenes::GameScene;
@@ -38,6 +41,22 @@ std::string Quote(const std::string& s) {
 
 bool HasStore() {
     return SaveGameManager::Instance() != nullptr;
+}
+
+// The top-most open popup of class T in the active scene's stack.
+template <class T> T* TopPopup() {
+    T* found = nullptr;
+    host::SceneManager::ForEachObject([&](host::GameObject* o) {
+        if (auto* scene = o->GetComponent<Vorlane::Core::BaseScene>(); scene && !o->isDestroyed())
+            for (auto& p : scene->currentPopups)
+                if (p)
+                    if (auto* t = p->GetComponent<T>()) found = t;
+    });
+    return found;
+}
+
+std::string TextOf(const host::Text* t) {
+    return Quote(t ? t->text : "");
 }
 } // namespace
 
@@ -125,6 +144,46 @@ std::string Switches() {
     if (!HasStore()) return "";
     return "{\"sound\":" + std::to_string(PlayerData::GetInt("sound_enabled", 0)) +
            ",\"music\":" + std::to_string(PlayerData::GetInt("music_enabled", 0)) + "}";
+}
+
+} // namespace RulesScript
+
+namespace RulesScript {
+
+std::string InLevel() {
+    return Bool(Scene() != nullptr);
+}
+
+std::string BoosterCount() {
+    GameScene* s = Scene();
+    if (!s) return "";
+    int n = 0;
+    for (auto* e : s->tileEntities)
+        if (GameScene::IsBoosterBlock(e)) ++n;
+    return std::to_string(n);
+}
+
+std::string ContinuePopup() {
+    auto* p = TopPopup<Vorlane::Game::Popups::NoMovesOrTimePopup>();
+    if (!p) return "";
+    bool moves = p->movesGroup && p->movesGroup->activeSelf();
+    return "{\"title1\":" + TextOf(p->title1Text) + ",\"title2\":" + TextOf(p->title2Text) +
+           ",\"cost\":" + TextOf(p->costText) + ",\"coins\":" + TextOf(p->numCoinsText) +
+           ",\"extra\":" + TextOf(moves ? p->numExtraMovesText : p->numExtraTimeText) + "}";
+}
+
+std::string LivesPopup() {
+    auto* p = TopPopup<Vorlane::Game::Popups::BuyLivesPopup>();
+    if (!p) return "";
+    std::string caption;
+    if (auto* label = p->gameObject()->FindChild("NextLifeLabel"))
+        if (auto* t = label->GetComponent<host::Text>()) caption = t->text;
+    int hearts = 0;
+    for (auto* img : p->lifeImages)
+        if (img && img->sprite == p->lifeSprite) ++hearts;
+    bool refill = p->refillButton && p->refillButton->interactable;
+    return "{\"caption\":" + Quote(caption) + ",\"time\":" + TextOf(p->timeToNextLifeText) +
+           ",\"hearts\":" + std::to_string(hearts) + ",\"refill\":" + Bool(refill) + "}";
 }
 
 } // namespace RulesScript

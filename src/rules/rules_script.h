@@ -15,5 +15,9 @@ std::string LevelProgress(); // {"next_level":N,"level_stars":S,"level_score":P}
 std::string UnlockedNextLevel();
 std::string LivesCountdown(); // {"running":true,"seconds":1799}
 std::string NextLifeTime();
-std::string Switches(); // {"sound":1,"music":1}
+std::string Switches();      // {"sound":1,"music":1}
+std::string InLevel();       // whether the play scene is the active scene
+std::string BoosterCount();  // boosters standing on the board
+std::string ContinuePopup(); // the texts of the top continue popup
+std::string LivesPopup();    // the top lives shop: {"caption":..,"time":..,"hearts":N,"refill":bool}
 } // namespace RulesScript

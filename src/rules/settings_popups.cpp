@@ -127,9 +127,9 @@ void BuildInGameSettingsPopup(GameObject& root) {
                                 &InGameSettingsPopup::OnSoundButtonPressed);
     popup->musicButton = Switch(root, "MusicButton", "MusicOn", "MusicOff", 150, "Music",
                                 &InGameSettingsPopup::OnMusicButtonPressed);
-    Button(&root, "ReplayButton", "Orange", "Medium", {-200, -210}, "Replay",
+    Button(&root, "ReplayButton", "Orange", "Medium", {-185, -205}, {340, 122}, "Replay",
            Bind(root, &InGameSettingsPopup::OnReplayButtonPressed));
-    Button(&root, "ExitButton", "Red", "Medium", {200, -210}, "Quit",
+    Button(&root, "ExitButton", "Red", "Medium", {185, -205}, {340, 122}, "Quit",
            Bind(root, &InGameSettingsPopup::OnExitButtonPressed));
 }
 
@@ -146,9 +146,9 @@ void BuildExitGamePopup(GameObject& root) {
     Rt(minus)->anchoredPosition = {0, 3};
     ui::AddTitle(minus, "-1", 50, Color::white());
     Label(&root, "Message", "You will lose a life!", {0, -50}, {760, 70}, 50, true);
-    Button(&root, "ResumeButton", "Green", "Medium", {-200, -200}, "Resume",
+    Button(&root, "ResumeButton", "Green", "Medium", {-185, -200}, {340, 122}, "Resume",
            Bind(root, &ExitGamePopup::OnResumeButtonPressed));
-    Button(&root, "ExitButton", "Red", "Medium", {200, -200}, "Quit",
+    Button(&root, "ExitButton", "Red", "Medium", {185, -200}, {340, 122}, "Quit",
            Bind(root, &ExitGamePopup::OnExitButtonPressed));
     CloseButton(&root, Bind(root, &ExitGamePopup::OnCloseButtonPressed));
 }

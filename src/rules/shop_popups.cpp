@@ -52,11 +52,13 @@ void BuyLivesPopup::Start() {
         [self](std::int64_t span, int lives) {
             if (!self) return;
             if (self->timeToNextLifeText) self->timeToNextLifeText->text = FormatMinutesSeconds(span);
+            self->SetCaption("Next life in");
             self->DrawLives(lives);
         },
         [self](int lives) {
             if (!self) return;
             if (self->timeToNextLifeText) self->timeToNextLifeText->text = "FULL";
+            self->SetCaption("Your lives are");
             self->DrawLives(lives);
         });
     subscribed_ = true;
@@ -77,6 +79,11 @@ void BuyLivesPopup::DrawLives(int lives) {
     int n = std::min<int>({lives, kMaxLifeSlots, static_cast<int>(lifeImages.size())});
     for (int i = 0; i < n; ++i)
         if (lifeImages[static_cast<size_t>(i)]) lifeImages[static_cast<size_t>(i)]->sprite = lifeSprite;
+}
+
+void BuyLivesPopup::SetCaption(const std::string& caption) {
+    if (GameObject* label = gameObject()->FindChild("NextLifeLabel"))
+        if (auto* t = label->GetComponent<Text>()) t->text = caption;
 }
 
 void BuyLivesPopup::DisableRefillButton() {
@@ -132,7 +139,7 @@ void BuildBuyCoinsPopup(GameObject& root) {
         float y = 250 - 215.0f * i;
         GameObject* row = Inset(&root, "Offer" + std::to_string(i + 1), {0, y}, {800, 190});
         // A pile that grows with the offer.
-        GameObject* pile = ui::Node("Pile", row, {0, 0.5f}, {130, 0}, {180, 150});
+        GameObject* pile = ui::Node("Pile", row, {0.5f, 0.5f}, {-270, 0}, {180, 150});
         int coins = i + 1;
         for (int c = 0; c < coins + 1; ++c) {
             float cx = -30.0f + 60.0f * static_cast<float>(c % 2) + (c >= 2 ? 28.0f : 0.0f) -
@@ -140,7 +147,7 @@ void BuildBuyCoinsPopup(GameObject& root) {
             float cy = -26.0f + 30.0f * static_cast<float>(c / 2) + (c % 2 ? 6.0f : 0.0f);
             Picture(pile, "Coin" + std::to_string(c + 1), "UI/Coin", {cx, cy}, {96, 96});
         }
-        auto* amountText = Number(row, "Amount", FormatBalance(amount), {-10, 22}, {300, 80}, 70, kGold);
+        auto* amountText = Number(row, "Amount", FormatBalance(amount), {-10, 22}, {260, 80}, 66, kGold);
         amountText->outlineColor = Color::Hex(0x7a3c00);
         Label(row, "Caption", captions[i], {-10, -44}, {300, 44}, 34);
         Ref<GameObject> ref(&root);

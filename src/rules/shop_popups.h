@@ -60,6 +60,7 @@ public:
 
 private:
     void DrawLives(int lives);
+    void SetCaption(const std::string& caption);
     LivesSystem::Subscription subscription_;
     bool subscribed_ = false;
 };
