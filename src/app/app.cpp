@@ -18,6 +18,7 @@
 #include "host/engine.h"
 #include "host/platform/application.h"
 #include "host/resources/resources.h"
+#include "meta/map_registry.h"
 #include "meta/meta_registry.h"
 #include "rules/rules_registry.h"
 #include "presentation/popup_manager.h"
@@ -62,6 +63,7 @@ void RegisterGame() {
     RegisterMeta();
     RegisterBoard();
     RegisterRules();
+    RegisterMap();
 }
 
 int RunMaskfall(int argc, char** argv) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "host/core/object.h"
+#include "presentation/base_scene.h"
+
+namespace Vorlane::Game::Scenes {
+
+// The title screen. It creates the long-lived services (the first scene of every run), and leads to
+// the level map; its sound and music buttons show and flip the two switches.
+class HomeScene : public Vorlane::Core::BaseScene {
+public:
+    static constexpr const char* kSceneName = "HomeScene";
+    static constexpr const char* kSettingsPopup = "Popups/SettingsPopup";
+
+    host::Ref<host::GameObject> soundButton;
+    host::Ref<host::GameObject> musicButton;
+
+    void Start() override;
+    // Each switch button's second child shows on or off as "sound_enabled" / "music_enabled" say.
+    void UpdateButtons();
+    void OnSettingsButtonPressed();
+    void OnSoundButtonPressed();
+    void OnMusicButtonPressed();
+
+protected:
+    void OnBackKey() override;
+};
+
+// The home scene (registered as "HomeScene").
+void BuildHomeScene();
+
+} // namespace Vorlane::Game::Scenes

@@ -1,0 +1,239 @@
+#include "meta/level_button.h"
+
+#include <cmath>
+
+#include "board/file_utils.h"
+#include "board/level.h"
+#include "host/core/log.h"
+#include "host/core/time.h"
+#include "host/ui/rect_transform.h"
+#include "meta/level_scene.h"
+#include "meta/player_data.h"
+#include "meta/start_game_popup.h"
+#include "presentation/alert_popup.h"
+#include "presentation/animated_button.h"
+#include "presentation/transition.h"
+#include "presentation/ui_kit.h"
+
+namespace Vorlane::Game::UI {
+using namespace host;
+using Vorlane::Core::AnimatedButton;
+using Vorlane::Core::Popup;
+using Vorlane::Game::Popups::AlertPopup;
+using Vorlane::Game::Popups::StartGamePopup;
+using Vorlane::Game::Scenes::LevelScene;
+
+namespace {
+constexpr const char* kBuyLivesPopup = "Popups/BuyLivesPopup";
+constexpr const char* kMissingLevelText = "This level does not exist.";
+
+// The turning, breathing glow behind the current level.
+class ShineSpin : public Component {
+public:
+    Image* image = nullptr;
+    void Awake() override { image = GetComponent<Image>(); }
+    void Update() override {
+        t_ += Time::deltaTime();
+        transform().localRotation = -t_ * 24.0f;
+        float s = 1.0f + 0.06f * std::sin(t_ * 2.6f);
+        transform().localScale = {s, s, 1};
+        if (image) image->color.a = 0.78f + 0.22f * std::sin(t_ * 2.6f);
+    }
+
+private:
+    float t_ = 0;
+};
+
+void SetNumberStyle(Text* text, LevelButton::Look look) {
+    if (!text) return;
+    switch (look) {
+    case LevelButton::Look::Current:
+        text->color = Color::Hex(0xffffff);
+        text->outlineColor = Color::Hex(0x7a3404, 0.95f);
+        break;
+    case LevelButton::Look::Played:
+        text->color = Color::Hex(0xfff6e2);
+        text->outlineColor = Color::Hex(0x0c4634, 0.95f);
+        break;
+    case LevelButton::Look::Locked:
+        text->color = Color::Hex(0xe4e0d8);
+        text->outlineColor = Color::Hex(0x3a3a36, 0.95f);
+        break;
+    }
+}
+} // namespace
+
+int CurrentLevel() {
+    int next = PlayerData::GetInt("next_level", 0);
+    return next == 0 ? 1 : next;
+}
+
+void LevelButton::Awake() {
+    ApplyLook();
+}
+
+void LevelButton::ApplyLook() {
+    if (numLevelText) numLevelText->text = std::to_string(numLevel);
+    const int current = CurrentLevel();
+    auto showStars = [this](bool on) {
+        for (auto* s : {star1.get(), star2.get(), star3.get()})
+            if (s) s->SetActive(on);
+    };
+    if (numLevel == current) {
+        if (buttonImage) buttonImage->sprite = currentButtonSprite;
+        showStars(false);
+        if (shineAnimation) shineAnimation->SetActive(true);
+        SetNumberStyle(numLevelText, Look::Current);
+        return;
+    }
+    if (shineAnimation) shineAnimation->SetActive(false);
+    if (numLevel < current) {
+        if (buttonImage) buttonImage->sprite = playedButtonSprite;
+        showStars(true);
+        const int stars = PlayerData::GetInt("level_stars_" + std::to_string(numLevel), 0);
+        // Values outside 1 to 3 leave the marks as they were designed (unlit).
+        if (stars >= 1 && stars <= 3) {
+            GameObject* marks[] = {star1.get(), star2.get(), star3.get()};
+            for (int i = 0; i < stars; ++i)
+                if (marks[i])
+                    if (auto* img = marks[i]->GetComponent<Image>()) img->sprite = yellowStarSprite;
+        }
+        SetNumberStyle(numLevelText, Look::Played);
+        return;
+    }
+    if (buttonImage) buttonImage->sprite = lockedButtonSprite;
+    showStars(false);
+    SetNumberStyle(numLevelText, Look::Locked);
+}
+
+LevelButton::Look LevelButton::look() const {
+    if (buttonImage && buttonImage->sprite == lockedButtonSprite) return Look::Locked;
+    if (buttonImage && buttonImage->sprite == currentButtonSprite) return Look::Current;
+    return Look::Played;
+}
+
+int LevelButton::YellowStars() const {
+    int n = 0;
+    for (auto* s : {star1.get(), star2.get(), star3.get()})
+        if (s && s->activeSelf())
+            if (auto* img = s->GetComponent<Image>(); img && img->sprite && img->sprite == yellowStarSprite)
+                ++n;
+    return n;
+}
+
+void LevelButton::OnButtonPressed() {
+    if (buttonImage && buttonImage->sprite == lockedButtonSprite) return;
+    GameObject* sceneObj = GameObject::Find(LevelScene::kSceneName);
+    LevelScene* scene = sceneObj ? sceneObj->GetComponent<LevelScene>() : nullptr;
+    if (!scene) return;
+    if (PlayerData::GetInt("num_lives", 0) < 1) {
+        scene->OpenPopup<Popup>(kBuyLivesPopup);
+        return;
+    }
+    const int level = numLevel;
+    if (Vorlane::Game::Common::FileUtils::FileExists(Vorlane::Game::Common::LevelPath(level))) {
+        scene->OpenPopup<StartGamePopup>(StartGamePopup::kTemplatePath, [level](StartGamePopup* popup) {
+            if (!popup) return;
+            // A level file that cannot be read must not leave the popup half out of the scene's
+            // popup stack: keep it open, say why, and refuse to play.
+            try {
+                popup->LoadLevelData(level);
+            } catch (const std::exception& e) {
+                Log::Error("Level " + std::to_string(level) + " could not be read: " + e.what());
+                popup->DisablePlay();
+            }
+        });
+    } else {
+        scene->OpenPopup<AlertPopup>(AlertPopup::kTemplatePath, [](AlertPopup* popup) {
+            if (popup) popup->SetText(kMissingLevelText);
+        });
+    }
+}
+
+LevelButton* MakeLevelButton(GameObject* parent, int numLevel, Vector2 position) {
+    GameObject* root = GameObject::Create("LevelButton" + std::to_string(numLevel), parent);
+    Rt(root)->Place({0, 1}, position, {160, 160}, {0.5f, 0.5f});
+
+    GameObject* shine = ui::Node("Shine", root, {0.5f, 0.5f}, {0, 4}, {300, 300});
+    auto* shineImage = ui::AddImage(shine, "UI/LevelShine", Color(1, 0.95f, 0.7f, 1));
+    shineImage->raycastTarget = false;
+    shine->AddComponent<ShineSpin>();
+
+    GameObject* face = ui::Fill("Face", root);
+    auto* faceImage = ui::AddImage(face, "UI/LevelButtonLocked");
+
+    GameObject* number = ui::Node("Number", root, {0.5f, 0.5f}, {0, 8}, {130, 90});
+    auto* numberText = ui::AddTitle(number, std::to_string(numLevel), 62);
+    numberText->outlineWidth = 6;
+
+    auto* button = root->AddComponent<LevelButton>();
+    button->numLevel = numLevel;
+    button->currentButtonSprite = Sprite::Load("UI/LevelButtonCurrent");
+    button->playedButtonSprite = Sprite::Load("UI/LevelButtonPlayed");
+    button->lockedButtonSprite = Sprite::Load("UI/LevelButtonLocked");
+    button->yellowStarSprite = Sprite::Load("UI/StarSmallOn");
+    button->buttonImage = faceImage;
+    button->numLevelText = numberText;
+    button->shineAnimation = Ref<GameObject>(shine);
+
+    // Three marks in a shallow arc under the medallion, the middle one lowest.
+    const Vector2 spots[] = {{-50, -64}, {0, -76}, {50, -64}};
+    Ref<GameObject>* marks[] = {&button->star1, &button->star2, &button->star3};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* star = ui::Node("Star" + std::to_string(i + 1), root, {0.5f, 0.5f}, spots[i], {54, 54});
+        Rt(star)->pivot = {0.5f, 0.5f};
+        ui::AddImage(star, "UI/StarSmallOff")->raycastTarget = false;
+        *marks[i] = Ref<GameObject>(star);
+    }
+
+    auto* animated = root->AddComponent<AnimatedButton>();
+    AnimatedButton::AddPressAnimation(*root);
+    Ref<LevelButton> ref(button);
+    animated->onClick.AddListener([ref] {
+        if (ref) ref->OnButtonPressed();
+    });
+    return button;
+}
+
+} // namespace Vorlane::Game::UI
+
+namespace Marrowick::Scripts {
+using namespace host;
+using Vorlane::Core::AnimatedButton;
+using Vorlane::Core::SceneTransition;
+
+void ShowStoneAchievements::Awake() {
+    rootButton = GetComponent<Vorlane::Game::UI::LevelButton>();
+    if (!rootButton || !tombstone) return;
+    const int wins = PlayerData::GetInt("levelPlayCount_" + std::to_string(rootButton->numLevel), 0);
+    tombstone->SetActive(wins != 0);
+}
+
+void ShowStoneAchievements::Start() {
+    if (!button || !rootButton) return;
+    Ref<ShowStoneAchievements> self(this);
+    button->onClick.AddListener([self] {
+        if (!self || !self->rootButton) return;
+        auto* transition = self->button->GetComponent<SceneTransition>();
+        if (!transition) transition = self->button->gameObject()->AddComponent<SceneTransition>();
+        MapRoutes::VisitComicByLevel(*transition, self->rootButton->numLevel);
+    });
+}
+
+ShowStoneAchievements* AddStoneMarker(Vorlane::Game::UI::LevelButton& button) {
+    GameObject* root = button.gameObject();
+    // Up and to the right of the medallion, like a stela beside the road.
+    GameObject* stone = ui::Node("Tombstone", root, {0.5f, 0.5f}, {96, 34}, {80, 94});
+    Rt(stone)->pivot = {0.5f, 0.5f};
+    ui::AddImage(stone, "UI/Tombstone");
+    auto* stoneButton = stone->AddComponent<AnimatedButton>();
+    AnimatedButton::AddPressAnimation(*stone);
+    auto* transition = stone->AddComponent<SceneTransition>();
+    transition->scene = Vorlane::Game::Scenes::LevelScene::kSceneName;
+    auto* marker = root->AddComponent<ShowStoneAchievements>();
+    marker->tombstone = Ref<GameObject>(stone);
+    marker->button = stoneButton;
+    return marker;
+}
+
+} // namespace Marrowick::Scripts

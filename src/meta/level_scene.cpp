@@ -1,0 +1,466 @@
+#include "meta/level_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/log.h"
+#include "host/core/random.h"
+#include "host/core/scene.h"
+#include "host/core/time.h"
+#include "host/json/json_serializer.h"
+#include "host/render/camera.h"
+#include "host/resources/resources.h"
+#include "host/tween/ease.h"
+#include "host/tween/tween.h"
+#include "host/ui/canvas.h"
+#include "host/ui/controls.h"
+#include "host/ui/rect_transform.h"
+#include "meta/level_button.h"
+#include "meta/player_data.h"
+#include "presentation/animated_button.h"
+#include "presentation/sound_manager.h"
+#include "presentation/transition.h"
+#include "presentation/ui_kit.h"
+#include "rules/currency_bars.h"
+#include "rules/puzzle_match_manager.h"
+
+namespace Vorlane::Game::UI {
+using namespace host;
+
+void LevelAvatar::Awake() {
+    if (!avatarImage) avatarImage = gameObject()->GetComponentInChildren<Image>(true);
+    if (!avatarImage) return;
+    avatarImage->sprite = PlayerData::GetInt("avatar_selected", 0) == 0 ? girlAvatarSprite : boyAvatarSprite;
+}
+
+void LevelAvatar::Update() {
+    if (!floating) return;
+    const float dt = Time::deltaTime();
+    // 0.002 world units per frame at 100 canvas units per world unit.
+    if (auto* rt = GetComponent<RectTransform>()) rt->anchoredPosition.y += 0.2f * std::sin(runningTime + dt);
+    runningTime += 2 * dt;
+}
+
+} // namespace Vorlane::Game::UI
+
+namespace Vorlane::Game::Scenes {
+using namespace host;
+using Vorlane::Core::AnimatedButton;
+using Vorlane::Core::Popup;
+using Vorlane::Core::SceneTransition;
+using Vorlane::Game::UI::LevelAvatar;
+using Vorlane::Game::UI::LevelButton;
+
+namespace {
+constexpr const char* kHomeScene = "HomeScene";
+constexpr const char* kLayoutPath = "Backgrounds/MapLevels";
+constexpr const char* kDailyRewardPopup = "Popups/DailyRewardPopup";
+constexpr const char* kMayanFactPopup = "Popups/MayanFactPopup";
+// The levels whose comics the stone markers replay.
+constexpr int kComicLevels[] = {16, 36, 53, 66, 81, 100};
+
+// Where the art puts the buttons: centres in pixels of the stacked tiles, y from the top.
+struct MapLevelSpot {
+    int level = 0;
+    int tile = 0;
+    int x = 0;
+    int y = 0;
+    template <class V> void Describe(V& v) {
+        v.Field("level", level);
+        v.Field("tile", tile);
+        v.Field("x", x);
+        v.Field("y", y);
+    }
+};
+struct MapLayout {
+    int tileWidth = 1080;
+    int tileHeight = 1920;
+    int tiles = 10;
+    std::vector<MapLevelSpot> levels;
+    template <class V> void Describe(V& v) {
+        v.Field("tileWidth", tileWidth);
+        v.Field("tileHeight", tileHeight);
+        v.Field("tiles", tiles);
+        v.Field("levels", levels);
+    }
+};
+
+MapLayout LoadLayout() {
+    MapLayout layout;
+    try {
+        if (auto text = Resources::LoadText(kLayoutPath)) {
+            layout = host::json::Serializer().Read<MapLayout>(*text, kLayoutPath);
+            return layout;
+        }
+        Log::Error(std::string("The level map layout '") + kLayoutPath + "' is missing");
+    } catch (const std::exception& e) {
+        Log::Error(std::string("The level map layout could not be read: ") + e.what());
+    }
+    // Without the art's layout, a plain zigzag keeps the map usable.
+    layout = MapLayout{};
+    for (int n = 1; n <= 100; ++n) {
+        const int row = n - 1;
+        layout.levels.push_back({n, row / 10 + 1, 540 + static_cast<int>(300 * std::sin(row * 0.7f)),
+                                 layout.tiles * layout.tileHeight - 110 - row * 190});
+    }
+    return layout;
+}
+
+// Foreground leaves at the sides of the view: they scroll faster than the map, which gives the
+// ground its depth. The art repeats every tile height.
+class MapParallax : public Component {
+public:
+    RectTransform* content = nullptr;
+    float factor = 1.35f;
+    float period = 1920;
+    void LateUpdate() override {
+        if (!content) return;
+        auto* rt = GetComponent<RectTransform>();
+        if (!rt) return;
+        float y = std::fmod(content->anchoredPosition.y * factor, period);
+        if (y < 0) y += period;
+        rt->anchoredPosition.y = y;
+    }
+};
+
+// Fireflies drifting over the map: little warm lights that wander and pulse.
+class Firefly : public Component {
+public:
+    Vector2 home{};
+    float phase = 0, speed = 1;
+    Image* image = nullptr;
+    void Awake() override {
+        image = GetComponent<Image>();
+        if (auto* rt = GetComponent<RectTransform>()) home = rt->anchoredPosition;
+    }
+    void Update() override {
+        t_ += Time::deltaTime() * speed;
+        if (auto* rt = GetComponent<RectTransform>())
+            rt->anchoredPosition =
+                home + Vector2{std::sin(t_ * 0.7f + phase) * 60, std::sin(t_ * 0.45f + phase * 2) * 90};
+        if (image) image->color.a = 0.25f + 0.6f * std::max(0.0f, std::sin(t_ * 1.9f + phase));
+    }
+
+private:
+    float t_ = 0;
+};
+
+LevelScene* g_active = nullptr;
+
+GameObject* MakeIconButton(GameObject* parent, const std::string& name, const std::string& face,
+                           const std::string& icon, Vector2 anchor, Vector2 pos, float size) {
+    auto* button = ui::MakeButton(parent, name, face, anchor, pos, {size, size});
+    Rt(button->gameObject())->pivot = {0.5f, 0.5f};
+    GameObject* glyph =
+        ui::Node("Icon", button->gameObject(), {0.5f, 0.5f}, {0, size * 0.03f}, {size * 0.72f, size * 0.72f});
+    Rt(glyph)->pivot = {0.5f, 0.5f};
+    ui::AddImage(glyph, icon)->raycastTarget = false;
+    return button->gameObject();
+}
+
+} // namespace
+
+LevelScene* LevelScene::Active() {
+    return g_active;
+}
+
+void LevelScene::OnDestroy() {
+    if (g_active == this) g_active = nullptr;
+}
+
+void LevelScene::Awake() {
+    g_active = this;
+    // The watch-an-ad button shows only when a rewarded advert is ready; adverts are not built in.
+    if (adButton) adButton->SetActive(false);
+    if (rewardButton) rewardButton->SetActive(Resources::TemplateExists(kDailyRewardPopup));
+}
+
+void LevelScene::Start() {
+    if (auto* sound = Vorlane::Core::SoundManager::instance)
+        sound->SetBgMusic(Vorlane::Core::musicType::MainMenu);
+    if (scrollRect) scrollRect->vertical = false;
+
+    GameObject* avatarObj = nullptr;
+    if (scrollView && Resources::TemplateExists(avatarTemplate))
+        avatarObj = GameObject::Instantiate(avatarTemplate, scrollView->gameObject());
+    avatar = avatarObj ? Ref<LevelAvatar>(avatarObj->GetComponent<LevelAvatar>()) : Ref<LevelAvatar>();
+
+    const int nextLevel = PlayerData::GetInt("next_level", 0);
+    (void)nextLevel; // the facts decide by time, the buttons by the current level
+    if (FactAvailable()) {
+        ShowMayanFact();
+        Log::Info("Fact available");
+    } else {
+        Log::Info("Fact not available");
+    }
+
+    std::vector<LevelButton*> buttons;
+    if (scrollView) buttons = scrollView->gameObject()->GetComponentsInChildren<LevelButton>();
+    const int current = Vorlane::Game::UI::CurrentLevel();
+    targetButton = nullptr;
+    for (auto* b : buttons)
+        if (b->numLevel == current) {
+            targetButton = b;
+            break;
+        }
+    if (!targetButton && !buttons.empty()) targetButton = buttons.back();
+    if (!targetButton) {
+        if (scrollRect) scrollRect->vertical = true;
+        return;
+    }
+
+    const float offset = FocusOffset(*targetButton);
+    if (scrollView && scrollView->anchoredPosition.y > offset) scrollView->anchoredPosition.y = offset;
+
+    sourceButton = nullptr;
+    if (auto* manager = PuzzleMatchManager::instance; manager && manager->unlockedNextLevel)
+        for (auto* b : buttons)
+            if (b->numLevel == manager->lastSelectedLevel) {
+                sourceButton = b;
+                break;
+            }
+
+    auto* avatarRt = avatar ? avatar->GetComponent<RectTransform>() : nullptr;
+    if (sourceButton) {
+        avatarLevel = sourceButton->numLevel;
+        if (avatarRt) avatarRt->anchoredPosition = AvatarSpot(*sourceButton);
+        WalkAvatar();
+    } else {
+        avatarLevel = targetButton->numLevel;
+        if (avatarRt) avatarRt->anchoredPosition = AvatarSpot(*targetButton);
+        if (avatar) avatar->StartFloatingAnimation();
+        if (scrollRect) scrollRect->vertical = true;
+    }
+}
+
+void LevelScene::WalkAvatar() {
+    Ref<LevelScene> self(this);
+    if (!avatar) {
+        avatarLevel = targetButton->numLevel;
+        if (scrollRect) scrollRect->vertical = true;
+        return;
+    }
+    GameObject* avatarObj = avatar->gameObject();
+    const Vector2 from = AvatarSpot(*sourceButton), to = AvatarSpot(*targetButton);
+    Ref<RectTransform> rt(avatarObj->GetComponent<RectTransform>());
+    const int targetLevel = targetButton->numLevel;
+    auto walk = Tween::Value(
+        0, 1, 0.8f,
+        [rt, from, to](float u) {
+            if (!rt) return;
+            // Along the road with two little hops, so it reads as a walk rather than a slide.
+            const float e = Evaluate(Ease::InOutSine, u);
+            const float hop = std::fabs(std::sin(u * kPi * 2)) * 34;
+            rt->anchoredPosition = Vector2::Lerp(from, to, e) + Vector2{0, hop};
+            const float squash = 1 + 0.06f * std::sin(u * kPi * 4);
+            rt->gameObject()->transform.localScale = {2 - squash, squash, 1};
+        },
+        avatarObj);
+    Tween::Sequence(avatarObj).AppendInterval(0.5f).Append(walk).AppendCallback([self, rt, targetLevel] {
+        if (!self) return;
+        if (rt) rt->gameObject()->transform.localScale = {1, 1, 1};
+        self->avatarLevel = targetLevel;
+        if (self->avatar) self->avatar->StartFloatingAnimation();
+        if (self->scrollRect) self->scrollRect->vertical = true;
+        // The newly opened level greets the player.
+        if (self->targetButton) {
+            GameObject* b = self->targetButton->gameObject();
+            Tween::Sequence(b)
+                .Append(Tween::Scale(b, {1.18f, 1.18f, 1}, 0.14f).SetEase(Ease::OutQuad))
+                .Append(Tween::Scale(b, {1, 1, 1}, 0.3f).SetEase(Ease::OutBack));
+        }
+    });
+}
+
+Vector2 LevelScene::AvatarSpot(const LevelButton& button) const {
+    auto* rt = button.GetComponent<RectTransform>();
+    Vector2 p = rt ? rt->anchoredPosition : Vector2{};
+    return p + Vector2{0, kAvatarLift};
+}
+
+float LevelScene::FocusOffset(const LevelButton& button) const {
+    if (!scrollView) return 0;
+    float viewHeight = 1920;
+    if (canvas)
+        if (auto* c = canvas->GetComponent<Canvas>()) viewHeight = c->size().y;
+    auto* rt = button.GetComponent<RectTransform>();
+    const float depth = rt ? -rt->anchoredPosition.y : 0; // below the content's top edge
+    const float range = std::max(0.0f, scrollView->sizeDelta.y - viewHeight);
+    return std::clamp(depth - kFocusFromTop * viewHeight, 0.0f, range);
+}
+
+void LevelScene::OnBackKey() {
+    HandleBackKeyShared();
+    if (AnyPopupExists()) return;
+    Log::Info("Back button pressed from level scene");
+    if (GameObject* back = GameObject::Find("Canvas/BackButton"))
+        if (auto* button = back->GetComponent<AnimatedButton>()) button->onClick.Invoke();
+}
+
+void LevelScene::OnRewardButtonClicked() {
+    OpenPopup<Popup>(kDailyRewardPopup);
+}
+
+void LevelScene::ShowMayanFact() {
+    if (Resources::TemplateExists(kMayanFactPopup)) OpenPopup<Popup>(kMayanFactPopup);
+}
+
+// The facts picker comes with the Mayan facts; until then no fact is ever due.
+bool LevelScene::FactAvailable() {
+    return factHandler != nullptr && Resources::TemplateExists(kMayanFactPopup);
+}
+
+void RegisterLevelAvatarTemplate() {
+    Resources::RegisterTemplate(LevelScene::kAvatarTemplate, [](GameObject& root) {
+        // Drawn at 0.7 of the sprite; the pin's tip (10 px above the sprite's bottom) is the anchor.
+        Rt(&root)->Place({0, 1}, {0, 0}, {140, 168}, {0.5f, 10.0f / 240.0f});
+        GameObject* shadow = ui::Node("Shadow", &root, {0.5f, 0}, {0, -4}, {70, 22});
+        Rt(shadow)->pivot = {0.5f, 0.5f};
+        ui::AddImage(shadow, "Game/Glow", Color(0.05f, 0.15f, 0.05f, 0.55f))->raycastTarget = false;
+        GameObject* picture = ui::Fill("Picture", &root);
+        auto* image = ui::AddImage(picture, "UI/AvatarGirl");
+        image->raycastTarget = false;
+        auto* avatar = root.AddComponent<LevelAvatar>();
+        avatar->girlAvatarSprite = Sprite::Load("UI/AvatarGirl");
+        avatar->boyAvatarSprite = Sprite::Load("UI/AvatarBoy");
+        avatar->avatarImage = image;
+    });
+}
+
+void BuildLevelScene() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->backgroundColor = Color::Hex(0x1d4a26);
+
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    // Beyond the map's width on wide windows: deep jungle.
+    ui::AddImage(ui::Fill("Backdrop", canvas), "", Color::Hex(0x1d4a26));
+
+    const MapLayout layout = LoadLayout();
+    const float mapHeight = static_cast<float>(layout.tiles * layout.tileHeight);
+
+    GameObject* scroll = ui::Fill("MapScroll", canvas);
+    auto* scrollRect = scroll->AddComponent<ScrollRect>();
+    scrollRect->decelerationRate = 0.12f;
+    GameObject* content = GameObject::Create("ScrollView", scroll);
+    auto* contentRt = Rt(content);
+    contentRt->Place({0.5f, 1}, {0, 0}, {static_cast<float>(layout.tileWidth), mapHeight}, {0.5f, 1});
+    scrollRect->content = contentRt;
+    for (int k = 1; k <= layout.tiles; ++k) {
+        GameObject* tile =
+            ui::Node("MapTile" + std::to_string(k), content, {0, 1},
+                     {0, -static_cast<float>((layout.tiles - k) * layout.tileHeight)},
+                     {static_cast<float>(layout.tileWidth), static_cast<float>(layout.tileHeight)});
+        ui::AddImage(tile, "Backgrounds/Map" + std::to_string(k));
+    }
+    // The map opens at the start of the road; the scene then scrolls to the current level.
+    contentRt->anchoredPosition.y = std::max(0.0f, mapHeight - 1920);
+
+    GameObject* levels = ui::Fill("Levels", content);
+    for (const auto& spot : layout.levels) {
+        auto* button = Vorlane::Game::UI::MakeLevelButton(
+            levels, spot.level, {static_cast<float>(spot.x), -static_cast<float>(spot.y)});
+        if (std::find(std::begin(kComicLevels), std::end(kComicLevels), spot.level) != std::end(kComicLevels))
+            Marrowick::Scripts::AddStoneMarker(*button);
+    }
+
+    // Depth: leaves in front that drift faster than the ground, then the warm light over it all.
+    GameObject* canopy = GameObject::Create("Canopy", canvas);
+    Rt(canopy)->Place({0.5f, 1}, {0, 0}, {1080, 1920 * 3}, {0.5f, 1});
+    for (int i = 0; i < 3; ++i) {
+        GameObject* leaves =
+            ui::Node("Leaves" + std::to_string(i), canopy, {0, 1}, {0, -1920.0f * i}, {1080, 1920});
+        ui::AddImage(leaves, "Backgrounds/MapCanopy")->raycastTarget = false;
+    }
+    auto* parallax = canopy->AddComponent<MapParallax>();
+    parallax->content = contentRt;
+    GameObject* light = ui::Fill("Light", canvas);
+    ui::AddImage(light, "Backgrounds/MapLight")->raycastTarget = false;
+    GameObject* flies = ui::Fill("Fireflies", canvas);
+    for (int i = 0; i < 9; ++i) {
+        GameObject* f = ui::Node("Firefly", flies, {0, 0},
+                                 {Random::Range(80.0f, 1000.0f), Random::Range(200.0f, 1700.0f)}, {34, 34});
+        Rt(f)->pivot = {0.5f, 0.5f};
+        ui::AddImage(f, "Game/Glow", Color::Hex(0xfff0a0, 0.6f))->raycastTarget = false;
+        auto* fly = f->AddComponent<Firefly>();
+        fly->phase = Random::Range(0.0f, 6.28f);
+        fly->speed = Random::Range(0.7f, 1.3f);
+    }
+
+    // The top bar: lives on the left, coins on the right, over a shade that keeps them readable.
+    GameObject* top = ui::Node("TopBar", canvas, {0.5f, 1}, {0, 0}, {1080, 210});
+    ui::AddImage(ui::Fill("Shade", top), "Backgrounds/MapTopShade")->raycastTarget = false;
+
+    GameObject* back =
+        MakeIconButton(canvas, "BackButton", "UI/ButtonRoundBlue", "UI/IconBack", {0, 0}, {100, 110}, 128);
+    auto* backTransition = back->AddComponent<SceneTransition>();
+    backTransition->scene = kHomeScene;
+    Ref<SceneTransition> backRef(backTransition);
+    back->GetComponent<AnimatedButton>()->onClick.AddListener([backRef] {
+        if (backRef) backRef->PerformTransition();
+    });
+
+    // Extras of features that come later; shown by the scene when they exist.
+    GameObject* reward =
+        ui::MakeButton(canvas, "DailyRewardButton", "UI/Chest", {1, 0}, {0, 0}, {170, 149})->gameObject();
+    Rt(reward)->pivot = {0.5f, 0.5f};
+    Rt(reward)->anchoredPosition = {-105, 300};
+    GameObject* ad =
+        MakeIconButton(canvas, "AdButton", "UI/ButtonRoundOrange", "UI/IconVideo", {1, 0}, {-100, 110}, 128);
+
+    GameObject* sceneObj = GameObject::Create(LevelScene::kSceneName);
+    auto* scene = sceneObj->AddComponent<LevelScene>();
+    scene->canvas = Ref<GameObject>(canvas);
+    scene->scrollRect = scrollRect;
+    scene->scrollView = contentRt;
+    scene->adButton = Ref<GameObject>(ad);
+    scene->rewardButton = Ref<GameObject>(reward);
+
+    Vorlane::Game::UI::BuildLivesBar(top, scene, {-290, -40});
+    Vorlane::Game::UI::BuildCoinsBar(top, scene, {250, -40});
+
+    Ref<LevelScene> sceneRef(scene);
+    reward->GetComponent<AnimatedButton>()->onClick.AddListener([sceneRef] {
+        if (sceneRef) sceneRef->OnRewardButtonClicked();
+    });
+}
+
+} // namespace Vorlane::Game::Scenes
+
+namespace MapRoutes {
+using Vorlane::Core::SceneTransition;
+
+namespace {
+constexpr const char* kComicScene = "ComicScene";
+constexpr int kComicLevels[] = {16, 36, 53, 66, 81, 100};
+
+void GoToComic(SceneTransition& transition, int index) {
+    PlayerData::SetInt("ComicScene", index);
+    Vorlane::Core::Transition::LoadLevel(kComicScene, transition.duration, transition.color);
+    transition.scene = "HomeScene";
+}
+} // namespace
+
+void CheckIfFirstTimeThenPlay(SceneTransition& transition) {
+    if (host::SceneManager::IsRegistered(kComicScene) && PlayerData::GetInt("played", 0) == 0) {
+        PlayerData::SetInt("played", 1);
+        GoToComic(transition, 0);
+        return;
+    }
+    transition.PerformTransition();
+}
+
+void PlayPrologue(SceneTransition& transition) {
+    if (host::SceneManager::IsRegistered(kComicScene)) GoToComic(transition, 0);
+}
+
+void VisitComicByLevel(SceneTransition& transition, int level) {
+    if (!host::SceneManager::IsRegistered(kComicScene)) return;
+    for (int p = 0; p < 6; ++p)
+        if (kComicLevels[p] == level) {
+            GoToComic(transition, p + 1);
+            return;
+        }
+}
+
+} // namespace MapRoutes

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "app/script_runner.h"
+
+// The home screen, the level map and the level-start popup: their scenes ("HomeScene",
+// "LevelScene"), templates ("Popups/StartGamePopup", "UI/LevelAvatar") and script support.
+void RegisterMapScenes();
+
+namespace MapScript {
+// Dump fields, as JSON text ("" when the screen is not shown).
+std::string ActiveScene(); // the name of the scene in front
+std::string MapLooks();    // one letter per map button: C current, L locked, 0-3 yellow stars of a played one
+std::string FocusedLevel();    // the button the map scrolled to
+std::string FocusedOnScreen(); // whether that button lies inside the view
+std::string AvatarLevel();     // the level the avatar stands on
+std::string AvatarFloating();
+std::string Avatar();         // "girl" or "boy"
+std::string MapScrolling();   // whether the player may scroll the map
+std::string MapStones();      // levels whose stone marker shows
+std::string StartGamePopup(); // what the open level-start popup shows
+std::string AlertText();      // the body of the top alert
+std::string LastSelectedLevel();
+std::string HomeSwitches(); // what the home screen's sound and music buttons show
+// Commands: what a finished level leaves on the game manager.
+std::string SetUnlockedNextLevel(const std::string& args);
+std::string SetLastSelectedLevel(const std::string& args);
+} // namespace MapScript
+
+// Called once from app::RegisterGame. Inline so that the script runner is reached only where the app
+// is linked: the game library never depends on the app layer.
+//
+// Dump fields: "activeScene", "mapLooks", "focusedLevel", "focusedOnScreen", "avatarLevel", "avatarFloating",
+// "avatar", "mapScrolling", "mapStones", "startGamePopup", "alertText", "lastSelectedLevel",
+// "homeSwitches". Commands: "set-unlocked-next-level 0|1", "set-last-selected-level N".
+inline void RegisterMap() {
+    RegisterMapScenes();
+    using app::ScriptRunner;
+    ScriptRunner::AddDumpField("activeScene", MapScript::ActiveScene);
+    ScriptRunner::AddDumpField("mapLooks", MapScript::MapLooks);
+    ScriptRunner::AddDumpField("focusedLevel", MapScript::FocusedLevel);
+    ScriptRunner::AddDumpField("focusedOnScreen", MapScript::FocusedOnScreen);
+    ScriptRunner::AddDumpField("avatarLevel", MapScript::AvatarLevel);
+    ScriptRunner::AddDumpField("avatarFloating", MapScript::AvatarFloating);
+    ScriptRunner::AddDumpField("avatar", MapScript::Avatar);
+    ScriptRunner::AddDumpField("mapScrolling", MapScript::MapScrolling);
+    ScriptRunner::AddDumpField("mapStones", MapScript::MapStones);
+    ScriptRunner::AddDumpField("startGamePopup", MapScript::StartGamePopup);
+    ScriptRunner::AddDumpField("alertText", MapScript::AlertText);
+    ScriptRunner::AddDumpField("lastSelectedLevel", MapScript::LastSelectedLevel);
+    ScriptRunner::AddDumpField("homeSwitches", MapScript::HomeSwitches);
+    ScriptRunner::AddCommand("set-unlocked-next-level", MapScript::SetUnlockedNextLevel);
+    ScriptRunner::AddCommand("set-last-selected-level", MapScript::SetLastSelectedLevel);
+}

@@ -1,0 +1,299 @@
+#include "meta/start_game_popup.h"
+
+#include "board/file_utils.h"
+#include "board/level.h"
+#include "host/core/log.h"
+#include "host/json/json_serializer.h"
+#include "host/resources/resources.h"
+#include "host/ui/canvas.h"
+#include "host/ui/layout.h"
+#include "host/ui/rect_transform.h"
+#include "meta/player_data.h"
+#include "presentation/animated_button.h"
+#include "presentation/transition.h"
+#include "presentation/ui_kit.h"
+#include "rules/puzzle_match_manager.h"
+
+// The HUD's goal counter serves the popup's goal rows once the play screen's HUD is built in.
+#if __has_include("rules/goal_ui.h")
+#include "rules/goal_ui.h"
+#define MASKFALL_HAS_GOAL_UI 1
+#else
+#define MASKFALL_HAS_GOAL_UI 0
+#endif
+
+namespace Vorlane::Game::Popups {
+using namespace host;
+using namespace Vorlane::Game::Common;
+using Vorlane::Core::AnimatedButton;
+using Vorlane::Core::Popup;
+using Vorlane::Core::SceneTransition;
+
+namespace {
+constexpr Color kGold = Color::Hex(0xffd23a);
+constexpr Color kHeading = Color::Hex(0x8a5a1e);
+constexpr Color kBody = Color::Hex(0x5a3a1a);
+
+#if MASKFALL_HAS_GOAL_UI
+constexpr const char* kGoalRowTemplate = Vorlane::Game::UI::GoalUiElement::kTemplatePath;
+
+void FillGoalRow(GameObject* row, const Goal& goal) {
+    if (auto* element = row->GetComponent<Vorlane::Game::UI::GoalUiElement>()) element->Fill(&goal);
+}
+#else
+constexpr const char* kGoalRowTemplate = "UI/StartGoalRow";
+
+// One goal counter, filled as the HUD fills its own: the icon is "Game/" + the block or blocker
+// name (the template's icon stays when there is none), the number is the amount.
+class StartGoalRow : public Component {
+public:
+    Image* image = nullptr;
+    Text* amountText = nullptr;
+    const Goal* currentGoal = nullptr;
+
+    void Fill(const Goal& goal) {
+        std::string icon;
+        int amount = 0;
+        if (auto* block = dynamic_cast<const CollectBlockGoal*>(&goal)) {
+            icon = "Game/" + NameOf(block->blockType);
+            amount = block->amount;
+        } else if (auto* blocker = dynamic_cast<const CollectBlockerGoal*>(&goal)) {
+            icon = "Game/" + NameOf(blocker->blockerType);
+            amount = blocker->amount;
+        } else {
+            return;
+        }
+        currentGoal = &goal;
+        if (image && Resources::Locate(icon, {".png"}))
+            if (auto sprite = Sprite::Load(icon)) image->sprite = sprite;
+        if (amountText) amountText->text = std::to_string(amount);
+    }
+};
+
+void BuildGoalRow(GameObject& root) {
+    Rt(&root)->sizeDelta = {140, 170};
+    GameObject* icon = ui::Node("Icon", &root, {0.5f, 1}, {0, -4}, {112, 112});
+    auto* image = ui::AddImage(icon, "Game/Block1");
+    image->raycastTarget = false;
+    image->preserveAspect = true;
+    GameObject* amount = ui::Node("Amount", &root, {0.5f, 0}, {0, 4}, {140, 64});
+    auto* text = ui::AddTitle(amount, "0", 50, Color::white());
+    text->outlineColor = Color::Hex(0x062a1e);
+    auto* row = root.AddComponent<StartGoalRow>();
+    row->image = image;
+    row->amountText = text;
+}
+
+void FillGoalRow(GameObject* row, const Goal& goal) {
+    if (auto* r = row->GetComponent<StartGoalRow>()) r->Fill(goal);
+}
+#endif
+
+void BuildStartGamePopup(GameObject& root) {
+    Rt(&root)->Place({0.5f, 0.5f}, {0, -20}, {960, 1280});
+    ui::AddImage(&root, "UI/PanelLarge");
+    auto* popup = root.AddComponent<StartGamePopup>();
+    popup->goalTemplate = kGoalRowTemplate;
+    Popup::AddPopupAnimations(root);
+    auto* transition = root.AddComponent<SceneTransition>();
+    transition->scene = StartGamePopup::kPlayScene;
+
+    auto place = [](GameObject* parent, const std::string& name, Vector2 pos, Vector2 size) {
+        GameObject* o = ui::Node(name, parent, {0.5f, 1}, pos, size);
+        Rt(o)->pivot = {0.5f, 0.5f};
+        return o;
+    };
+
+    // Title banner over the top edge.
+    GameObject* ribbon = place(&root, "Ribbon", {0, -10}, {900, 200});
+    ui::AddImage(ribbon, "UI/Ribbon")->raycastTarget = false;
+    GameObject* title = ui::Node("LevelText", ribbon, {0.5f, 0.5f}, {0, 14}, {600, 110});
+    popup->levelText = ui::AddTitle(title, "Level", 76, Color::white());
+    popup->levelText->outlineColor = Color::Hex(0x4a1204, 0.95f);
+
+    auto* close = ui::MakeButton(&root, "CloseButton", "UI/ButtonClose", {1, 1}, {0, 0}, {128, 128});
+    Rt(close->gameObject())->pivot = {0.5f, 0.5f};
+    Rt(close->gameObject())->anchoredPosition = {-56, -44};
+
+    // Stars earned so far: the middle one larger and raised.
+    popup->enabledStarSprite = Sprite::Load("UI/StarOn");
+    struct StarSpot {
+        const char* name;
+        Vector2 pos;
+        float size;
+        float tilt;
+    };
+    const StarSpot spots[] = {
+        {"Star1", {-220, -230}, 180, 10}, {"Star2", {0, -200}, 200, 0}, {"Star3", {220, -230}, 180, -10}};
+    Image* stars[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* s = place(&root, spots[i].name, spots[i].pos, {spots[i].size, spots[i].size});
+        s->transform.localRotation = spots[i].tilt;
+        stars[i] = ui::AddImage(s, "UI/StarOff");
+        stars[i]->raycastTarget = false;
+    }
+    popup->star1Image = stars[0];
+    popup->star2Image = stars[1];
+    popup->star3Image = stars[2];
+
+    // The goals: a heading on the page, the counters on a carved tray.
+    GameObject* heading = place(&root, "GoalText", {0, -388}, {700, 76});
+    ui::AddText(heading, "Collect", 54, kHeading, ui::kBodyFont);
+    popup->goalText = Ref<GameObject>(heading);
+    GameObject* scoreTitle = place(&root, "ScoreGoalTitle", {-70, -388}, {440, 76});
+    auto* scoreTitleText = ui::AddText(scoreTitle, "Reach a score of", 50, kHeading, ui::kBodyFont);
+    scoreTitleText->alignment = TextAnchor::MiddleRight;
+    popup->scoreGoalTitleText = Ref<GameObject>(scoreTitle);
+    GameObject* scoreAmount = place(&root, "ScoreGoalAmount", {230, -386}, {260, 84});
+    auto* scoreAmountText = ui::AddTitle(scoreAmount, "0", 60, kGold);
+    scoreAmountText->alignment = TextAnchor::MiddleLeft;
+    popup->scoreGoalAmountText = Ref<GameObject>(scoreAmount);
+    GameObject* tray = place(&root, "GoalTray", {0, -555}, {700, 250});
+    ui::AddImage(tray, "UI/HudGoals")->raycastTarget = false;
+    GameObject* group = ui::Fill("GoalGroup", tray, 20);
+    auto* layout = group->AddComponent<HorizontalLayoutGroup>();
+    layout->spacing = 40;
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    popup->goalGroup = Ref<GameObject>(group);
+
+    // The explorer wishes luck; beside it, what a tap that matches nothing costs.
+    GameObject* avatar = place(&root, "Avatar", {-300, -860}, {200, 240});
+    auto* avatarImage = ui::AddImage(avatar, "UI/AvatarGirl");
+    avatarImage->raycastTarget = false;
+    if (PlayerData::GetInt("avatar_selected", 0) != 0) avatarImage->sprite = Sprite::Load("UI/AvatarBoy");
+    GameObject* wish = place(&root, "Wish", {110, -800}, {560, 80});
+    ui::AddText(wish, "Good luck, explorer!", 46, kBody, ui::kBodyFont);
+    GameObject* penalty = place(&root, "PenaltyBox", {110, -910}, {540, 120});
+    ui::AddSlicedImage(penalty, "UI/PanelInner", 40)->raycastTarget = false;
+    GameObject* penaltyIcon = ui::Node("Icon", penalty, {0, 0.5f}, {24, 0}, {72, 72});
+    ui::AddImage(penaltyIcon, "UI/Cross")->raycastTarget = false;
+    GameObject* penaltyCaption = ui::Node("Caption", penalty, {0, 0.5f}, {110, 0}, {280, 90});
+    auto* caption = ui::AddText(penaltyCaption, "Missed tap", 42, Color::Hex(0xfff3c4), ui::kBodyFont);
+    caption->alignment = TextAnchor::MiddleLeft;
+    GameObject* penaltyValue = ui::Node("PenaltyText", penalty, {1, 0.5f}, {-28, 0}, {140, 96});
+    popup->penaltyText = ui::AddTitle(penaltyValue, "-0", 62, Color::Hex(0xff7a5a));
+    popup->penaltyText->alignment = TextAnchor::MiddleRight;
+    popup->penaltyBox = Ref<GameObject>(penalty);
+
+    auto* play =
+        ui::MakeButton(&root, "PlayButton", "UI/ButtonGreenLarge", {0.5f, 1}, {0, 0}, {560, 170}, "Play", 80);
+    Rt(play->gameObject())->pivot = {0.5f, 0.5f};
+    Rt(play->gameObject())->anchoredPosition = {0, -1125};
+    popup->playButton = play;
+
+    Ref<StartGamePopup> ref(popup);
+    play->onClick.AddListener([ref] {
+        if (ref) ref->OnPlayButtonPressed();
+    });
+    close->onClick.AddListener([ref] {
+        if (ref) ref->OnCloseButtonPressed();
+    });
+}
+} // namespace
+
+void StartGamePopup::LoadLevelData(int levelNum) {
+    numLevel = levelNum;
+    level_ = std::make_shared<Level>(
+        FileUtils::LoadJsonFile<Level>(host::json::Serializer(), LevelPath(levelNum)));
+    if (levelText) levelText->text = "Level " + std::to_string(levelNum);
+
+    const int stars = PlayerData::GetInt("level_stars_" + std::to_string(levelNum), 0);
+    if (stars >= 1 && stars <= 3) {
+        Image* images[] = {star1Image, star2Image, star3Image};
+        for (int i = 0; i < stars; ++i)
+            if (images[i]) images[i]->sprite = enabledStarSprite;
+    }
+
+    int rows = 0;
+    for (const auto& goal : level_->goals) {
+        if (!dynamic_cast<const CollectBlockGoal*>(goal.get()) &&
+            !dynamic_cast<const CollectBlockerGoal*>(goal.get()))
+            continue;
+        if (!goalGroup) break;
+        GameObject* row = GameObject::Instantiate(goalTemplate, goalGroup.get());
+        FillGoalRow(row, *goal);
+        ++rows;
+    }
+
+    const ReachScoreGoal* scoreGoal = nullptr;
+    for (const auto& goal : level_->goals)
+        if ((scoreGoal = dynamic_cast<const ReachScoreGoal*>(goal.get()))) break;
+    if (scoreGoal) {
+        if (goalText) goalText->SetActive(false);
+        if (scoreGoalAmountText)
+            if (auto* t = scoreGoalAmountText->GetComponent<Text>())
+                t->text = std::to_string(scoreGoal->score);
+        // Without counters the score is the whole goal: it takes the tray.
+        if (rows == 0 && scoreGoalTitleText && scoreGoalAmountText) {
+            Rt(scoreGoalTitleText.get())->anchoredPosition = {0, -388};
+            if (auto* t = scoreGoalTitleText->GetComponent<Text>()) t->alignment = TextAnchor::MiddleCenter;
+            Rt(scoreGoalAmountText.get())->Place({0.5f, 1}, {0, -555}, {640, 170}, {0.5f, 0.5f});
+            if (auto* t = scoreGoalAmountText->GetComponent<Text>()) {
+                t->alignment = TextAnchor::MiddleCenter;
+                t->fontSize = 120;
+                t->outlineWidth = 10;
+            }
+        }
+    } else {
+        if (scoreGoalTitleText) scoreGoalTitleText->SetActive(false);
+        if (scoreGoalAmountText) scoreGoalAmountText->SetActive(false);
+    }
+
+    if (level_->penalty >= 1) {
+        if (penaltyText) penaltyText->text = "-" + std::to_string(level_->penalty);
+    } else if (penaltyBox) {
+        penaltyBox->SetActive(false);
+    }
+}
+
+void StartGamePopup::OnPlayButtonPressed() {
+    if (PuzzleMatchManager::instance)
+        PuzzleMatchManager::instance->lastSelectedLevel = numLevel;
+    else
+        Log::Error("Can't hand level " + std::to_string(numLevel) + " to the play scene: no game manager");
+    if (auto* transition = GetComponent<SceneTransition>()) transition->PerformTransition();
+}
+
+void StartGamePopup::OnCloseButtonPressed() {
+    Close();
+}
+
+void StartGamePopup::DisablePlay() {
+    if (!playButton) return;
+    playButton->interactable = false;
+    if (auto* img = playButton->GetComponent<Image>()) img->sprite = Sprite::Load("UI/ButtonGreyLarge");
+}
+
+void RegisterStartGamePopupTemplate() {
+    Resources::RegisterTemplate(StartGamePopup::kTemplatePath, BuildStartGamePopup);
+#if !MASKFALL_HAS_GOAL_UI
+    Resources::RegisterTemplate(kGoalRowTemplate, BuildGoalRow);
+#endif
+}
+
+std::string DescribeGoalRow(GameObject* row) {
+    if (!row) return "";
+    const Goal* goal = nullptr;
+    Text* amount = nullptr;
+#if MASKFALL_HAS_GOAL_UI
+    if (auto* element = row->GetComponent<Vorlane::Game::UI::GoalUiElement>()) {
+        goal = element->currentGoal;
+        amount = element->amountText;
+    }
+#else
+    if (auto* r = row->GetComponent<StartGoalRow>()) {
+        goal = r->currentGoal;
+        amount = r->amountText;
+    }
+#endif
+    std::string kind;
+    if (auto* block = dynamic_cast<const CollectBlockGoal*>(goal))
+        kind = NameOf(block->blockType);
+    else if (auto* blocker = dynamic_cast<const CollectBlockerGoal*>(goal))
+        kind = NameOf(blocker->blockerType);
+    else
+        return "";
+    return kind + " " + (amount ? amount->text : "");
+}
+
+} // namespace Vorlane::Game::Popups
