@@ -15,8 +15,12 @@ namespace {
 
 constexpr const char* kTitle = "Popup";
 
-void Logged(const std::string& text) { PopupManager::ShowPopup(text, kTitle, true); }
-void Shown(const std::string& text) { PopupManager::ShowPopup(text, kTitle, false); }
+void Logged(const std::string& text) {
+    PopupManager::ShowPopup(text, kTitle, true);
+}
+void Shown(const std::string& text) {
+    PopupManager::ShowPopup(text, kTitle, false);
+}
 
 // "2026-01-01T12-00-00": the local date-time without colons, which some phone folders refuse.
 std::string FileStamp() {
@@ -51,8 +55,6 @@ void SaveGameManager::Awake() {
 void SaveGameManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
-
-// ---- typed writes and reads ----------------------------------------------------------------------
 
 void SaveGameManager::SetInt(const std::string& key, int value) {
     if (!storage_) storage_ = std::make_unique<GameDataClass>();
@@ -116,10 +118,14 @@ float SaveGameManager::GetFloat(const std::string& key, float defaultValue) {
 
 bool SaveGameManager::HasKey(const std::string& key, DataType type) const {
     switch (type) {
-    case DataType::Boolean: return storage_ && storage_->boolData.contains(key);
-    case DataType::Integer: return storage_ && storage_->intData.contains(key);
-    case DataType::Float: return storage_ && storage_->floatData.contains(key);
-    case DataType::String: return storage_ && storage_->stringData.contains(key);
+    case DataType::Boolean:
+        return storage_ && storage_->boolData.contains(key);
+    case DataType::Integer:
+        return storage_ && storage_->intData.contains(key);
+    case DataType::Float:
+        return storage_ && storage_->floatData.contains(key);
+    case DataType::String:
+        return storage_ && storage_->stringData.contains(key);
     case DataType::All:
         return storage_ && (storage_->boolData.contains(key) || storage_->intData.contains(key) ||
                             storage_->floatData.contains(key) || storage_->stringData.contains(key));
@@ -139,8 +145,6 @@ void SaveGameManager::DeleteAll() {
     storage_ = std::make_unique<GameDataClass>();
     Save();
 }
-
-// ---- the file ------------------------------------------------------------------------------------
 
 bool SaveGameManager::Save(std::optional<GameDataClass> cloudData) {
     if (runtimeOnly) {
@@ -188,7 +192,9 @@ std::unique_ptr<GameDataClass> SaveGameManager::LoadJsonFile(const std::string& 
     return record;
 }
 
-bool SaveGameManager::FileExists() const { return PathExists(mFileName); }
+bool SaveGameManager::FileExists() const {
+    return PathExists(mFileName);
+}
 
 std::unique_ptr<GameDataClass> SaveGameManager::Load() {
     if (!FileExists()) {
@@ -214,7 +220,8 @@ bool SaveGameManager::MoveAsideUnreadableFile() {
     }
     const std::string base = mFileName + ".corrupt-" + FileStamp();
     std::string target = base;
-    for (int n = 2; PathExists(target); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; PathExists(target); ++n)
+        target = base + "-" + std::to_string(n);
     try {
         host::AtomicFile::Rename(mFileName, target);
     } catch (const host::FileError& e) {

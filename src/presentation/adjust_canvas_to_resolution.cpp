@@ -11,8 +11,8 @@ void AdjustCanvasToResolution::Awake() {
     canvasScaler = GetComponent<host::CanvasScaler>();
     const PuzzleMatchManager* manager = PuzzleMatchManager::instance;
     if (!manager || !manager->gameConfig) {
-        throw std::runtime_error(
-            "Quillmoor PuzzleMatchManager.instance.gameConfig is null -- reason: Didn't start from HomeScene");
+        throw std::runtime_error("Quillmoor PuzzleMatchManager.instance.gameConfig is null -- reason: Didn't "
+                                 "start from HomeScene");
     }
     if (!canvasScaler) return;
     canvasScaler->matchWidthOrHeight =

@@ -16,8 +16,12 @@ void AlertPopup::SetText(const std::string& text) {
     if (bodyText) bodyText->text = text;
 }
 
-void AlertPopup::OnButtonPressed() { Close(); }
-void AlertPopup::OnCloseButtonPressed() { Close(); }
+void AlertPopup::OnButtonPressed() {
+    Close();
+}
+void AlertPopup::OnCloseButtonPressed() {
+    Close();
+}
 
 namespace {
 void BuildAlertPopup(GameObject& root) {
@@ -48,6 +52,8 @@ void BuildAlertPopup(GameObject& root) {
 }
 } // namespace
 
-void RegisterAlertPopupTemplate() { Resources::RegisterTemplate(AlertPopup::kTemplatePath, BuildAlertPopup); }
+void RegisterAlertPopupTemplate() {
+    Resources::RegisterTemplate(AlertPopup::kTemplatePath, BuildAlertPopup);
+}
 
 } // namespace Vorlane::Game::Popups

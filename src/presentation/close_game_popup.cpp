@@ -9,8 +9,12 @@
 namespace Vorlane::Game::Popups {
 using namespace host;
 
-void CloseGamePopup::OnQuitButtonPressed() { Application::Quit(); }
-void CloseGamePopup::OnPlayOnButtonPressed() { Close(); }
+void CloseGamePopup::OnQuitButtonPressed() {
+    Application::Quit();
+}
+void CloseGamePopup::OnPlayOnButtonPressed() {
+    Close();
+}
 
 namespace {
 void BuildCloseGamePopup(GameObject& root) {

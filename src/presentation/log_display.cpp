@@ -8,8 +8,6 @@
 
 using namespace host;
 
-// ---- LogDisplayManager ---------------------------------------------------------------------------
-
 void LogDisplayManager::Awake() {
     if (instance_ && instance_ != this) {
         GameObject::Destroy(gameObject());
@@ -25,8 +23,6 @@ void LogDisplayManager::OnDestroy() {
 void LogDisplayManager::Log(const std::string& text) {
     if (_controller) _controller->SetLogText(text);
 }
-
-// ---- LogController -------------------------------------------------------------------------------
 
 void LogController::SetLogText(const std::string& text) {
     text_ += "Log [" + std::to_string(_logID) + "]: " + text + "\n";
@@ -60,8 +56,6 @@ void LogController::LogPanelToggle() {
     }
     _panelOpen = !_panelOpen;
 }
-
-// ---- template ------------------------------------------------------------------------------------
 
 namespace {
 constexpr float kPanelWidth = 900;

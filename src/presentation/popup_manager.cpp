@@ -13,8 +13,6 @@
 
 using namespace host;
 
-// ---- PopupManager --------------------------------------------------------------------------------
-
 void PopupManager::Awake() {
     if (instance_ && instance_ != this) {
         GameObject::Destroy(gameObject());
@@ -26,7 +24,9 @@ void PopupManager::Awake() {
 }
 
 // After Awake, so the panel's own components are awake (and its text takes lines) even while hidden.
-void PopupManager::Start() { ToggleLogPanel(); }
+void PopupManager::Start() {
+    ToggleLogPanel();
+}
 
 void PopupManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
@@ -55,18 +55,19 @@ void PopupManager::Show(const std::string& description, const std::string& title
     }
 }
 
-// ---- SetPopup ------------------------------------------------------------------------------------
-
 namespace {
-constexpr float kToastTop = -120;      // below the top edge, clear of the HUD's safe area
+constexpr float kToastTop = -120; // below the top edge, clear of the HUD's safe area
 constexpr float kToastHeight = 230;
 constexpr float kToastGap = 24;
-constexpr float kSlideIn = 70;         // canvas units the toast travels while appearing
+constexpr float kSlideIn = 70; // canvas units the toast travels while appearing
 
-float SlotY(int slot) { return kToastTop - static_cast<float>(slot) * (kToastHeight + kToastGap); }
+float SlotY(int slot) {
+    return kToastTop - static_cast<float>(slot) * (kToastHeight + kToastGap);
+}
 } // namespace
 
-void SetPopup::SetPopupData(const std::string& titleText, const std::string& descriptionText, float duration) {
+void SetPopup::SetPopupData(const std::string& titleText, const std::string& descriptionText,
+                            float duration) {
     popupDuration = duration;
     if (title) title->text = titleText;
     if (description) description->text = descriptionText;
@@ -80,27 +81,30 @@ void SetPopup::SetPopupData(const std::string& titleText, const std::string& des
         }
     }
     slot_ = 0;
-    while (taken.count(slot_)) ++slot_;
+    while (taken.count(slot_))
+        ++slot_;
     Rt(gameObject())->anchoredPosition = {0, SlotY(slot_)};
 
     if (animationCom) animationCom->Play("Popup Animation on");
-    if (CallBackManager* callbacks = CallBackManager::Instance(); callbacks && callbacks->onPopupOpened.size())
+    if (CallBackManager* callbacks = CallBackManager::Instance();
+        callbacks && callbacks->onPopupOpened.size())
         callbacks->onPopupOpened.Invoke();
 }
 
-void SetPopup::Start() { StartRoutine(Lifetime()); }
+void SetPopup::Start() {
+    StartRoutine(Lifetime());
+}
 
 Routine SetPopup::Lifetime() {
     // Real seconds: a toast must leave even while the game's time is scaled down.
     co_await WaitRealSeconds(popupDuration);
     if (animationCom) animationCom->Play("Popup Animation off");
     co_await WaitRealSeconds(kCloseSeconds);
-    if (CallBackManager* callbacks = CallBackManager::Instance(); callbacks && callbacks->onPopupClosed.size())
+    if (CallBackManager* callbacks = CallBackManager::Instance();
+        callbacks && callbacks->onPopupClosed.size())
         callbacks->onPopupClosed.Invoke();
     GameObject::Destroy(gameObject());
 }
-
-// ---- templates -----------------------------------------------------------------------------------
 
 namespace {
 

@@ -16,7 +16,9 @@
 using Vorlane::Game::Common::FileUtils;
 using Vorlane::Game::Common::GameConfiguration;
 
-void PuzzleMatchManager::UnpausePlaceHolder() { host::Log::Info("I a good for nothing Donkey"); }
+void PuzzleMatchManager::UnpausePlaceHolder() {
+    host::Log::Info("I a good for nothing Donkey");
+}
 
 void PuzzleMatchManager::Awake() {
     if (!instance) {

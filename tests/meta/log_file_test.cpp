@@ -42,7 +42,8 @@ TEST_F(LogFile, RotatesAtTheSizeLimitAndKeepsThreeFiles) {
     constexpr long kLimit = 1000;
     host::Log::OpenFile(path, kLimit, 3);
     const std::string line(99, 'x'); // 100 bytes with the line feed
-    for (int i = 0; i < 100; ++i) host::Log::Info(line.substr(0, 90) + "#" + std::to_string(1000 + i));
+    for (int i = 0; i < 100; ++i)
+        host::Log::Info(line.substr(0, 90) + "#" + std::to_string(1000 + i));
     host::Log::Info("the newest line");
     host::Log::CloseFile();
 

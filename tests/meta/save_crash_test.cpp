@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr int kKills = 500;
 constexpr int kFillerKeys = 110; // makes each write about 5 KB, two write calls long
-constexpr int kReady = -1;        // sent once the store has loaded, before the first write
+constexpr int kReady = -1;       // sent once the store has loaded, before the first write
 
 // The child: load the store as a launch would, say so, then count upwards forever, acknowledging
 // each value on the pipe once SetInt has returned.
@@ -98,7 +98,8 @@ TEST(SaveCrash, EveryKillLeavesTheAcknowledgedValueOrTheOneBeingWritten) {
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "run " << run << ": the writer stopped";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "run " << run << ": the writer stopped";
         int value = 0;
         while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
             if (value == kReady) continue;
@@ -115,7 +116,8 @@ TEST(SaveCrash, EveryKillLeavesTheAcknowledgedValueOrTheOneBeingWritten) {
         const std::int32_t* counter = saved ? saved->intData.Get("counter") : nullptr;
         const int found = counter ? *counter : 0;
         ASSERT_TRUE(found == lastAck || found == lastAck + 1)
-            << "run " << run << ": the file holds " << found << ", the last acknowledged value is " << lastAck;
+            << "run " << run << ": the file holds " << found << ", the last acknowledged value is "
+            << lastAck;
         if (saved) {
             ASSERT_TRUE(saved->stringData.contains("filler_" + std::to_string(kFillerKeys - 1)));
         }

@@ -32,7 +32,8 @@ protected:
         ASSERT_NE(PopupManager::Instance(), nullptr);
     }
     static int Toasts() {
-        return static_cast<int>(PopupManager::Instance()->gameObject()->GetComponentsInChildren<SetPopup>().size());
+        return static_cast<int>(
+            PopupManager::Instance()->gameObject()->GetComponentsInChildren<SetPopup>().size());
     }
 };
 
@@ -42,7 +43,8 @@ TEST_F(UnreadableSaveFile, IsMovedAsideWithItsBytesAndTheStoreStartsAfresh) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"truncated by a crash of another tool", "{\n    \"boolData\": {},\n    \"intData\": {\n        \"num_co"},
+        {"truncated by a crash of another tool",
+         "{\n    \"boolData\": {},\n    \"intData\": {\n        \"num_co"},
         {"empty", ""},
         {"the JSON literal null", "null"},
         {"an array instead of the record", "[1, 2]"},
@@ -109,8 +111,6 @@ TEST_F(UnreadableSaveFile, ThatCannotBeMovedIsNeverOverwrittenAndTheMoveIsRetrie
         EXPECT_NE(saved.find(key), std::string::npos) << key << " reaches the disk with the first good write";
 }
 
-// ---- failed writes -----------------------------------------------------------------------------
-
 struct Fault {
     const char* name;
     Step step;
@@ -119,7 +119,9 @@ struct Fault {
     const char* message;
 };
 
-void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Fault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class FailedWrite : public SaveFolderTest, public ::testing::WithParamInterface<Fault> {};
 
@@ -128,7 +130,8 @@ TEST_P(FailedWrite, LeavesTheOldFileByteIdenticalAndTheNextWriteTriesAgain) {
     auto* store = MakeStore();
     // Big enough to need several write calls, so a failure can land part-way through the file.
     GameDataClass big;
-    for (int i = 0; i < 500; ++i) big.intData.insert_or_assign("level_score_" + std::to_string(i), i * 10);
+    for (int i = 0; i < 500; ++i)
+        big.intData.insert_or_assign("level_score_" + std::to_string(i), i * 10);
     ASSERT_TRUE(store->Save(big));
     const std::string before = ReadSave();
     ASSERT_GT(before.size(), 3u * 4096);
@@ -154,7 +157,8 @@ TEST_P(FailedWrite, LeavesTheOldFileByteIdenticalAndTheNextWriteTriesAgain) {
     EXPECT_TRUE(store->Save());
     Relaunch();
     MakeStore();
-    EXPECT_EQ(PlayerData::GetInt("level_score_0", 0), 12345) << "the retried write carries the earlier change";
+    EXPECT_EQ(PlayerData::GetInt("level_score_0", 0), 12345)
+        << "the retried write carries the earlier change";
     EXPECT_EQ(PlayerData::GetInt("num_coins", 0), 1);
 }
 

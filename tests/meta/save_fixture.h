@@ -63,7 +63,8 @@ protected:
     // File names in the save folder.
     std::set<std::string> Entries() const {
         std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            names.insert(e.path().filename().string());
         return names;
     }
     int CountLogged(const std::string& part) const {

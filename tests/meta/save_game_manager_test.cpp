@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "meta/player_data.h"
-#include "meta/save_game_manager.h"
 #include "meta/save_fixture.h"
+#include "meta/save_game_manager.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ TEST_F(PlayerDataStore, KeysKeepTheOrderTheyWereFirstWritten) {
     PlayerData::SetInt("a", 2);
     PlayerData::SetInt("b", 3);
     PlayerData::SetInt("c", 4); // overwriting keeps the position
-    EXPECT_NE(ReadSave().find("\"c\": 4,\n        \"a\": 2,\n        \"b\": 3\n"), std::string::npos) << ReadSave();
+    EXPECT_NE(ReadSave().find("\"c\": 4,\n        \"a\": 2,\n        \"b\": 3\n"), std::string::npos)
+        << ReadSave();
 }
 
 TEST_F(PlayerDataStore, LoadsFilesWrittenInOtherOrdersWithExtraOrMissingMembers) {
@@ -174,7 +175,8 @@ TEST_F(PlayerDataStore, EveryValueSurvivesARelaunchAndTheFileStaysAscii) {
     PlayerData::SetFloat("whole", 2.0f);
     PlayerData::SetBool("yes", true);
     const GameDataClass before = *SaveGameManager::Instance()->Storage();
-    for (unsigned char c : ReadSave()) ASSERT_LT(c, 0x80) << "every byte of the save file is ASCII";
+    for (unsigned char c : ReadSave())
+        ASSERT_LT(c, 0x80) << "every byte of the save file is ASCII";
     EXPECT_NE(ReadSave().find("\"whole\": 2.0"), std::string::npos) << "floats keep a decimal point";
 
     Relaunch();
@@ -274,7 +276,8 @@ TEST(PlayerDataWithoutStore, ReadsDefaultsDropsWritesAndSaysWhy) {
     host::Log::SetStderrEnabled(true);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_NE(lines[3].find("PlayerData.SetInt(\"num_coins\")"), std::string::npos) << lines[3];
-    for (const auto& l : lines) EXPECT_NE(l.find("Didn't start from HomeScene"), std::string::npos) << l;
+    for (const auto& l : lines)
+        EXPECT_NE(l.find("Didn't start from HomeScene"), std::string::npos) << l;
 }
 
 } // namespace

@@ -39,7 +39,9 @@ protected:
         PopupManager::logPanelEnabled = false;
         EngineTest::TearDown();
     }
-    std::vector<SetPopup*> Toasts() const { return manager->gameObject()->GetComponentsInChildren<SetPopup>(); }
+    std::vector<SetPopup*> Toasts() const {
+        return manager->gameObject()->GetComponentsInChildren<SetPopup>();
+    }
 
     PopupManager* manager = nullptr;
     LogController* panel = nullptr;
@@ -60,13 +62,14 @@ TEST_F(MessageService, TheSwitchesDecideWhereAMessageGoes) {
         bool panelLine;
     };
     const Case cases[] = {
-        {true, true, false, 1, true},   {true, true, true, 0, true},   {false, true, false, 0, true},
+        {true, true, false, 1, true},   {true, true, true, 0, true},     {false, true, false, 0, true},
         {true, false, false, 1, false}, {false, false, false, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "usePopup " << c.usePopup << ", useLog " << c.useLog
-                                          << ", onlyLog " << c.onlyLog);
-        for (SetPopup* t : Toasts()) GameObject::DestroyImmediate(t->gameObject());
+        SCOPED_TRACE(::testing::Message()
+                     << "usePopup " << c.usePopup << ", useLog " << c.useLog << ", onlyLog " << c.onlyLog);
+        for (SetPopup* t : Toasts())
+            GameObject::DestroyImmediate(t->gameObject());
         log.clear();
         const std::string before = panel->text();
         manager->UsePopup(c.usePopup);
@@ -80,7 +83,8 @@ TEST_F(MessageService, TheSwitchesDecideWhereAMessageGoes) {
 
 TEST_F(MessageService, ThreeQuickMessagesGiveThreeToastsEachRemovedAfterItsOwnThreeAndAHalfSeconds) {
     Frames(1);
-    const char* messages[] = {"Attempting to save...", "Status successful.", "Successfully saved to the cloud."};
+    const char* messages[] = {"Attempting to save...", "Status successful.",
+                              "Successfully saved to the cloud."};
     for (const char* m : messages) {
         PopupManager::ShowPopup(m, "Popup", false);
         Seconds(0.5);
@@ -195,7 +199,8 @@ TEST_F(MessageService, TheHandleButtonTogglesThePanel) {
 }
 
 TEST_F(MessageService, ThePanelShowsTheNewestLinesAndKeepsTheWholeText) {
-    for (int i = 1; i <= 50; ++i) PopupManager::ShowPopup("message " + std::to_string(i), "Popup", true);
+    for (int i = 1; i <= 50; ++i)
+        PopupManager::ShowPopup("message " + std::to_string(i), "Popup", true);
     EXPECT_EQ(panel->_logID, 51);
     EXPECT_EQ(panel->text().rfind("Log [1]: message 1\n", 0), 0u);
     const std::string& shown = panel->logTextBox->text;
@@ -214,8 +219,6 @@ TEST(MessageServiceAbsent, MessagesStillReachTheHostLog) {
     Log::SetStderrEnabled(true);
     EXPECT_EQ(lines, std::vector<std::string>{"Failed to load data."});
 }
-
-// ---- modal popups ------------------------------------------------------------------------------
 
 class TestScene : public Vorlane::Core::BaseScene {};
 

@@ -11,6 +11,8 @@
 #include "meta/save_fixture.h"
 #include "presentation/adjust_canvas_to_resolution.h"
 #include "presentation/log_display.h"
+#include "rules/coins_system.h"
+#include "rules/lives_system.h"
 #include "rules/puzzle_match_manager.h"
 
 namespace {
@@ -44,7 +46,9 @@ protected:
         host::Resources::SetSearchPaths(previousSearch_);
         host::Screen::Set(540, 960);
     }
-    void WriteConfig(const std::string& text) const { std::ofstream(assets + "/game_configuration.json") << text; }
+    void WriteConfig(const std::string& text) const {
+        std::ofstream(assets + "/game_configuration.json") << text;
+    }
     static PuzzleMatchManager* MakeManager() {
         return GameObject::Instantiate(PuzzleMatchManager::kTemplatePath)->GetComponent<PuzzleMatchManager>();
     }
@@ -96,6 +100,11 @@ TEST_F(GameManager, ASecondManagerLeavesTheFirstUntouchedAndGoesAtTheEndOfTheFra
     auto* first = MakeManager();
     first->lastSelectedLevel = 12;
     const auto* config = first->gameConfig.get();
+    ASSERT_NE(first->livesSystem, nullptr) << "taken from the manager's own object";
+    ASSERT_NE(first->coinsSystem, nullptr);
+    EXPECT_EQ(first->livesSystem, first->GetComponent<LivesSystem>());
+    LivesSystem* lives = first->livesSystem;
+    CoinsSystem* coins = first->coinsSystem;
     bool paused = false;
     first->pauseMethod = [&] { paused = true; };
 
@@ -103,12 +112,15 @@ TEST_F(GameManager, ASecondManagerLeavesTheFirstUntouchedAndGoesAtTheEndOfTheFra
     auto* second = MakeManager();
     EXPECT_EQ(PuzzleMatchManager::instance, first);
     EXPECT_NE(second->gameConfig, nullptr) << "the copy still runs its creation steps";
+    EXPECT_NE(second->livesSystem, lives) << "with its own siblings";
     Frames(1);
     EXPECT_EQ(LiveManagers(), 1);
     EXPECT_EQ(PuzzleMatchManager::instance, first);
     EXPECT_EQ(first->gameConfig.get(), config);
     EXPECT_EQ(first->gameConfig->maxLives, 5);
     EXPECT_EQ(first->lastSelectedLevel, 12);
+    EXPECT_EQ(first->livesSystem, lives);
+    EXPECT_EQ(first->coinsSystem, coins);
     first->pauseMethod();
     EXPECT_TRUE(paused);
     EXPECT_EQ(PlayerData::GetInt("num_lives", -1), 5);
@@ -157,8 +169,6 @@ TEST_F(GameManager, ABrokenConfigurationStopsCreationAfterTheInstanceIsSet) {
     }
 }
 
-// ---- canvas scaling ----------------------------------------------------------------------------
-
 using Vorlane::Game::UI::AdjustCanvasToResolution;
 
 TEST_F(GameManager, TheCanvasBlendComesFromTheFirstOverrideMatchingBothSides) {
@@ -169,11 +179,9 @@ TEST_F(GameManager, TheCanvasBlendComesFromTheFirstOverrideMatchingBothSides) {
         float match;
     };
     const Case cases[] = {
-        {1536, 2048, 1.0f},  // two equal overrides: the first wins
-        {1920, 1080, 0.75f},
-        {1920, 2048, 0.5f},  // the width of one and the height of another match nothing
-        {1536, 1080, 0.5f},
-        {540, 960, 0.5f},
+        {1536, 2048, 1.0f},                      // two equal overrides: the first wins
+        {1920, 1080, 0.75f}, {1920, 2048, 0.5f}, // the width of one and the height of another match nothing
+        {1536, 1080, 0.5f},  {540, 960, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
@@ -194,12 +202,10 @@ TEST_F(SaveFolderTest, CanvasScalingWithoutTheGameManagerFailsWithTheHomeSceneMe
     auto* scaler = canvas->AddComponent<host::CanvasScaler>();
     scaler->matchWidthOrHeight = 0.3f;
     canvas->AddComponent<AdjustCanvasToResolution>();
-    EXPECT_TRUE(
-        Logged("Quillmoor PuzzleMatchManager.instance.gameConfig is null -- reason: Didn't start from HomeScene"));
+    EXPECT_TRUE(Logged(
+        "Quillmoor PuzzleMatchManager.instance.gameConfig is null -- reason: Didn't start from HomeScene"));
     EXPECT_EQ(scaler->matchWidthOrHeight, 0.3f);
 }
-
-// ---- the persistent objects ----------------------------------------------------------------------
 
 TEST_F(GameManager, PersistentObjectsAreCreatedOnceInDependencyOrder) {
     CreatePersistentObjects();
@@ -207,7 +213,8 @@ TEST_F(GameManager, PersistentObjectsAreCreatedOnceInDependencyOrder) {
     ASSERT_NE(PuzzleMatchManager::instance, nullptr);
     EXPECT_EQ(PlayerData::GetInt("num_coins", -1), 300) << "the store existed when the manager woke";
     ASSERT_NE(LogDisplayManager::Instance(), nullptr);
-    EXPECT_EQ(LogDisplayManager::Instance()->_controller->text().rfind("Log [1]: The file " + SavePath(), 0), 0u)
+    EXPECT_EQ(LogDisplayManager::Instance()->_controller->text().rfind("Log [1]: The file " + SavePath(), 0),
+              0u)
         << "the message service was there first";
     auto* store = SaveGameManager::Instance();
     auto* manager = PuzzleMatchManager::instance;

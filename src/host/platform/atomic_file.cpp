@@ -48,9 +48,13 @@ constexpr std::size_t kChunk = 4096;
 
 } // namespace
 
-std::string AtomicFile::TempPathFor(const std::string& path) { return path + ".tmp"; }
+std::string AtomicFile::TempPathFor(const std::string& path) {
+    return path + ".tmp";
+}
 
-void AtomicFile::SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
+void AtomicFile::SetFaultHook(FaultHook hook) {
+    Hook() = std::move(hook);
+}
 
 void AtomicFile::Write(const std::string& path, std::string_view contents) {
     const std::string temp = TempPathFor(path);
