@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "board/level.h"
+#include "host/core/scene.h"
+#include "host/resources/resources.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+#include "presentation/ui_kit.h"
+#include "rules/end_game_popups.h"
+#include "rules/game_state.h"
+#include "rules/game_ui.h"
+#include "rules/goal_ui.h"
+#include "rules/progress_bar.h"
+#include "rules/ui_effects.h"
+#include "support/engine_fixture.h"
+
+using namespace host;
+using namespace Vorlane::Game;
+using Common::BlockerType;
+using Common::BlockType;
+
+namespace {
+class HudTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Resources::SetSearchPaths({MASKFALL_BUILT_DATA_DIR});
+        UI::RegisterGoalUiTemplates();
+        Popups::RegisterEndGamePopupTemplates();
+        canvas = ui::MakeCanvas("Canvas");
+    }
+    static std::unique_ptr<Common::Goal> Blocks(int amount, BlockType type) {
+        auto g = std::make_unique<Common::CollectBlockGoal>();
+        g->amount = amount;
+        g->blockType = type;
+        return g;
+    }
+    static std::unique_ptr<Common::Goal> Ice(int amount) {
+        auto g = std::make_unique<Common::CollectBlockerGoal>();
+        g->amount = amount;
+        g->blockerType = BlockerType::Ice;
+        return g;
+    }
+    static std::unique_ptr<Common::Goal> Score(int score) {
+        auto g = std::make_unique<Common::ReachScoreGoal>();
+        g->score = score;
+        return g;
+    }
+    static std::vector<UI::GoalUiElement*> Counters(GameObject* group) {
+        std::vector<UI::GoalUiElement*> out;
+        for (auto& c : group->children())
+            if (c->activeSelf() && !c->isDestroyed())
+                if (auto* e = c->GetComponent<UI::GoalUiElement>()) out.push_back(e);
+        return out;
+    }
+    UI::GoalUiElement* Counter(const Common::Goal* goal) {
+        auto* e = GameObject::Instantiate(UI::GoalUiElement::kTemplatePath, canvas)
+                      ->GetComponent<UI::GoalUiElement>();
+        e->Fill(goal);
+        return e;
+    }
+    static bool Shown(const Graphic* g) { return g && g->gameObject()->activeSelf(); }
+    GameObject* canvas = nullptr;
+};
+} // namespace
+
+TEST_F(HudTest, ProgressBarFillsInWholePercentAndPlacesItsMarkers) {
+    UI::GameUi* hud = UI::BuildGameUi(canvas);
+    UI::ProgressBar* bar = hud->progressBar;
+    bar->Fill(100, 200, 300);
+    EXPECT_FLOAT_EQ(bar->progressBarImage->fillAmount, 0.0f);
+    bar->UpdateProgressBar(150);
+    EXPECT_FLOAT_EQ(bar->progressBarImage->fillAmount, 0.5f);
+    EXPECT_TRUE(bar->star1Image->active());
+    EXPECT_FALSE(bar->star2Image->active());
+    EXPECT_FALSE(bar->star3Image->active());
+    const auto* back = Rt(bar->progressBarImage->gameObject());
+    const float x = back->anchoredPosition.x, w = back->sizeDelta.x;
+    EXPECT_FLOAT_EQ(Rt(bar->star1Image->gameObject())->anchoredPosition.x, x + w * 0.33f - 10);
+    EXPECT_FLOAT_EQ(Rt(bar->star2Image->gameObject())->anchoredPosition.x, x + w * 0.66f - 10);
+    EXPECT_FLOAT_EQ(Rt(bar->star3Image->gameObject())->anchoredPosition.x, x + w - 10);
+
+    bar->UpdateProgressBar(449); // 149 %: the image clamps, the value does not
+    EXPECT_FLOAT_EQ(bar->progressBarImage->fillAmount, 1.49f);
+    EXPECT_TRUE(bar->star3Image->active());
+    EXPECT_EQ(bar->GetProgressValue(-5), -1); // truncated towards zero
+    bar->Fill(0, 200, 0);                     // score3 = 0 divides nothing
+    EXPECT_EQ(bar->GetProgressValue(500), 0);
+    EXPECT_TRUE(bar->star1Image->active());  // score1 = 0 lights at once
+    EXPECT_FALSE(bar->star2Image->active()); // a new attempt starts with its markers off
+}
+
+TEST_F(HudTest, CounterTicksDownAndTurnsIntoATick) {
+    auto goal = Blocks(10, BlockType::Block3);
+    UI::GoalUiElement* e = Counter(goal.get());
+    EXPECT_EQ(e->amountText->text, "10");
+    EXPECT_EQ(e->image->sprite, Sprite::Load("Game/Block3"));
+    EXPECT_FALSE(Shown(e->tickImage));
+    EXPECT_FALSE(Shown(e->crossImage));
+
+    Common::GameState state;
+    state.collectedBlocks[BlockType::Block3] = 4;
+    state.collectedBlocks[BlockType::Block2] = 40;
+    e->UpdateGoal(state);
+    EXPECT_EQ(e->amountText->text, "6");
+    EXPECT_FALSE(e->isCompleted);
+
+    state.collectedBlocks[BlockType::Block3] = 12;
+    e->UpdateGoal(state);
+    EXPECT_TRUE(e->isCompleted);
+    EXPECT_EQ(e->currentAmount, 10);
+    EXPECT_TRUE(Shown(e->tickImage));
+    EXPECT_FALSE(Shown(e->amountText));
+
+    state.Reset(); // a met counter never changes again
+    e->UpdateGoal(state);
+    EXPECT_EQ(e->currentAmount, 10);
+    EXPECT_TRUE(Shown(e->tickImage));
+}
+
+TEST_F(HudTest, CounterOfAKindWithoutAPictureKeepsTheTemplateIcon) {
+    auto plain = Counter(nullptr);
+    auto goal = Blocks(3, BlockType::RandomBlock);
+    UI::GoalUiElement* e = Counter(goal.get());
+    EXPECT_EQ(e->image->sprite, plain->image->sprite);
+    EXPECT_EQ(e->amountText->text, "3");
+    auto ice = Ice(5);
+    EXPECT_EQ(Counter(ice.get())->image->sprite, Sprite::Load("Game/Ice"));
+}
+
+TEST_F(HudTest, SetGoalsMakesOneCounterPerCollectGoalAndPicksTheHeading) {
+    UI::GameUi* hud = UI::BuildGameUi(canvas);
+    Frames(1); // the HUD's start hides both headings
+    EXPECT_FALSE(hud->goalHeadline->activeSelf());
+    EXPECT_FALSE(hud->scoreGoalHeadline->activeSelf());
+
+    std::vector<std::unique_ptr<Common::Goal>> goals;
+    goals.push_back(Blocks(20, BlockType::Block1));
+    goals.push_back(Score(1500));
+    goals.push_back(Ice(8));
+    hud->SetGoals(goals, UI::GoalUiElement::kTemplatePath);
+    GameObject* group = hud->goalUi->group.get();
+    auto counters = Counters(group);
+    ASSERT_EQ(counters.size(), 2u);
+    EXPECT_EQ(counters[0]->currentGoal, goals[0].get());
+    EXPECT_EQ(counters[1]->currentGoal, goals[2].get());
+    EXPECT_TRUE(hud->scoreGoalHeadline->activeSelf());
+    EXPECT_FALSE(hud->goalHeadline->activeSelf());
+    EXPECT_EQ(hud->scoreGoalAmountText->text, "1500");
+
+    // A restart replaces the counters; a level with only a score goal has none.
+    std::vector<std::unique_ptr<Common::Goal>> scoreOnly;
+    scoreOnly.push_back(Score(900));
+    hud->SetGoals(scoreOnly, UI::GoalUiElement::kTemplatePath);
+    EXPECT_TRUE(Counters(group).empty());
+    EXPECT_EQ(hud->scoreGoalAmountText->text, "900");
+    Frames(1);
+    EXPECT_EQ(group->childCount(), 0);
+
+    std::vector<std::unique_ptr<Common::Goal>> collectOnly;
+    collectOnly.push_back(Ice(3));
+    hud->SetGoals(collectOnly, UI::GoalUiElement::kTemplatePath);
+    EXPECT_TRUE(hud->goalHeadline->activeSelf());
+    EXPECT_FALSE(hud->scoreGoalHeadline->activeSelf());
+}
+
+TEST_F(HudTest, EndPopupCopiesTheCountersWithTicksAndCrosses) {
+    UI::GameUi* hud = UI::BuildGameUi(canvas);
+    std::vector<std::unique_ptr<Common::Goal>> goals;
+    goals.push_back(Ice(5));
+    goals.push_back(Blocks(20, BlockType::Block2));
+    hud->SetGoals(goals, UI::GoalUiElement::kTemplatePath);
+    Common::GameState state;
+    state.collectedBlockers[BlockerType::Ice] = 3;
+    state.collectedBlocks[BlockType::Block2] = 20;
+    hud->goalUi->UpdateGoals(state);
+
+    auto* popup = GameObject::Instantiate("Popups/LosePopup", canvas)->GetComponent<Popups::EndGamePopup>();
+    popup->SetGoals(hud->goalUi->group.get());
+    popup->SetLevel(12);
+    popup->SetScore(4250);
+    EXPECT_EQ(popup->levelText->text, "Level 12");
+    EXPECT_EQ(popup->scoreText->text, "4250");
+    auto copies = Counters(popup->goalGroup.get());
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_TRUE(Shown(copies[0]->crossImage));
+    EXPECT_FALSE(Shown(copies[0]->tickImage));
+    EXPECT_EQ(copies[0]->image->sprite, Sprite::Load("Game/Ice"));
+    EXPECT_TRUE(Shown(copies[1]->tickImage));
+    EXPECT_FALSE(Shown(copies[1]->crossImage));
+    EXPECT_EQ(Counters(hud->goalUi->group.get()).size(), 2u); // the HUD keeps its own
+}
+
+TEST_F(HudTest, WinPopupDimsTheStarsNotEarned) {
+    struct Case {
+        int stars;
+        bool lit[3];
+    } cases[] = {{0, {false, false, false}},
+                 {1, {true, false, false}},
+                 {2, {true, true, false}},
+                 {3, {true, true, true}}};
+    for (const auto& c : cases) {
+        auto* win = GameObject::Instantiate("Popups/WinPopup", canvas)->GetComponent<Popups::WinPopup>();
+        auto designed = win->star1->sprite;
+        win->SetStars(c.stars);
+        Image* stars[3] = {win->star1, win->star2, win->star3};
+        UI::UiParticles* fx[3] = {win->star1Particles, win->star2Particles, win->star3Particles};
+        UI::UiParticles* white[3] = {win->star1WhiteParticles, win->star2WhiteParticles,
+                                     win->star3WhiteParticles};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(stars[i]->sprite == designed, c.lit[i]) << c.stars << " stars, star " << i + 1;
+            EXPECT_EQ(fx[i]->gameObject()->activeSelf(), c.lit[i]) << c.stars << " stars, star " << i + 1;
+            EXPECT_EQ(white[i]->gameObject()->activeSelf(), c.lit[i]) << c.stars << " stars, star " << i + 1;
+        }
+        GameObject::DestroyImmediate(win->gameObject());
+    }
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/scene.h"
+#include "host/core/time.h"
+#include "meta/player_data.h"
+#include "meta/save_game_manager.h"
+#include "rules/coins_system.h"
+#include "rules/game_configuration.h"
+#include "rules/lives_system.h"
+#include "support/engine_fixture.h"
+
+using namespace host;
+
+namespace {
+// The lives rules on a store in memory, a configuration of 5 lives, 1800 s each, refill 900, and a
+// virtual clock at 2026-01-01T12:00:00.
+class LivesSystemTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        config.maxLives = 5;
+        config.timeToNextLife = 1800;
+        config.livesRefillCost = 900;
+        LivesSystem::configOverride = &config;
+        Clock::UseVirtual(*DateTime::Parse("2026-01-01T12:00:00"));
+        GameObject::Create("Store")->AddComponent<SaveGameManager>(true);
+    }
+    void TearDown() override {
+        LivesSystem::configOverride = nullptr;
+        EngineTest::TearDown();
+    }
+    // The lives system, with its start hook run (which credits lives at once).
+    LivesSystem* MakeLives() {
+        auto* lives = GameObject::Create("Manager")->AddComponent<LivesSystem>();
+        Frames(1);
+        return lives;
+    }
+    // Records every notification as text: "u:SECONDS:LIVES" or "f:LIVES".
+    void Listen(LivesSystem* lives) {
+        lives->Subscribe(
+            [this](std::int64_t s, int l) {
+                events.push_back("u:" + std::to_string(s) + ":" + std::to_string(l));
+            },
+            [this](int l) { events.push_back("f:" + std::to_string(l)); });
+    }
+    Vorlane::Game::Common::GameConfiguration config;
+    std::vector<std::string> events;
+};
+} // namespace
+
+TEST_F(LivesSystemTest, StartCreditsTheLivesRegeneratedWhileAway) {
+    PlayerData::SetInt("num_lives", 1);
+    PlayerData::SetString("next_life_time", "2026-01-01T10:53:20"); // 4000 s ago
+    LivesSystem* lives = MakeLives();
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 4);
+    EXPECT_TRUE(lives->runningCountdown);
+    EXPECT_EQ(lives->timeSpan, 1400);
+    EXPECT_EQ(PlayerData::GetString("next_life_time", ""), "2026-01-01T12:23:20");
+}
+
+TEST_F(LivesSystemTest, StartWithoutADueTimeOrWithFullLivesChangesNothing) {
+    PlayerData::SetInt("num_lives", 2);
+    LivesSystem* lives = MakeLives();
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 2);
+    EXPECT_FALSE(lives->runningCountdown);
+    // Idle below the maximum: the next lost life starts the countdown.
+    lives->RemoveLife();
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 1);
+    EXPECT_TRUE(lives->runningCountdown);
+    EXPECT_EQ(lives->timeSpan, 1800);
+}
+
+TEST_F(LivesSystemTest, AnUnreadableDueTimeCreditsNothing) {
+    PlayerData::SetInt("num_lives", 1);
+    PlayerData::SetString("next_life_time", "soon");
+    auto* lives = GameObject::Create("Manager")->AddComponent<LivesSystem>();
+    EXPECT_THROW(lives->CheckLives(), std::runtime_error);
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 1);
+    EXPECT_FALSE(lives->runningCountdown);
+}
+
+TEST_F(LivesSystemTest, TicksOncePerSecondAndStoresTheDueTime) {
+    PlayerData::SetInt("num_lives", 3);
+    LivesSystem* lives = MakeLives();
+    lives->StartCountdown(10);
+    Listen(lives);
+    Seconds(3.1);
+    EXPECT_EQ(lives->timeSpan, 7);
+    // Each tick stores now + remaining.
+    const auto due = DateTime::Parse(PlayerData::GetString("next_life_time", ""));
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->ToEpochSeconds() - Clock::Now().ToEpochSeconds(), 7);
+    EXPECT_EQ(events, (std::vector<std::string>{"u:10:3", "u:9:3", "u:8:3", "u:7:3"}));
+}
+
+TEST_F(LivesSystemTest, TheLastLifeReportsTheFinishTwiceOldCountFirst) {
+    PlayerData::SetInt("num_lives", 4);
+    LivesSystem* lives = MakeLives();
+    lives->StartCountdown(2);
+    Listen(lives);
+    Seconds(2.2);
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 5);
+    EXPECT_FALSE(lives->runningCountdown);
+    EXPECT_EQ(events, (std::vector<std::string>{"u:2:4", "u:1:4", "u:0:4", "f:4", "f:5"}));
+}
+
+TEST_F(LivesSystemTest, ALifeBelowTheMaximumStartsTheNextInterval) {
+    PlayerData::SetInt("num_lives", 2);
+    LivesSystem* lives = MakeLives();
+    lives->StartCountdown(1);
+    Seconds(1.1);
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 3);
+    EXPECT_TRUE(lives->runningCountdown);
+    EXPECT_EQ(lives->timeSpan, 1800);
+}
+
+TEST_F(LivesSystemTest, LosingALifeLeavesARunningCountdownAlone) {
+    PlayerData::SetInt("num_lives", 3);
+    LivesSystem* lives = MakeLives();
+    lives->StartCountdown(100);
+    Seconds(5.2);
+    const auto left = lives->timeSpan;
+    lives->RemoveLife();
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 2);
+    EXPECT_EQ(lives->timeSpan, left);
+
+    PlayerData::SetInt("num_lives", 0);
+    lives->RemoveLife();
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 0); // never below 0
+}
+
+TEST_F(LivesSystemTest, RefillPaysAndStops) {
+    PlayerData::SetInt("num_lives", 1);
+    PlayerData::SetInt("num_coins", 1000);
+    LivesSystem* lives = MakeLives();
+    lives->StartCountdown(500);
+    Listen(lives);
+    events.clear();
+    lives->RefillLives();
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 5);
+    EXPECT_EQ(PlayerData::GetInt("num_coins", 0), 100);
+    EXPECT_FALSE(lives->runningCountdown);
+    EXPECT_EQ(events, (std::vector<std::string>{"f:5"}));
+}
+
+TEST_F(LivesSystemTest, SubscribeReportsTheStateToEveryListener) {
+    PlayerData::SetInt("num_lives", 5);
+    LivesSystem* lives = MakeLives();
+    Listen(lives);
+    Listen(lives);
+    // The second subscription reports to the first listener pair too.
+    EXPECT_EQ(events, (std::vector<std::string>{"f:5", "f:5", "f:5"}));
+}
+
+TEST_F(LivesSystemTest, QuittingDuringALevelCostsALife) {
+    PlayerData::SetInt("num_lives", 5);
+    MakeLives();
+    Lifecycle::BroadcastQuit();
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 5);
+    GameObject::Create("GameScene");
+    Lifecycle::BroadcastQuit();
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 4);
+}
+
+TEST_F(LivesSystemTest, ReturningFromTheBackgroundCreditsTheTimeAway) {
+    PlayerData::SetInt("num_lives", 3);
+    LivesSystem* lives = MakeLives();
+    lives->StartCountdown(60);
+    Lifecycle::BroadcastPause(true);
+    Clock::AdvanceVirtual(60 + 1800 + 30);
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 3); // going away changes nothing
+    Lifecycle::BroadcastPause(false);
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 5);
+    EXPECT_FALSE(lives->runningCountdown);
+}
+
+TEST(CoinsSystemTest, SpendingNeverGoesBelowZeroAndEveryChangeIsAnnounced) {
+    SceneManager::UnloadAll();
+    GameObject::Create("Store")->AddComponent<SaveGameManager>(true);
+    auto* coins = GameObject::Create("Manager")->AddComponent<CoinsSystem>();
+    std::vector<int> seen;
+    int first = coins->Subscribe([&](int b) { seen.push_back(b); });
+    coins->Subscribe([&](int b) { seen.push_back(-b); });
+    PlayerData::SetInt("num_coins", 30);
+    coins->SpendCoins(100);
+    EXPECT_EQ(PlayerData::GetInt("num_coins", -1), 0);
+    coins->BuyCoins(1200);
+    coins->Unsubscribe(first);
+    coins->SpendCoins(200);
+    EXPECT_EQ(PlayerData::GetInt("num_coins", -1), 1000);
+    EXPECT_EQ(seen, (std::vector<int>{0, 0, 1200, -1200, -1000}));
+    SceneManager::UnloadAll();
+}
