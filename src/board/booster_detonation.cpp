@@ -57,8 +57,7 @@ void GameScene::CreateBooster(GameObject* booster, int index) {
     auto* entity = booster->GetComponent<TileEntity>();
     tileEntities[static_cast<size_t>(index)] = entity;
     if (entity) entity->SetSortingOrder(level.height - index / level.width);
-    if (auto* pool = gamePools->boosterSpawnParticlesPool) {
-        GameObject* fx = pool->GetObject();
+    if (GameObject* fx = GamePools::TakeEffect(gamePools->boosterSpawnParticlesPool)) {
         if (auto* kill = fx->GetComponent<Vorlane::Core::AutoKillPooled>()) {
             kill->time = 2.0f;
             kill->accTime = 0;

@@ -23,8 +23,8 @@ constexpr float kBeamCellsPerSecond = 60.0f;
 
 // Takes an effect from its pool, returning itself to the pool 2 s later.
 GameObject* TakeEffect(Vorlane::Core::ObjectPool* pool) {
-    if (!pool) return nullptr;
-    GameObject* fx = pool->GetObject();
+    GameObject* fx = GamePools::TakeEffect(pool);
+    if (!fx) return nullptr;
     if (auto* kill = fx->GetComponent<Vorlane::Core::AutoKillPooled>()) {
         kill->time = 2.0f;
         kill->accTime = 0;

@@ -4,6 +4,8 @@
 #include "board/tile_entity.h"
 #include "host/core/random.h"
 
+#include <algorithm>
+
 namespace Vorlane::Game::Common {
 using namespace host;
 using Vorlane::Core::ObjectPool;
@@ -39,30 +41,31 @@ GamePools* GamePools::Create(GameObject* owner) {
                          &p->block4ParticlesPool, &p->block5ParticlesPool, &p->block6ParticlesPool};
     for (int i = 0; i < 6; ++i) {
         auto type = static_cast<BlockType>(i);
-        *colours[i] = MakePool(owner, NameOf(type) + "Pool", BlockTemplatePath(type), 20);
-        *colourFx[i] = MakePool(owner, NameOf(type) + "ParticlesPool", ParticlesPath(NameOf(type)), 8);
+        *colours[i] = MakePool(owner, NameOf(type) + "Pool", BlockTemplatePath(type), 0);
+        *colourFx[i] = MakePool(owner, NameOf(type) + "ParticlesPool", ParticlesPath(NameOf(type)), 40);
         p->blockPools.push_back(*colours[i]);
     }
-    p->emptyTilePool = MakePool(owner, "EmptyTilePool", BlockTemplatePath(BlockType::Empty), 4);
-    p->ballPool = MakePool(owner, "BallPool", BlockTemplatePath(BlockType::Ball), 4);
-    p->stonePool = MakePool(owner, "StonePool", BlockTemplatePath(BlockType::Stone), 4);
-    p->collectablePool = MakePool(owner, "CollectablePool", BlockTemplatePath(BlockType::Collectable), 4);
+    // Entity pools are sized per level (WarmForLevel); effect pools once, here.
+    p->emptyTilePool = MakePool(owner, "EmptyTilePool", BlockTemplatePath(BlockType::Empty), 0);
+    p->ballPool = MakePool(owner, "BallPool", BlockTemplatePath(BlockType::Ball), 0);
+    p->stonePool = MakePool(owner, "StonePool", BlockTemplatePath(BlockType::Stone), 0);
+    p->collectablePool = MakePool(owner, "CollectablePool", BlockTemplatePath(BlockType::Collectable), 0);
     p->horizontalBombPool =
-        MakePool(owner, "HorizontalBombPool", BoosterTemplatePath(BoosterType::HorizontalBomb), 4);
-    p->verticalBombPool = MakePool(owner, "VerticalBombPool", BoosterTemplatePath(BoosterType::VerticalBomb), 4);
-    p->dynamitePool = MakePool(owner, "DynamitePool", BoosterTemplatePath(BoosterType::Dynamite), 2);
-    p->colorBombPool = MakePool(owner, "ColorBombPool", BoosterTemplatePath(BoosterType::ColorBomb), 2);
-    p->icePool = MakePool(owner, "IcePool", "Game/Ice pool template", 8);
-    p->ballParticlesPool = MakePool(owner, "BallParticlesPool", ParticlesPath("Ball"), 4);
-    p->stoneParticlesPool = MakePool(owner, "StoneParticlesPool", ParticlesPath("Stone"), 4);
-    p->collectableParticlesPool = MakePool(owner, "CollectableParticlesPool", ParticlesPath("Collectable"), 2);
-    p->boosterSpawnParticlesPool = MakePool(owner, "BoosterSpawnParticlesPool", ParticlesPath("BoosterSpawn"), 2);
+        MakePool(owner, "HorizontalBombPool", BoosterTemplatePath(BoosterType::HorizontalBomb), 0);
+    p->verticalBombPool = MakePool(owner, "VerticalBombPool", BoosterTemplatePath(BoosterType::VerticalBomb), 0);
+    p->dynamitePool = MakePool(owner, "DynamitePool", BoosterTemplatePath(BoosterType::Dynamite), 0);
+    p->colorBombPool = MakePool(owner, "ColorBombPool", BoosterTemplatePath(BoosterType::ColorBomb), 0);
+    p->icePool = MakePool(owner, "IcePool", "Game/Ice pool template", 0);
+    p->ballParticlesPool = MakePool(owner, "BallParticlesPool", ParticlesPath("Ball"), 16);
+    p->stoneParticlesPool = MakePool(owner, "StoneParticlesPool", ParticlesPath("Stone"), 16);
+    p->collectableParticlesPool = MakePool(owner, "CollectableParticlesPool", ParticlesPath("Collectable"), 8);
+    p->boosterSpawnParticlesPool = MakePool(owner, "BoosterSpawnParticlesPool", ParticlesPath("BoosterSpawn"), 8);
     p->horizontalBombParticlesPool =
-        MakePool(owner, "HorizontalBombParticlesPool", ParticlesPath("HorizontalBomb"), 2);
-    p->verticalBombParticlesPool = MakePool(owner, "VerticalBombParticlesPool", ParticlesPath("VerticalBomb"), 2);
-    p->dynamiteParticlesPool = MakePool(owner, "DynamiteParticlesPool", ParticlesPath("Dynamite"), 2);
-    p->colorBombParticlesPool = MakePool(owner, "ColorBombParticlesPool", ParticlesPath("ColorBomb"), 2);
-    p->iceParticlesPool = MakePool(owner, "IceParticlesPool", ParticlesPath("Ice"), 4);
+        MakePool(owner, "HorizontalBombParticlesPool", ParticlesPath("HorizontalBomb"), 24);
+    p->verticalBombParticlesPool = MakePool(owner, "VerticalBombParticlesPool", ParticlesPath("VerticalBomb"), 24);
+    p->dynamiteParticlesPool = MakePool(owner, "DynamiteParticlesPool", ParticlesPath("Dynamite"), 12);
+    p->colorBombParticlesPool = MakePool(owner, "ColorBombParticlesPool", ParticlesPath("ColorBomb"), 8);
+    p->iceParticlesPool = MakePool(owner, "IceParticlesPool", ParticlesPath("Ice"), 24);
     return p;
 }
 
@@ -163,7 +166,63 @@ GameObject* GamePools::GetParticles(const TileEntity* entity) {
     case BlockType::Collectable: pool = collectableParticlesPool; break;
     default: break;
     }
-    return pool ? pool->GetObject() : nullptr;
+    return TakeEffect(pool);
+}
+
+GameObject* GamePools::TakeEffect(ObjectPool* pool) {
+    if (!pool || pool->available() == 0) return nullptr;
+    return pool->GetObject();
+}
+
+namespace {
+// Grows a pool to at least `count` objects without leaving any of them in use.
+void EnsureCreated(ObjectPool* pool, size_t count) {
+    if (!pool || pool->created() >= count) return;
+    std::vector<GameObject*> taken;
+    while (pool->created() < count) taken.push_back(pool->GetObject());
+    for (GameObject* obj : taken) pool->ReturnObject(obj);
+}
+} // namespace
+
+void GamePools::WarmForLevel(const Level& level) {
+    const size_t cells = static_cast<size_t>(std::max(0, level.width * level.height));
+    std::vector<bool> colourUsed(6, false);
+    for (ColorBlockType colour : level.availableColors)
+        if (static_cast<size_t>(colour) < 6) colourUsed[static_cast<size_t>(colour)] = true;
+    size_t holes = 0, balls = 0, stones = 0, collectables = 0, ice = 0;
+    size_t boosters[4] = {0, 0, 0, 0};
+    for (const auto& tile : level.tiles) {
+        if (!tile) continue;
+        if (tile->blockerType == BlockerType::Ice) ++ice;
+        if (const auto* block = dynamic_cast<const BlockTile*>(tile.get())) {
+            switch (block->type) {
+            case BlockType::Empty: ++holes; break;
+            case BlockType::Ball: ++balls; break;
+            case BlockType::Stone: ++stones; break;
+            case BlockType::Collectable: ++collectables; break;
+            case BlockType::RandomBlock: break;
+            default: colourUsed[static_cast<size_t>(block->type)] = true; break;
+            }
+        } else if (const auto* booster = dynamic_cast<const BoosterTile*>(tile.get())) {
+            ++boosters[static_cast<size_t>(booster->type)];
+        }
+    }
+    int needed = 0;
+    for (const auto& goal : level.goals)
+        if (const auto* collect = dynamic_cast<const CollectBlockGoal*>(goal.get());
+            collect && collect->blockType == BlockType::Collectable)
+            needed += collect->amount;
+    for (size_t c = 0; c < 6; ++c)
+        if (colourUsed[c]) EnsureCreated(blockPools[c], cells);
+    EnsureCreated(emptyTilePool, holes);
+    EnsureCreated(ballPool, balls);
+    EnsureCreated(stonePool, stones);
+    EnsureCreated(icePool, ice);
+    EnsureCreated(collectablePool, std::min(cells, std::max(collectables, static_cast<size_t>(std::max(0, needed)))));
+    // Boosters come from large groups; players set them off, so a few of each kind stand at once.
+    const size_t spare = std::max<size_t>(4, cells / 4);
+    Pool* boosterPools[4] = {horizontalBombPool, verticalBombPool, dynamitePool, colorBombPool};
+    for (size_t k = 0; k < 4; ++k) EnsureCreated(boosterPools[k], boosters[k] + spare);
 }
 
 } // namespace Vorlane::Game::Common

@@ -55,8 +55,17 @@ public:
     // An entity for one level cell from its pool (activated), or null for a bare cell or an unknown
     // type. RandomBlock draws a colour from level.availableColors.
     TileEntity* GetTileEntity(const Level& level, const LevelTile& tile);
-    // A destruction effect for the entity (activated), or null for boosters and holes.
+    // A destruction effect for the entity (activated), or null for boosters and holes, and when
+    // every effect of that kind is already playing.
     host::GameObject* GetParticles(const TileEntity* entity);
+    // An effect from an effect pool, or null when all of them are playing: effect pools are warmed
+    // once and never grow, so a huge blast shows fewer fragments instead of making objects.
+    static host::GameObject* TakeEffect(Pool* pool);
+
+    // Makes sure every entity pool holds as many objects as this level can ever have on the board
+    // at once (a colour can fill the board; stones, balls, holes and ice only come from the file),
+    // so play never creates objects. Runs before the board is built.
+    void WarmForLevel(const Level& level);
 
     // Every pool, for warming, resetting and counting.
     std::vector<Pool*> AllPools() const;

@@ -15,6 +15,7 @@
 #include "host/json/json_serializer.h"
 #include "host/render/animator.h"
 #include "host/render/renderer.h"
+#include "rules/puzzle_match_manager.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -23,11 +24,18 @@ using namespace Vorlane::Game::Common;
 GameScene* GameScene::instance = nullptr;
 
 namespace {
+// Used when the game did not start from the home scene (tests, tools): no game manager exists.
 int g_selectedLevel = 1;
 } // namespace
 
-int SelectedLevel() { return g_selectedLevel; }
-void SetSelectedLevel(int level) { g_selectedLevel = level; }
+int SelectedLevel() {
+    return PuzzleMatchManager::instance ? PuzzleMatchManager::instance->lastSelectedLevel : g_selectedLevel;
+}
+
+void SetSelectedLevel(int level) {
+    g_selectedLevel = level;
+    if (PuzzleMatchManager::instance) PuzzleMatchManager::instance->lastSelectedLevel = level;
+}
 
 void GameScene::Awake() {
     instance = this;
@@ -82,6 +90,7 @@ void GameScene::ResetLevelData() {
 
     gamePools->ResetAll();
     if (scoreTextPool) scoreTextPool->Reset();
+    gamePools->WarmForLevel(level);
     tileEntities.clear();
     blockers.clear();
     tilePositions.clear();

@@ -44,7 +44,7 @@ void BuildGameScene() {
     Rt(textPoolObj)->Stretch();
     auto* textPool = textPoolObj->AddComponent<Vorlane::Core::ObjectPool>();
     textPool->templatePath = "Game/ScoreText pool template";
-    textPool->initialSize = 6;
+    textPool->initialSize = 12;
 
     GameObject* sceneObj = GameObject::Create("GameScene");
     sceneObj->AddComponent<AudioSource>();

@@ -113,7 +113,7 @@ void GameScene::CheckForCollectables() {
         gameState.collectedBlocks[BlockType::Collectable] += 1;
         const Vector3 at = entity->transform().position();
         ShowScoreText(100, at.xy());
-        if (GameObject* fx = gamePools->collectableParticlesPool->GetObject()) {
+        if (GameObject* fx = GamePools::TakeEffect(gamePools->collectableParticlesPool)) {
             fx->transform.SetPosition(at);
             if (auto* timer = fx->GetComponent<EffectTimer>()) timer->PlayAfter(0);
             else PlayAllParticles(fx);

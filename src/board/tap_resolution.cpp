@@ -120,7 +120,7 @@ int GameScene::DestroyIce(GameObject* obj, int index) {
     if (cage) ReturnToPool(cage->gameObject());
     gameState.collectedBlockers[BlockerType::Ice] += 1;
     blockers[static_cast<size_t>(index)] = nullptr;
-    if (GameObject* fx = gamePools->iceParticlesPool->GetObject()) {
+    if (GameObject* fx = GamePools::TakeEffect(gamePools->iceParticlesPool)) {
         fx->transform.SetPosition(obj->transform.position());
         if (auto* timer = fx->GetComponent<EffectTimer>()) timer->PlayAfter(delay);
         else PlayAllParticles(fx);
@@ -148,7 +148,8 @@ void GameScene::UpdateScore(int points) {
 
 void GameScene::ShowScoreText(int points, Vector2 worldPosition) {
     if (!scoreTextPool || !mainCamera || !canvas) return;
-    GameObject* obj = scoreTextPool->GetObject();
+    GameObject* obj = GamePools::TakeEffect(scoreTextPool);
+    if (!obj) return;
     auto* score = obj->GetComponent<Vorlane::Game::UI::ScoreText>();
     if (!score) return;
     if (score->text) score->text->text = "+" + std::to_string(points);
