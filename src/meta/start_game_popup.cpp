@@ -136,23 +136,24 @@ void BuildStartGamePopup(GameObject& root) {
     popup->star2Image = stars[1];
     popup->star3Image = stars[2];
 
-    // The goals: a heading on the page, the counters on a carved tray.
+    // The goals: a heading on the page, the counters on a carved tray (drawn first: a lone score goal
+    // moves onto it).
+    GameObject* tray = place(&root, "GoalTray", {0, -555}, {700, 250});
+    ui::AddImage(tray, "UI/HudGoals")->raycastTarget = false;
     GameObject* heading = place(&root, "GoalText", {0, -388}, {700, 76});
     ui::AddText(heading, "Collect", 54, kHeading, ui::kBodyFont);
     popup->goalText = Ref<GameObject>(heading);
-    GameObject* scoreTitle = place(&root, "ScoreGoalTitle", {-70, -388}, {440, 76});
+    GameObject* scoreTitle = place(&root, "ScoreGoalTitle", {-115, -388}, {450, 76});
     auto* scoreTitleText = ui::AddText(scoreTitle, "Reach a score of", 50, kHeading, ui::kBodyFont);
     scoreTitleText->alignment = TextAnchor::MiddleRight;
     popup->scoreGoalTitleText = Ref<GameObject>(scoreTitle);
-    GameObject* scoreAmount = place(&root, "ScoreGoalAmount", {230, -386}, {260, 84});
+    GameObject* scoreAmount = place(&root, "ScoreGoalAmount", {250, -386}, {260, 84});
     auto* scoreAmountText = ui::AddTitle(scoreAmount, "0", 60, kGold);
     scoreAmountText->alignment = TextAnchor::MiddleLeft;
     popup->scoreGoalAmountText = Ref<GameObject>(scoreAmount);
-    GameObject* tray = place(&root, "GoalTray", {0, -555}, {700, 250});
-    ui::AddImage(tray, "UI/HudGoals")->raycastTarget = false;
     GameObject* group = ui::Fill("GoalGroup", tray, 20);
     auto* layout = group->AddComponent<HorizontalLayoutGroup>();
-    layout->spacing = 40;
+    layout->spacing = 70;
     layout->childAlignment = TextAnchor::MiddleCenter;
     popup->goalGroup = Ref<GameObject>(group);
 
@@ -168,7 +169,7 @@ void BuildStartGamePopup(GameObject& root) {
     GameObject* penaltyIcon = ui::Node("Icon", penalty, {0, 0.5f}, {24, 0}, {72, 72});
     ui::AddImage(penaltyIcon, "UI/Cross")->raycastTarget = false;
     GameObject* penaltyCaption = ui::Node("Caption", penalty, {0, 0.5f}, {110, 0}, {280, 90});
-    auto* caption = ui::AddText(penaltyCaption, "Missed tap", 42, Color::Hex(0xfff3c4), ui::kBodyFont);
+    auto* caption = ui::AddText(penaltyCaption, "Missed tap", 42, kHeading, ui::kBodyFont);
     caption->alignment = TextAnchor::MiddleLeft;
     GameObject* penaltyValue = ui::Node("PenaltyText", penalty, {1, 0.5f}, {-28, 0}, {140, 96});
     popup->penaltyText = ui::AddTitle(penaltyValue, "-0", 62, Color::Hex(0xff7a5a));
@@ -211,6 +212,8 @@ void StartGamePopup::LoadLevelData(int levelNum) {
             continue;
         if (!goalGroup) break;
         GameObject* row = GameObject::Instantiate(goalTemplate, goalGroup.get());
+        // The counters are made for the play screen's HUD; the tray shows them larger.
+        row->transform.localScale = {1.3f, 1.3f, 1};
         FillGoalRow(row, *goal);
         ++rows;
     }
@@ -243,6 +246,8 @@ void StartGamePopup::LoadLevelData(int levelNum) {
         if (penaltyText) penaltyText->text = "-" + std::to_string(level_->penalty);
     } else if (penaltyBox) {
         penaltyBox->SetActive(false);
+        // The wish then sits level with the avatar.
+        if (GameObject* wish = gameObject()->FindChild("Wish")) Rt(wish)->anchoredPosition.y = -860;
     }
 }
 
