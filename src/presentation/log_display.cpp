@@ -79,7 +79,10 @@ GameObject* BuildLogPanel(GameObject* parent) {
     // Closed, the panel sits just off the left edge with only its handle showing.
     GameObject* panel = ui::Node("LogPanel", owner, {0, 0.5f}, {0, 0}, {kPanelWidth, 1200});
     Rt(panel)->pivot = {1, 0.5f};
-    ui::AddSlicedImage(panel, "UI/Toast", 40, Color(1, 1, 1, 0.94f));
+    ui::AddSlicedImage(panel, "UI/Toast", 40);
+    // A dark backing so the lines stay readable over any screen.
+    ui::AddImage(ui::Fill("Backing", panel, 22), "", Color(0.05f, 0.09f, 0.08f, 0.9f))->sprite =
+        Sprite::Solid(Color::white());
     auto* controller = panel->AddComponent<LogController>();
     manager->_controller = controller;
 

@@ -1,5 +1,6 @@
 #include "presentation/popup_manager.h"
 
+#include <cmath>
 #include <set>
 
 #include "host/core/log.h"
@@ -57,12 +58,28 @@ void PopupManager::Show(const std::string& description, const std::string& title
 
 namespace {
 constexpr float kToastTop = -120; // below the top edge, clear of the HUD's safe area
-constexpr float kToastHeight = 230;
+constexpr float kToastHeight = 250;
 constexpr float kToastGap = 24;
 constexpr float kSlideIn = 70; // canvas units the toast travels while appearing
 
+constexpr float kTextWidth = 880;
+constexpr float kTextHeight = 130;
+constexpr float kTextSize = 38;
+
 float SlotY(int slot) {
     return kToastTop - static_cast<float>(slot) * (kToastHeight + kToastGap);
+}
+
+// Wrapped text does not shrink by itself: long messages (error texts with paths) get a smaller size,
+// judged from the unwrapped width, until the lines fit the box.
+void FitDescription(Text& text) {
+    for (float size = kTextSize; size >= 22; size -= 2) {
+        text.fontSize = size;
+        const Vector2 natural = text.PreferredSize();
+        if (natural.x <= 0) return; // no fonts (tests): keep the standard size
+        const float lines = std::ceil(natural.x * 1.5f / kTextWidth); // room for ragged line ends
+        if (lines * natural.y * 1.2f <= kTextHeight) return;          // line skip beyond the glyph height
+    }
 }
 } // namespace
 
@@ -70,7 +87,10 @@ void SetPopup::SetPopupData(const std::string& titleText, const std::string& des
                             float duration) {
     popupDuration = duration;
     if (title) title->text = titleText;
-    if (description) description->text = descriptionText;
+    if (description) {
+        description->text = descriptionText;
+        FitDescription(*description);
+    }
 
     // Several toasts stay readable at once: each takes the highest row no other live toast holds.
     std::set<int> taken;
@@ -117,9 +137,10 @@ void BuildToast(GameObject& root) {
     GameObject* titleObj = ui::Node("Title", &root, {0.5f, 1}, {0, -26}, {880, 70});
     Rt(titleObj)->pivot = {0.5f, 1};
     auto* title = ui::AddTitle(titleObj, "", 54, Color::Hex(0xffd45a));
-    GameObject* textObj = ui::Node("Description", &root, {0.5f, 0}, {0, 24}, {880, 116});
-    Rt(textObj)->pivot = {0.5f, 0};
-    auto* description = ui::AddText(textObj, "", 38, Color::Hex(0xf4ecd8));
+    GameObject* textObj = ui::Node("Description", &root, {0.5f, 1}, {0, -100}, {kTextWidth, kTextHeight});
+    Rt(textObj)->pivot = {0.5f, 1};
+    auto* description = ui::AddText(textObj, "", kTextSize, Color::Hex(0xf4ecd8));
+    description->alignment = TextAnchor::UpperCenter; // never runs up into the title
     description->wrap = true;
 
     auto* animator = root.AddComponent<Animator>();
