@@ -13,6 +13,7 @@
 #include "presentation/loading_popup.h"
 #include "presentation/log_display.h"
 #include "presentation/popup_manager.h"
+#include "presentation/sound_manager.h"
 #include "rules/coins_system.h"
 #include "rules/lives_system.h"
 #include "rules/puzzle_match_manager.h"
@@ -78,6 +79,7 @@ void CreatePersistentObjects() {
     if (!PopupManager::Instance()) GameObject::Instantiate(PopupManager::kTemplatePath);
     if (!SaveGameManager::Instance()) GameObject::Instantiate(kSaveGameManagerTemplate);
     if (!PuzzleMatchManager::instance) GameObject::Instantiate(PuzzleMatchManager::kTemplatePath);
+    Vorlane::Core::CreateSoundObjects();
 }
 
 namespace MetaScript {

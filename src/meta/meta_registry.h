@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/script_runner.h"
+#include "presentation/sound_manager.h"
 
 // Templates of the persistent services and of the message popups.
 void RegisterMetaTemplates();
@@ -46,4 +47,6 @@ inline void RegisterMeta() {
     app::ScriptRunner::AddCommand("toggle-log-panel", MetaScript::ToggleLogPanel);
     app::ScriptRunner::AddDumpField("coins", [] { return MetaScript::DumpInt("num_coins"); });
     app::ScriptRunner::AddDumpField("lives", [] { return MetaScript::DumpInt("num_lives"); });
+    app::ScriptRunner::AddDumpField("music", Vorlane::Core::SoundScript::Music);
+    app::ScriptRunner::AddDumpField("playingSounds", Vorlane::Core::SoundScript::PlayingSounds);
 }
