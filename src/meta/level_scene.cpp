@@ -256,6 +256,7 @@ void LevelScene::WalkAvatar() {
             rt->gameObject()->transform.localScale = {2 - squash, squash, 1};
         },
         avatarObj);
+    walk.SetEase(Ease::Linear); // the step above shapes the motion itself
     Tween::Sequence(avatarObj).AppendInterval(0.5f).Append(walk).AppendCallback([self, rt, targetLevel] {
         if (!self) return;
         if (rt) rt->gameObject()->transform.localScale = {1, 1, 1};

@@ -1,5 +1,6 @@
 #include "meta/map_registry.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "host/core/scene.h"
@@ -140,6 +141,22 @@ std::string FocusedOnScreen() {
 std::string AvatarLevel() {
     auto* scene = Map();
     return scene && scene->avatar ? std::to_string(scene->avatarLevel) : "";
+}
+
+std::string AvatarSpot() {
+    auto* scene = Map();
+    if (!scene || !scene->avatar) return "";
+    auto* avatarRt = scene->avatar->GetComponent<RectTransform>();
+    if (!avatarRt) return "";
+    // Within the bob's reach above a button's spot.
+    for (auto* b : Buttons(scene)) {
+        auto* rt = b->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const Vector2 spot = rt->anchoredPosition + Vector2{0, LevelScene::kAvatarLift};
+        const Vector2 d = avatarRt->anchoredPosition - spot;
+        if (std::fabs(d.x) < 1 && d.y > -4 && d.y < 16) return std::to_string(b->numLevel);
+    }
+    return "0";
 }
 
 std::string AvatarFloating() {

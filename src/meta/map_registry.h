@@ -15,6 +15,7 @@ std::string MapLooks();    // one letter per map button: C current, L locked, 0-
 std::string FocusedLevel();    // the button the map scrolled to
 std::string FocusedOnScreen(); // whether that button lies inside the view
 std::string AvatarLevel();     // the level the avatar stands on
+std::string AvatarSpot();      // the button the avatar is over by its position (0: between buttons)
 std::string AvatarFloating();
 std::string Avatar();         // "girl" or "boy"
 std::string MapScrolling();   // whether the player may scroll the map
@@ -31,9 +32,9 @@ std::string SetLastSelectedLevel(const std::string& args);
 // Called once from app::RegisterGame. Inline so that the script runner is reached only where the app
 // is linked: the game library never depends on the app layer.
 //
-// Dump fields: "activeScene", "mapLooks", "focusedLevel", "focusedOnScreen", "avatarLevel", "avatarFloating",
-// "avatar", "mapScrolling", "mapStones", "startGamePopup", "alertText", "lastSelectedLevel",
-// "homeSwitches". Commands: "set-unlocked-next-level 0|1", "set-last-selected-level N".
+// Dump fields: "activeScene", "mapLooks", "focusedLevel", "focusedOnScreen", "avatarLevel",
+// "avatarSpot", "avatarFloating", "avatar", "mapScrolling", "mapStones", "startGamePopup", "alertText",
+// "lastSelectedLevel", "homeSwitches". Commands: "set-unlocked-next-level 0|1", "set-last-selected-level N".
 inline void RegisterMap() {
     RegisterMapScenes();
     using app::ScriptRunner;
@@ -42,6 +43,7 @@ inline void RegisterMap() {
     ScriptRunner::AddDumpField("focusedLevel", MapScript::FocusedLevel);
     ScriptRunner::AddDumpField("focusedOnScreen", MapScript::FocusedOnScreen);
     ScriptRunner::AddDumpField("avatarLevel", MapScript::AvatarLevel);
+    ScriptRunner::AddDumpField("avatarSpot", MapScript::AvatarSpot);
     ScriptRunner::AddDumpField("avatarFloating", MapScript::AvatarFloating);
     ScriptRunner::AddDumpField("avatar", MapScript::Avatar);
     ScriptRunner::AddDumpField("mapScrolling", MapScript::MapScrolling);
