@@ -6,12 +6,15 @@
 #include "board/level.h"
 #include "host/core/log.h"
 #include "host/core/time.h"
+#include "host/tween/ease.h"
+#include "host/tween/tween.h"
 #include "host/ui/rect_transform.h"
 #include "meta/level_scene.h"
 #include "meta/player_data.h"
 #include "meta/start_game_popup.h"
 #include "presentation/alert_popup.h"
 #include "presentation/animated_button.h"
+#include "presentation/sound_manager.h"
 #include "presentation/transition.h"
 #include "presentation/ui_kit.h"
 
@@ -122,7 +125,19 @@ int LevelButton::YellowStars() const {
 }
 
 void LevelButton::OnButtonPressed() {
-    if (buttonImage && buttonImage->sprite == lockedButtonSprite) return;
+    if (buttonImage && buttonImage->sprite == lockedButtonSprite) {
+        // Nothing opens; the stone only thunks and wobbles so the press is felt.
+        if (auto* sound = Vorlane::Core::SoundManager::instance) sound->PlaySound("LevelLocked");
+        Ref<GameObject> self(gameObject());
+        Tween::Value(
+            0, 1, 0.35f,
+            [self](float f) {
+                if (self) self->transform.localRotation = std::sin(f * kPi * 6) * 7 * (1 - f);
+            },
+            gameObject())
+            .SetEase(Ease::Linear);
+        return;
+    }
     GameObject* sceneObj = GameObject::Find(LevelScene::kSceneName);
     LevelScene* scene = sceneObj ? sceneObj->GetComponent<LevelScene>() : nullptr;
     if (!scene) return;

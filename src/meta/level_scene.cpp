@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "host/core/log.h"
 #include "host/core/random.h"
@@ -185,8 +186,6 @@ void LevelScene::Start() {
         avatarObj = GameObject::Instantiate(avatarTemplate, scrollView->gameObject());
     avatar = avatarObj ? Ref<LevelAvatar>(avatarObj->GetComponent<LevelAvatar>()) : Ref<LevelAvatar>();
 
-    const int nextLevel = PlayerData::GetInt("next_level", 0);
-    (void)nextLevel; // the facts decide by time, the buttons by the current level
     if (FactAvailable()) {
         ShowMayanFact();
         Log::Info("Fact available");
@@ -244,10 +243,17 @@ void LevelScene::WalkAvatar() {
     const Vector2 from = AvatarSpot(*sourceButton), to = AvatarSpot(*targetButton);
     Ref<RectTransform> rt(avatarObj->GetComponent<RectTransform>());
     const int targetLevel = targetButton->numLevel;
+    auto lastHop = std::make_shared<int>(0);
     auto walk = Tween::Value(
         0, 1, 0.8f,
-        [rt, from, to](float u) {
+        [rt, from, to, lastHop](float u) {
             if (!rt) return;
+            // A soft step as each hop lands.
+            const int hops = static_cast<int>(u * 2 + 0.001f);
+            if (hops > *lastHop) {
+                *lastHop = hops;
+                if (auto* sound = Vorlane::Core::SoundManager::instance) sound->PlaySound("AvatarStep");
+            }
             // Along the road with two little hops, so it reads as a walk rather than a slide.
             const float e = Evaluate(Ease::InOutSine, u);
             const float hop = std::fabs(std::sin(u * kPi * 2)) * 34;
