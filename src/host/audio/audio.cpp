@@ -24,9 +24,10 @@ struct AudioState {
     const AudioSource* musicOwner = nullptr;
     std::map<int, const AudioSource*> channelOwner;
 };
+// Never destroyed: clips held by other statics are released after every cache, at exit.
 AudioState& AS() {
-    static AudioState s;
-    return s;
+    static auto* s = new AudioState();
+    return *s;
 }
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 } // namespace

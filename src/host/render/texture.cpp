@@ -20,24 +20,28 @@ struct TextureCache {
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> keep; // loaded assets stay for the run
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
     std::set<std::string, std::less<>> missing;
-    std::vector<Texture*> all;
 };
 TextureCache& TC() {
     static TextureCache c;
     return c;
 }
+// Every live texture, so a renderer change can drop their uploads. Never destroyed: textures held
+// by other statics die after every cache, at exit.
+std::vector<Texture*>& AllTextures() {
+    static auto* all = new std::vector<Texture*>();
+    return *all;
+}
 } // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name) : surface_(surface), name_(std::move(name)) {
     if (surface_) width_ = surface_->w, height_ = surface_->h;
-    TC().all.push_back(this);
+    AllTextures().push_back(this);
 }
 
 Texture::~Texture() {
     if (native_) SDL_DestroyTexture(native_);
     if (surface_) SDL_FreeSurface(surface_);
-    auto& all = TC().all;
-    std::erase(all, this);
+    std::erase(AllTextures(), this);
 }
 
 SDL_Texture* Texture::Native() {
@@ -52,7 +56,7 @@ SDL_Texture* Texture::Native() {
 }
 
 void Texture::DropNativeTextures() {
-    for (Texture* t : TC().all) {
+    for (Texture* t : AllTextures()) {
         if (t->native_) SDL_DestroyTexture(t->native_);
         t->native_ = nullptr;
     }
