@@ -17,6 +17,12 @@ std::mt19937_64& FxRandomEngine() {
     return engine;
 }
 
+Color MaskColour(int blockType) {
+    static const Color colours[6] = {Color::Hex(0x4f8dff), Color::Hex(0x3fe0a0), Color::Hex(0xff9548),
+                                     Color::Hex(0xb776ff), Color::Hex(0xff5fa8), Color::Hex(0xffd23a)};
+    return blockType >= 0 && blockType < 6 ? colours[blockType] : Color::white();
+}
+
 float FxRandom(float lo, float hi) {
     if (hi <= lo) return lo;
     std::uniform_real_distribution<float> d(lo, hi);
@@ -188,7 +194,8 @@ float SparkArcs::ArrivalTime(size_t index) const {
     return index < arcs_.size() ? arcs_[index].start + kTravel : 0.0f;
 }
 
-void SparkArcs::SetTargets(Vector2 origin, const std::vector<Vector2>& targets, const std::vector<SpriteRef>& ghosts) {
+void SparkArcs::SetTargets(Vector2 origin, const std::vector<Vector2>& targets, const std::vector<SpriteRef>& ghosts,
+                           const std::vector<Color>& colours) {
     origin_ = origin;
     arcs_.clear();
     const size_t n = std::min(targets.size(), kMaxTargets);
@@ -202,6 +209,7 @@ void SparkArcs::SetTargets(Vector2 origin, const std::vector<Vector2>& targets, 
         arc.control = (origin + arc.to) * 0.5f + normal * (side * len * FxRandom(0.25f, 0.55f)) + Vector2{0, 0.6f};
         arc.start = n > 1 ? kStagger * static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
         arc.ghost = i < ghosts.size() ? ghosts[i] : nullptr;
+        arc.colour = i < colours.size() ? Color::Lerp(colours[i], Color::white(), 0.35f) : tint;
         arcs_.push_back(arc);
     }
 }
@@ -233,17 +241,19 @@ void SparkArcs::Draw(const Camera& camera) {
             for (int k = 4; k >= 0; --k) {
                 const float uk = std::max(0.0f, eased - 0.05f * static_cast<float>(k));
                 const Vector2 p = Bezier(origin_, arc.control, arc.to, uk);
-                const float size = 0.55f * (1 - 0.15f * static_cast<float>(k));
+                const float size = 0.85f * (1 - 0.15f * static_cast<float>(k));
                 const float alpha = 1 - 0.18f * static_cast<float>(k);
-                if (sparkSprite) DrawWorldSprite(camera, *sparkSprite, p, {size, size}, local * 540, tint.WithAlpha(alpha));
+                if (sparkSprite)
+                    DrawWorldSprite(camera, *sparkSprite, p, {size, size}, local * 540,
+                                    (k == 0 ? Color::white() : arc.colour).WithAlpha(alpha));
             }
             if (glowSprite)
-                DrawWorldSprite(camera, *glowSprite, Bezier(origin_, arc.control, arc.to, eased), {0.9f, 0.9f}, 0,
-                                tint.WithAlpha(0.7f));
+                DrawWorldSprite(camera, *glowSprite, Bezier(origin_, arc.control, arc.to, eased), {1.3f, 1.3f}, 0,
+                                arc.colour.WithAlpha(0.75f));
         } else if (local < kTravel + kLand && glowSprite) {
             const float v = (local - kTravel) / kLand;
-            const float s = Lerp(0.6f, 1.7f, Evaluate(Ease::OutQuad, v));
-            DrawWorldSprite(camera, *glowSprite, arc.to, {s, s}, 0, Color::white().WithAlpha(1 - v));
+            const float s = Lerp(0.8f, 2.0f, Evaluate(Ease::OutQuad, v));
+            DrawWorldSprite(camera, *glowSprite, arc.to, {s, s}, 0, Color::Lerp(arc.colour, Color::white(), 0.5f).WithAlpha(1 - v));
         }
     }
 }

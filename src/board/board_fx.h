@@ -13,6 +13,10 @@
 // touch the board or the gameplay random sequence.
 namespace Vorlane::Game::Common {
 
+// The masks' own colours (blue, green, orange, purple, pink, gold) for tinted sparks and rings;
+// white for anything that is not a colour block.
+host::Color MaskColour(int blockType);
+
 // The random sequence of effects (particle bursts, shakes), apart from gameplay draws.
 std::mt19937_64& FxRandomEngine();
 float FxRandom(float lo, float hi);
@@ -80,7 +84,7 @@ public:
     // Sets the sparks' targets (world units) with the sprite of what stood there, drawn until its
     // spark lands; returns nothing, ArrivalTime tells when each spark lands.
     void SetTargets(host::Vector2 origin, const std::vector<host::Vector2>& targets,
-                    const std::vector<host::SpriteRef>& ghosts);
+                    const std::vector<host::SpriteRef>& ghosts, const std::vector<host::Color>& colours);
     float ArrivalTime(size_t index) const;
     void Play() override;
     void Awake() override;
@@ -93,6 +97,7 @@ private:
         host::Vector2 to, control;
         float start;
         host::SpriteRef ghost;
+        host::Color colour;
     };
     host::Vector2 origin_{};
     std::vector<Arc> arcs_;

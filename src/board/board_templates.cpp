@@ -22,8 +22,6 @@ namespace {
 constexpr float kCell = 1.2f;    // every cell sprite is 120 px
 constexpr float kSpawnClip = 1.0f; // long enough for the build-in wave plus the pop
 
-const Color kMaskColours[6] = {Color::Hex(0xff5a48), Color::Hex(0x4f8dff), Color::Hex(0x3fe0a0),
-                               Color::Hex(0xffd23a), Color::Hex(0xb776ff), Color::Hex(0xff9548)};
 
 float Wave(float t, float period) { return std::sin(2 * kPi * t / period); }
 
@@ -341,19 +339,19 @@ SpriteFx* Flash(GameObject& root, const std::string& name, const std::string& sp
 
 ParticleSystem::Settings Fragments() {
     ParticleSystem::Settings s;
-    s.burst = 9;
-    s.maxParticles = 12;
-    s.lifetimeMin = 0.45f;
-    s.lifetimeMax = 0.8f;
-    s.speedMin = 3.0f;
-    s.speedMax = 6.5f;
+    s.burst = 11;
+    s.maxParticles = 14;
+    s.lifetimeMin = 0.5f;
+    s.lifetimeMax = 0.85f;
+    s.speedMin = 3.5f;
+    s.speedMax = 7.5f;
     s.angleMin = 0;
     s.angleMax = 360;
-    s.gravity = 16;
-    s.drag = 0.6f;
-    s.sizeMin = 0.3f;
-    s.sizeMax = 0.46f;
-    s.endSize = 0.55f;
+    s.gravity = 18;
+    s.drag = 0.5f;
+    s.sizeMin = 0.5f;
+    s.sizeMax = 0.8f;
+    s.endSize = 0.5f;
     s.spinMin = -600;
     s.spinMax = 600;
     s.radius = 0.3f;
@@ -372,8 +370,8 @@ ParticleSystem::Settings Sparkles(Color tint, int burst = 6) {
     s.speedMax = 3.2f;
     s.gravity = 0;
     s.drag = 2.0f;
-    s.sizeMin = 0.18f;
-    s.sizeMax = 0.34f;
+    s.sizeMin = 0.3f;
+    s.sizeMax = 0.55f;
     s.endSize = 0.1f;
     s.spinMin = -200;
     s.spinMax = 200;
@@ -385,11 +383,12 @@ ParticleSystem::Settings Sparkles(Color tint, int burst = 6) {
 
 void BuildColourEffect(GameObject& root, int colour) {
     const std::string name = NameOf(static_cast<BlockType>(colour));
-    const Color tint = kMaskColours[colour];
+    const Color tint = MaskColour(colour);
     EffectRoot(root, 1.0f);
     auto* tp = root.AddComponent<TileParticles>();
-    Flash(root, "Ghost", "Game/" + name + "Glow", 2, Color::white(), 0.2f, 1.0f, 1.4f, 0.95f);
-    Flash(root, "Ring", "Game/Explosion", 3, tint, 0.3f, 0.25f, 0.8f, 0.9f);
+    Flash(root, "Ghost", "Game/" + name + "Glow", 2, Color::white(), 0.16f, 1.05f, 1.45f, 1.0f);
+    Flash(root, "Flash", "Game/Glow", 3, Color::Lerp(tint, Color::white(), 0.6f), 0.22f, 0.5f, 1.5f, 0.9f);
+    Flash(root, "Ring", "Game/Explosion", 4, Color::Lerp(tint, Color::white(), 0.5f), 0.28f, 0.2f, 0.62f, 0.75f);
     tp->fragmentParticles = Particles(root, "Fragments", "Game/" + name + "Fragment", 5, Fragments());
     Particles(root, "Sparkles", "Game/Spark", 6, Sparkles(tint));
 }

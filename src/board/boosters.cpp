@@ -204,12 +204,15 @@ void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, int index) {
         if (auto* sparks = fx->GetComponent<SparkArcs>()) {
             std::vector<Vector2> targets;
             std::vector<SpriteRef> ghosts;
+            std::vector<Color> colours;
             for (int cell : targetCells_) {
                 TileEntity* entity = cell >= 0 ? scene.tileEntities[static_cast<size_t>(cell)] : nullptr;
+                const auto* block = dynamic_cast<const Block*>(entity);
+                colours.push_back(MaskColour(block ? static_cast<int>(block->type) : -1));
                 targets.push_back(entity ? entity->transform().position().xy() : at);
                 ghosts.push_back(entity && entity->spriteRenderer ? entity->spriteRenderer->sprite : nullptr);
             }
-            sparks->SetTargets(at, targets, ghosts);
+            sparks->SetTargets(at, targets, ghosts, colours);
             for (size_t i = 0; i < targetCells_.size(); ++i) scene.SetFxDelay(targetCells_[i], sparks->ArrivalTime(i));
         }
         PlayAllParticles(fx);

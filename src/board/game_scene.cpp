@@ -157,10 +157,7 @@ void GameScene::FitCamera() {
     FitBackdrop();
 }
 
-void GameScene::SetBackdrop(SpriteRenderer* backdrop, SpriteRef frameSprite) {
-    backdrop_ = backdrop;
-    frameSprite_ = std::move(frameSprite);
-}
+void GameScene::SetBackdrop(SpriteRenderer* backdrop) { backdrop_ = backdrop; }
 
 void GameScene::FitBackdrop() {
     if (!backdrop_ || !mainCamera || !backdrop_->sprite) return;
@@ -176,6 +173,15 @@ void GameScene::FitBackdrop() {
 void GameScene::CreateBackgroundTiles() {
     GameObject* container = GameObject::Create("BackgroundTiles");
     const float pitchX = blockWidth + horizontalSpacing, pitchY = blockHeight + verticalSpacing;
+    // The frame: three bands behind every cell (bronze edge, gold rim, dark inset). Square pieces
+    // of one colour merge, so the frame follows the board's shape around holes.
+    struct Band {
+        unsigned colour;
+        float grow;
+        int order;
+    };
+    const Band bands[] = {{0x6e4c1c, 0.46f, 10}, {0xe2bd62, 0.34f, 11}, {0x101d15, 0.14f, 12}};
+    const SpriteRef solid = Sprite::Solid(Color::white());
     for (int y = 0; y < level.height; ++y) {
         for (int x = 0; x < level.width; ++x) {
             const int i = y * level.width + x;
@@ -188,24 +194,31 @@ void GameScene::CreateBackgroundTiles() {
             sr->SetSortingLayer("Game");
             sr->sortingOrder = -2;
             square->transform.SetPosition(Vector3(at));
-            // The frame: a gold rim and a dark inset behind every cell; together they follow the
-            // board's shape around holes.
-            if (frameSprite_) {
-                GameObject* rim = GameObject::Create("Frame", container);
-                auto* rr = rim->AddComponent<SpriteRenderer>(frameSprite_);
-                rr->color = Color::Hex(0xd8b25a);
-                rr->SetSortingLayer("Game");
-                rr->sortingOrder = -4;
-                rr->size = Vector2{pitchX + 0.36f, pitchY + 0.36f};
-                rim->transform.SetPosition(Vector3(at));
-                GameObject* inset = GameObject::Create("FrameInset", container);
-                auto* ir = inset->AddComponent<SpriteRenderer>(frameSprite_);
-                ir->color = Color::Hex(0x17261d);
-                ir->SetSortingLayer("Game");
-                ir->sortingOrder = -3;
-                ir->size = Vector2{pitchX + 0.2f, pitchY + 0.2f};
-                inset->transform.SetPosition(Vector3(at));
+            for (const Band& band : bands) {
+                GameObject* piece = GameObject::Create("Frame", container);
+                auto* pr = piece->AddComponent<SpriteRenderer>(solid);
+                pr->color = Color::Hex(band.colour);
+                pr->SetSortingLayer("Background");
+                pr->sortingOrder = band.order;
+                pr->size = Vector2{pitchX + band.grow, pitchY + band.grow};
+                piece->transform.SetPosition(Vector3(at));
             }
+        }
+    }
+    // Everything of the "Game" layer (squares, masks) draws inside the board's rectangle, so new
+    // masks slide in from its top edge.
+    if (!tilePositions.empty()) {
+        const Vector2 topLeft = tilePositions.front(), bottomRight = tilePositions.back();
+        const float margin = 0.04f;
+        const Rect rect{topLeft.x - pitchX / 2 - margin, bottomRight.y - pitchY / 2 - margin,
+                        (bottomRight.x - topLeft.x) + pitchX + 2 * margin, (topLeft.y - bottomRight.y) + pitchY + 2 * margin};
+        for (bool begin : {true, false}) {
+            GameObject* marker = GameObject::Create(begin ? "BoardClipBegin" : "BoardClipEnd", container);
+            auto* clip = marker->AddComponent<BoardClip>();
+            clip->begin = begin;
+            clip->worldRect = rect;
+            clip->SetSortingLayer("Game");
+            clip->sortingOrder = begin ? -1000 : 1000;
         }
     }
 }

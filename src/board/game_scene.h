@@ -221,7 +221,7 @@ public:
     // Delay before the destruction effect of a cell plays: a blast reaching it. Set by the
     // boosters' effects, used and cleared by DestroyTileEntity.
     void SetFxDelay(int index, float seconds);
-    void SetBackdrop(host::SpriteRenderer* backdrop, host::SpriteRef frameSprite);
+    void SetBackdrop(host::SpriteRenderer* backdrop);
     void ReturnToPool(host::GameObject* obj);
 
 private:
@@ -231,7 +231,6 @@ private:
     // The spawn delay of new blocks: refills drop in whole from above the board (-1).
     float refillSpawnDelay_ = -1;
     host::SpriteRenderer* backdrop_ = nullptr;
-    host::SpriteRef frameSprite_;
     host::Vector3 cameraHome_{};
     host::RoutineHandle shakeRoutine_;
     host::AudioSource* sfx_ = nullptr;

@@ -55,7 +55,7 @@ void BuildGameScene() {
     scene->levelLocation = Ref<GameObject>(location);
     scene->backgroundSprite = Sprite::Load("Game/TileBackground");
     scene->backgroundColor = Color::Hex(0xcfe8d8, 0.92f);
-    scene->SetBackdrop(backdropRenderer, Sprite::Load("Game/TileBackground"));
+    scene->SetBackdrop(backdropRenderer);
     scene->BuildFlowObjects(canvas);
 }
 } // namespace

@@ -70,8 +70,8 @@ Routine ScoreText::Pop() {
 
 void ScoreText::RegisterTemplate() {
     Resources::RegisterTemplate("Game/ScoreText pool template", [](GameObject& root) {
-        Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {420, 120});
-        auto* t = ui::AddTitle(&root, "+0", 72, Color::Hex(0xfff3c4));
+        Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {360, 130});
+        auto* t = ui::AddTitle(&root, "+0", 84, Color::Hex(0xfff3c4));
         t->shrinkToFit = false;
         root.AddComponent<ScoreText>();
         root.AddComponent<Vorlane::Core::AutoKillPooled>()->time = 1.05f;

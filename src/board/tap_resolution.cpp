@@ -156,7 +156,11 @@ void GameScene::ShowScoreText(int points, Vector2 worldPosition) {
     const Vector3 vp = mainCamera->WorldToViewportPoint(Vector3(worldPosition));
     Vector2 size{1080, 1920};
     if (auto* c = canvas->GetComponent<Canvas>()) size = c->size();
-    if (score->rect) score->rect->anchoredPosition = {vp.x * size.x - size.x / 2, vp.y * size.y - size.y / 2};
+    Vector2 at{vp.x * size.x - size.x / 2, vp.y * size.y - size.y / 2};
+    // Keeps the whole number on screen when the move was at the board's edge.
+    const float half = score->rect ? score->rect->sizeDelta.x / 2 : 0.0f;
+    at.x = std::clamp(at.x, -size.x / 2 + half, size.x / 2 - half);
+    if (score->rect) score->rect->anchoredPosition = at;
     obj->SetAsLastSibling();
     score->StartAnimation();
 }
