@@ -113,6 +113,8 @@ TEST_F(GameManager, ASecondManagerLeavesTheFirstUntouchedAndGoesAtTheEndOfTheFra
     EXPECT_EQ(PuzzleMatchManager::instance, first);
     EXPECT_NE(second->gameConfig, nullptr) << "the copy still runs its creation steps";
     EXPECT_NE(second->livesSystem, lives) << "with its own siblings";
+    ASSERT_NE(second->livesSystem, nullptr);
+    EXPECT_FALSE(second->livesSystem->enabled()) << "which never start on the shared player data";
     Frames(1);
     EXPECT_EQ(LiveManagers(), 1);
     EXPECT_EQ(PuzzleMatchManager::instance, first);
