@@ -94,7 +94,8 @@ std::string SetInt(const std::string& args) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != value.size() || n < INT32_MIN || n > INT32_MAX) return "set-int: '" + value + "' is not a 32-bit integer";
+    if (used != value.size() || n < INT32_MIN || n > INT32_MAX)
+        return "set-int: '" + value + "' is not a 32-bit integer";
     if (!SaveGameManager::Instance()) return "set-int: there is no player data store";
     PlayerData::SetInt(key, static_cast<int>(n));
     return "";
