@@ -133,12 +133,19 @@ GameUi* BuildGameUi(GameObject* canvas) {
     GameObject* root = ui::Fill("GameUi", canvas);
     auto* gameUi = root->AddComponent<GameUi>();
 
-    // The top band, hugging the top edge whatever the screen's shape.
-    GameObject* top = GameObject::Create("TopBar", root);
-    auto* trt = top->AddComponent<RectTransform>();
-    trt->anchorMin = {0, 1}, trt->anchorMax = {1, 1}, trt->pivot = {0.5f, 1};
-    trt->anchoredPosition = {0, 0}, trt->sizeDelta = {0, 300};
-    ui::AddImage(top, "UI/HudTop");
+    // The top band, hugging the top edge whatever the screen's shape: the band runs the whole width,
+    // its content keeps the 1080-wide design and shrinks to fit a narrower screen.
+    GameObject* band = GameObject::Create("TopBar", root);
+    auto* brt = band->AddComponent<RectTransform>();
+    brt->anchorMin = {0, 1}, brt->anchorMax = {1, 1}, brt->pivot = {0.5f, 1};
+    brt->anchoredPosition = {0, 0}, brt->sizeDelta = {0, 300};
+    ui::AddImage(band, "UI/HudTop");
+    GameObject* top = GameObject::Create("Content", band);
+    top->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, 0}, {1080, 300}, {0.5f, 1});
+    ui::AddImage(top, "UI/HudTop")->raycastTarget = false;
+    auto* fit = top->AddComponent<FitWidth>();
+    fit->designWidth = 1080;
+    fit->designHeight = 300;
 
     GameObject* medal = At("LimitMedallion", top, {136, 134}, {240, 240});
     ui::AddImage(medal, "UI/HudMoves")->raycastTarget = false;

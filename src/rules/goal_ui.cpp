@@ -41,6 +41,9 @@ void GoalUiElement::Fill(const Common::Goal* goal) {
         if (auto sprite = Sprite::Load(iconPath); sprite && image) image->sprite = sprite;
     targetAmount = amount;
     if (amountText) amountText->text = std::to_string(targetAmount);
+    // Nothing to collect: met from the start. Left to UpdateGoal it would never tick (the count
+    // already equals the target) and an end popup would show it crossed.
+    if (targetAmount <= 0) SetCompletedTick(true);
 }
 
 void GoalUiElement::UpdateGoal(const Common::GameState& state) {

@@ -26,13 +26,16 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::unique_ptr<Common::Goal>>&
                 !dynamic_cast<const CollectBlockerGoal*>(g.get()))
                 continue;
             GameObject* obj = GameObject::Instantiate(goalTemplate, goalGroup.get());
-            obj->transform.localScale = {1.3f, 1.3f, 1};
+            obj->transform.localScale = {1.15f, 1.15f, 1};
             if (auto* element = obj->GetComponent<UI::GoalUiElement>()) element->Fill(g.get());
             ++counters;
         }
     UI::ApplyGoalHeadings(goals, goalHeadline.get(), scoreGoalHeadline.get(), scoreGoalAmountText);
     // A score goal alone gets the room the counters would have taken.
-    if (counters == 0 && scoreGoalHeadline) Rt(scoreGoalHeadline.get())->anchoredPosition = {120, -10};
+    if (counters == 0 && scoreGoalHeadline) {
+        Rt(scoreGoalHeadline.get())->anchoredPosition = {110, -40};
+        scoreGoalHeadline->transform.localScale = {1.5f, 1.5f, 1};
+    }
 }
 
 void LevelGoalsPopup::Start() {
@@ -68,26 +71,26 @@ void BuildLevelGoalsPopup(GameObject& root) {
     auto* popup = root.AddComponent<LevelGoalsPopup>();
     Ribbon(&root, "Goals", 760);
 
-    GameObject* avatar = ui::Node("Avatar", &root, {0.5f, 0.5f}, {-300, -10}, {220, 264});
+    GameObject* avatar = ui::Node("Avatar", &root, {0.5f, 0.5f}, {-310, -20}, {200, 240});
     popup->avatarImage = ui::AddImage(avatar, "UI/AvatarGirl");
     popup->avatarImage->preserveAspect = true;
     popup->avatarImage->raycastTarget = false;
     popup->girlAvatarSprite = Sprite::Load("UI/AvatarGirl");
     popup->boyAvatarSprite = Sprite::Load("UI/AvatarBoy");
 
-    GameObject* box = Inset(&root, "GoalsBox", {120, -40}, {540, 300});
+    GameObject* box = Inset(&root, "GoalsBox", {110, -40}, {580, 300});
     GameObject* group = ui::Fill("GoalGroup", box, 20);
     Rt(group)->Stretch(20, 14, 20, 14);
     auto* layout = group->AddComponent<HorizontalLayoutGroup>();
-    layout->spacing = 60;
+    layout->spacing = 30;
     popup->goalGroup = Ref<GameObject>(group);
     popup->goalTemplate = UI::GoalUiElement::kTemplatePath;
 
-    GameObject* goalHeadline = ui::Node("GoalHeadline", &root, {0.5f, 0.5f}, {120, 160}, {540, 70});
+    GameObject* goalHeadline = ui::Node("GoalHeadline", &root, {0.5f, 0.5f}, {110, 160}, {580, 70});
     ui::AddText(goalHeadline, "Collect them all!", 46, kInk, ui::kDisplayFont);
     popup->goalHeadline = Ref<GameObject>(goalHeadline);
 
-    GameObject* scoreHeadline = ui::Node("ScoreGoalHeadline", &root, {0.5f, 0.5f}, {120, 160}, {540, 70});
+    GameObject* scoreHeadline = ui::Node("ScoreGoalHeadline", &root, {0.5f, 0.5f}, {110, 160}, {580, 70});
     GameObject* reach = ui::Node("Label", scoreHeadline, {0.5f, 0.5f}, {-138, 0}, {260, 70});
     auto* reachText = ui::AddText(reach, "Reach", 46, kInk, ui::kDisplayFont);
     reachText->alignment = TextAnchor::MiddleRight;

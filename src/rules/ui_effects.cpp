@@ -99,6 +99,16 @@ void UiParticles::Update() {
     }
 }
 
+void FitWidth::Fit() {
+    GameObject* parent = gameObject()->parent();
+    if (!parent || designWidth <= 0) return;
+    const float w = Rt(parent)->rect().width;
+    if (w <= 0) return; // not laid out yet
+    const float k = std::min(1.0f, w / designWidth);
+    transform().localScale = {k, k, 1};
+    if (designHeight > 0) Rt(parent)->sizeDelta.y = designHeight * k;
+}
+
 void Spinner::Update() {
     transform().localRotation =
         std::fmod(transform().localRotation + degreesPerSecond * Time::deltaTime(), 360.0f);

@@ -59,6 +59,18 @@ public:
     void Update() override;
 };
 
+// Shrinks its object uniformly when its parent is narrower than the layout was drawn for.
+class FitWidth : public host::Component {
+public:
+    float designWidth = 1080;
+    float designHeight = 0; // when set, the parent's height follows the shrunk content
+    void Start() override { Fit(); }
+    void Update() override { Fit(); }
+
+private:
+    void Fit();
+};
+
 // Adds a particle effect as a child of `parent`, centred on it.
 UiParticles* AddUiParticles(host::GameObject* parent, const std::string& name, const std::string& sprite,
                             const UiParticles::Settings& settings);

@@ -121,6 +121,17 @@ TEST_F(HudTest, CounterTicksDownAndTurnsIntoATick) {
     EXPECT_TRUE(Shown(e->tickImage));
 }
 
+TEST_F(HudTest, CounterOfAGoalWithNothingToCollectIsMetFromTheStart) {
+    auto goal = Ice(0);
+    UI::GoalUiElement* e = Counter(goal.get());
+    EXPECT_TRUE(e->isCompleted);
+    EXPECT_TRUE(Shown(e->tickImage));
+    EXPECT_FALSE(Shown(e->amountText));
+    Common::GameState state;
+    e->UpdateGoal(state);
+    EXPECT_TRUE(e->isCompleted);
+}
+
 TEST_F(HudTest, CounterOfAKindWithoutAPictureKeepsTheTemplateIcon) {
     auto plain = Counter(nullptr);
     auto goal = Blocks(3, BlockType::RandomBlock);
