@@ -140,6 +140,7 @@ AnimatedButton* MakeRoundButton(GameObject* parent, const std::string& name, con
 }
 
 void AddSwitchIcon(AnimatedButton* button, const std::string& on, const std::string& off) {
+    button->clickSound = "Toggle";
     GameObject* icon = button->gameObject()->GetChild(1);
     auto* swapper = icon->AddComponent<SpriteSwapper>();
     swapper->enabledSprite = Sprite::Load(on);

@@ -4,6 +4,7 @@
 
 #include "host/core/math.h"
 #include "host/ui/canvas.h"
+#include "presentation/sound_manager.h"
 
 namespace Vorlane::Core {
 using namespace host;
@@ -23,6 +24,7 @@ void AnimatedButton::Press() {
     if (!gameObject()->activeInHierarchy() || !enabled()) return;
     if (!animator) animator = GetComponent<Animator>();
     if (animator) animator->SetTrigger("Pressed");
+    if (!clickSound.empty() && SoundManager::instance) SoundManager::instance->PlaySound(clickSound);
     StartRoutine(InvokeOnClickAction());
 }
 

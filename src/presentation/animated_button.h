@@ -1,17 +1,21 @@
 #pragma once
+#include <string>
+
 #include "host/render/animator.h"
 #include "host/routine/routine.h"
 #include "host/ui/event_system.h"
 
 namespace Vorlane::Core {
 
-// The game's button: plays "Pressed", fires onClick 0.1 s later and ignores clicks for 0.5 s.
+// The game's button: plays "Pressed" and its click sound, fires onClick 0.1 s later and ignores clicks
+// for 0.5 s.
 class AnimatedButton : public host::Component, public host::PointerClickHandler {
 public:
     bool interactable = true;
     host::Event onClick;
     host::Animator* animator = nullptr;
     bool blockInput = false;
+    std::string clickSound = "Button"; // played on each press; "" where the action plays its own
 
     void Start() override;
     void OnPointerClick(const host::PointerEvent& e) override;

@@ -8,6 +8,7 @@
 #include "host/tween/ease.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
+#include "presentation/sound_manager.h"
 
 namespace Vorlane::Core {
 using namespace host;
@@ -55,6 +56,7 @@ void Popup::AddPopupAnimations(GameObject& obj) {
         o.transform.localScale = {s, s, 1};
         if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = Clamp01(u * 3);
     };
+    open.onEnter = [](GameObject&) { if (auto* sm = SoundManager::instance) sm->PlaySound("PopupOpen"); };
     anim->AddState("Open", open);
     AnimationClip shown;
     shown.duration = 0;
@@ -73,6 +75,7 @@ void Popup::AddPopupAnimations(GameObject& obj) {
         o.transform.localScale = {s, s, 1};
         if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = 1 - u;
     };
+    close.onEnter = [](GameObject&) { if (auto* sm = SoundManager::instance) sm->PlaySound("PopupClose"); };
     anim->AddState("Close", close);
     AnimationClip closed;
     closed.duration = 0;

@@ -4,6 +4,7 @@
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
 #include "presentation/animated_button.h"
+#include "presentation/sound_manager.h"
 #include "presentation/ui_kit.h"
 
 using namespace host;
@@ -55,6 +56,7 @@ void LogController::LogPanelToggle() {
         OpenPanel();
     }
     _panelOpen = !_panelOpen;
+    if (auto* sm = Vorlane::Core::SoundManager::instance) sm->PlaySound("Swoosh");
 }
 
 namespace {

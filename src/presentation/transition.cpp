@@ -6,6 +6,7 @@
 #include "host/render/texture.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
+#include "presentation/sound_manager.h"
 
 namespace Vorlane::Core {
 using namespace host;
@@ -30,6 +31,7 @@ void Transition::LoadLevel(const std::string& level, float duration, Color fadeC
         return;
     }
     g_fading = true;
+    if (auto* sm = SoundManager::instance) sm->PlaySound("Swoosh");
     GameObject* obj = GameObject::Create("Transition");
     auto* t = obj->AddComponent<Transition>();
     t->StartFade(level, duration, fadeColor);

@@ -182,6 +182,7 @@ Routine GameScene::Countdown() {
         if (!gamePaused) {
             --currentLimit;
             UpdateLimitText();
+            if (currentLimit > 0 && currentLimit <= 10) PlaySound("ClockTick"); // the last seconds tick
         }
         co_await WaitSeconds(1.0);
     }

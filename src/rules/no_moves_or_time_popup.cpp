@@ -125,6 +125,7 @@ void BuildNoMovesOrTimePopup(GameObject& root) {
 
     auto* play = Button(&root, "PlayButton", "Green", "Large", {0, -206}, "",
                         Bind(root, &NoMovesOrTimePopup::OnPlayButtonPressed));
+    play->clickSound = ""; // the press plays the coin sound or "Button" itself
     GameObject* face = ui::Node("Face", play->gameObject(), {0.5f, 0.5f}, {0, 8}, {480, 120});
     auto* go = Number(face, "Continue", "Play on", {-86, 2}, {260, 90}, 58);
     go->outlineColor = Color::Hex(0x0c380c);

@@ -111,6 +111,7 @@ Vorlane::Core::AnimatedButton* Switch(GameObject& root, const std::string& name,
                                       const std::string& offIcon, float x, const std::string& caption,
                                       void (InGameSettingsPopup::*handler)()) {
     auto* b = RoundButton(&root, name, "Blue", onIcon, {x, 90}, 190, Bind(root, handler));
+    b->clickSound = "Toggle";
     GameObject* icon = b->gameObject()->GetChild(1);
     auto* swapper = icon->AddComponent<SpriteSwapper>();
     swapper->enabledSprite = Sprite::Load("UI/Icon" + onIcon);

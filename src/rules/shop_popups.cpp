@@ -196,6 +196,7 @@ void BuildBuyLivesPopup(GameObject& root) {
     auto* refill = Button(&root, "RefillButton", "Orange", "Large", {0, -210}, "",
                           Bind(root, &BuyLivesPopup::OnRefillButtonPressed));
     popup->refillButton = refill;
+    refill->clickSound = ""; // the press plays the refill sound or "Button" itself
     popup->refillButtonImage = refill->GetComponent<Image>();
     popup->refillButtonDisabledSprite = Sprite::Load("UI/ButtonGreyLarge");
     GameObject* face = ui::Node("Face", refill->gameObject(), {0.5f, 0.5f}, {0, 8}, {480, 120});

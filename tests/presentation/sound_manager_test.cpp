@@ -9,7 +9,9 @@
 #include "host/resources/resources.h"
 #include "meta/player_data.h"
 #include "meta/save_game_manager.h"
+#include "presentation/animated_button.h"
 #include "presentation/sound_manager.h"
+#include "presentation/ui_kit.h"
 #include "support/engine_fixture.h"
 
 using namespace host;
@@ -357,6 +359,35 @@ TEST_F(SoundTest, TheGamesFilesRegisterUnderTheirFileNames) {
     sm->PlaySound("Bomb");
     sm->PlaySound("Button");
     EXPECT_EQ(sm->PlayingEffects(), (Names{"Bomb", "Button"}));
+}
+
+// A press clicks at once; a click the button drops (still blocked, or not interactable) is silent;
+// a button whose action plays its own sound has none.
+TEST_F(SoundTest, AcceptedPressesClickAndDroppedOnesAreSilent) {
+    Make();
+    sm->nameToSound["Button"] = Clip("Button", 0.06f);
+    sm->nameToSound["Toggle"] = Clip("Toggle", 0.06f);
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    auto* button = ui::MakeButton(canvas, "Play", "", {0.5f, 0.5f}, {0, 0}, {200, 100});
+    Frames(1);
+    ASSERT_TRUE(EventSystem::SimulateClick(button->gameObject()));
+    EXPECT_EQ(sm->PlayingEffects(), Names{"Button"}) << "heard with the press, before the action";
+    Seconds(0.2);
+    EXPECT_TRUE(ActivePlayers().empty());
+    EventSystem::SimulateClick(button->gameObject()); // within the 0.5 s block
+    EXPECT_TRUE(ActivePlayers().empty());
+    Seconds(0.4);
+    button->interactable = false;
+    EventSystem::SimulateClick(button->gameObject());
+    EXPECT_TRUE(ActivePlayers().empty());
+    button->interactable = true;
+    button->clickSound = "Toggle";
+    EventSystem::SimulateClick(button->gameObject());
+    EXPECT_EQ(sm->PlayingEffects(), Names{"Toggle"});
+    Seconds(0.6);
+    button->clickSound = "";
+    EventSystem::SimulateClick(button->gameObject());
+    EXPECT_TRUE(ActivePlayers().empty());
 }
 
 // The play scene, for real: its effects are registered while it lives, a replay or a second level
