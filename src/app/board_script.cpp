@@ -106,6 +106,16 @@ void RegisterBoard() {
     });
     Field("collectedBlocks", [](GameScene& s) { return Counters(s.gameState.collectedBlocks); });
     Field("collectedBlockers", [](GameScene& s) { return Counters(s.gameState.collectedBlockers); });
+    // The cells of the hint on show, in group order ([] when none).
+    Field("hint", [](GameScene& s) {
+        std::string out = "[";
+        if (s.suggestedMatch)
+            for (auto* obj : s.suggestedMatchBlocks) {
+                const int i = s.IndexOf(obj);
+                if (i >= 0) out += (out.size() > 1 ? "," : "") + std::to_string(i);
+            }
+        return out + "]";
+    });
     Field("goalsComplete", [](GameScene& s) {
         for (const auto& goal : s.level.goals)
             if (!goal->IsComplete(s.gameState)) return Bool(false);
