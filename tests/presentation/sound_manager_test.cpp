@@ -418,8 +418,11 @@ protected:
 
 TEST_F(GameSceneSoundTest, ReenteringALevelRegistersItsEffectsOnceAndRestartsItsTrack) {
     ASSERT_TRUE(Load(spec));
-    EXPECT_TRUE(Registered("Bomb"));
-    EXPECT_TRUE(Registered("CubePress"));
+    // Every effect the game's code plays by name is known while a level runs.
+    for (const char* name :
+         {"Button", "BuyPopButton", "CoinsPopButton", "BoosterAward", "Bomb", "ColorBomb", "Dynamite",
+          "CubePress", "CubePressError", "Stone", "Ball", "IceBreak", "Collectable", "ReachedGoal"})
+        EXPECT_TRUE(Registered(name)) << name;
     EXPECT_EQ(Track(), "MoveMusic");
     const int starts = music->trackStarts;
 
