@@ -88,7 +88,7 @@ void GameScene::DestroyBooster(TileEntity* booster) {
 
 void GameScene::DestroyBoosterRecursive(TileEntity* entity, std::vector<GameObject*>& blocksToDestroy,
                                         std::vector<GameObject*>& usedBoosters) {
-    auto* booster = dynamic_cast<Booster*>(entity);
+    Booster* booster = entity ? entity->AsBooster() : nullptr;
     const int index = IndexOf(entity);
     if (!booster || index < 0) return;
     std::vector<GameObject*> area = booster->Resolve(*this, index);
@@ -96,8 +96,9 @@ void GameScene::DestroyBoosterRecursive(TileEntity* entity, std::vector<GameObje
     booster->ShowFx(*gamePools, *this, index);
     if (!currentlyAwardingBoosters) {
         for (GameObject* obj : area) {
-            auto* chained = obj->GetComponent<Booster>();
-            if (!chained || Contains(usedBoosters, obj)) continue;
+            const int at = IndexOf(obj);
+            TileEntity* chained = at >= 0 ? tileEntities[static_cast<size_t>(at)] : nullptr;
+            if (!IsBoosterBlock(chained) || Contains(usedBoosters, obj)) continue;
             usedBoosters.push_back(obj);
             DestroyBoosterRecursive(chained, blocksToDestroy, usedBoosters);
         }

@@ -60,13 +60,23 @@ void Bomb::AddColumn(std::vector<GameObject*>& area, GameScene& scene, int x) {
     for (int y = 0; y < scene.level.height; ++y) AddTile(area, scene, x, y);
 }
 
+namespace {
+// The booster in a cell when it is of the given kind (each kind's template fixes its class).
+const Booster* BoosterAt(GameScene& scene, int x, int y) {
+    const TileEntity* entity = scene.EntityAt(x, y);
+    return entity ? entity->AsBooster() : nullptr;
+}
+bool IsBombKind(BoosterType type) { return type == BoosterType::HorizontalBomb || type == BoosterType::VerticalBomb; }
+} // namespace
+
 bool Bomb::IsCombo(GameScene& scene, int x, int y) const {
-    return dynamic_cast<const Bomb*>(scene.EntityAt(x, y)) != nullptr;
+    const Booster* other = BoosterAt(scene, x, y);
+    return other && IsBombKind(other->type);
 }
 
 bool Bomb::IsMatchingCombo(GameScene& scene, int x, int y) const {
-    const auto* other = dynamic_cast<const Bomb*>(scene.EntityAt(x, y));
-    return other && other->direction == direction;
+    const Booster* other = BoosterAt(scene, x, y);
+    return other && IsBombKind(other->type) && static_cast<const Bomb*>(other)->direction == direction;
 }
 
 Bomb::ComboType Bomb::GetCombo(GameScene& scene, int x, int y) const {
@@ -161,7 +171,8 @@ void Bomb::ShowFx(GamePools& pools, GameScene& scene, int x, int y, Direction ef
 // ---- ColorBomb ---------------------------------------------------------------------------------------
 
 bool ColorBomb::IsCombo(GameScene& scene, int x, int y) const {
-    return IsValidTile(scene.level, x, y) && dynamic_cast<const ColorBomb*>(scene.EntityAt(x, y)) != nullptr;
+    const Booster* other = IsValidTile(scene.level, x, y) ? BoosterAt(scene, x, y) : nullptr;
+    return other && other->type == BoosterType::ColorBomb;
 }
 
 bool ColorBomb::GetCombo(GameScene& scene, int x, int y) const {
@@ -207,7 +218,7 @@ void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, int index) {
             std::vector<Color> colours;
             for (int cell : targetCells_) {
                 TileEntity* entity = cell >= 0 ? scene.tileEntities[static_cast<size_t>(cell)] : nullptr;
-                const auto* block = dynamic_cast<const Block*>(entity);
+                const Block* block = entity ? entity->AsBlock() : nullptr;
                 colours.push_back(MaskColour(block ? static_cast<int>(block->type) : -1));
                 targets.push_back(entity ? entity->transform().position().xy() : at);
                 ghosts.push_back(entity && entity->spriteRenderer ? entity->spriteRenderer->sprite : nullptr);
@@ -223,7 +234,8 @@ void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, int index) {
 // ---- Dynamite ----------------------------------------------------------------------------------------
 
 bool Dynamite::IsCombo(GameScene& scene, int x, int y) const {
-    return IsValidTile(scene.level, x, y) && dynamic_cast<const Dynamite*>(scene.EntityAt(x, y)) != nullptr;
+    const Booster* other = IsValidTile(scene.level, x, y) ? BoosterAt(scene, x, y) : nullptr;
+    return other && other->type == BoosterType::Dynamite;
 }
 
 bool Dynamite::GetCombo(GameScene& scene, int x, int y) const {

@@ -10,6 +10,7 @@ namespace Vorlane::Game::Common {
 class Booster : public TileEntity {
 public:
     BoosterType type = BoosterType::HorizontalBomb;
+    const Booster* AsBooster() const override { return this; }
 
     // The area this booster clears from cell `index`, in the order cells are added.
     virtual std::vector<host::GameObject*> Resolve(Scenes::GameScene& scene, int index);

@@ -151,7 +151,7 @@ TileEntity* GamePools::GetTileEntity(const Level& level, const LevelTile& tile) 
 }
 
 GameObject* GamePools::GetParticles(const TileEntity* entity) {
-    const auto* block = dynamic_cast<const Block*>(entity);
+    const Block* block = entity ? entity->AsBlock() : nullptr;
     if (!block) return nullptr;
     ObjectPool* pool = nullptr;
     switch (block->type) {

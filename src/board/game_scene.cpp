@@ -247,18 +247,18 @@ TileEntity* GameScene::EntityAt(int x, int y) const {
 }
 
 bool GameScene::IsColorBlock(const TileEntity* entity) {
-    const auto* block = dynamic_cast<const Block*>(entity);
+    const Block* block = entity ? entity->AsBlock() : nullptr;
     return block && Common::IsColorBlock(block->type);
 }
 
-bool GameScene::IsBoosterBlock(const TileEntity* entity) { return dynamic_cast<const Booster*>(entity) != nullptr; }
+bool GameScene::IsBoosterBlock(const TileEntity* entity) { return entity && entity->AsBooster(); }
 
 bool GameScene::IsEmptyBlock(const TileEntity* entity) { return IsBlockOfType(entity, BlockType::Empty); }
 
 bool GameScene::IsStoneBlock(const TileEntity* entity) { return IsBlockOfType(entity, BlockType::Stone); }
 
 bool GameScene::IsBlockOfType(const TileEntity* entity, BlockType type) {
-    const auto* block = dynamic_cast<const Block*>(entity);
+    const Block* block = entity ? entity->AsBlock() : nullptr;
     return block && block->type == type;
 }
 

@@ -39,7 +39,7 @@ void GameScene::SetFxDelay(int index, float seconds) {
 void GameScene::GetMatches(GameObject* obj, std::vector<GameObject*>& matches) const {
     const int index = IndexOf(obj);
     if (index < 0) return;
-    const auto* block = dynamic_cast<const Block*>(tileEntities[static_cast<size_t>(index)]);
+    const Block* block = tileEntities[static_cast<size_t>(index)]->AsBlock();
     if (!block) return;
     const BlockType type = block->type;
     const int x = index % level.width, y = index / level.width;
@@ -83,8 +83,8 @@ void GameScene::DestroyBlock(TileEntity* tapped) {
 }
 
 int GameScene::DestroyTileEntity(TileEntity* entity, int index, bool playSound) {
-    const auto* block = dynamic_cast<const Block*>(entity);
-    const auto* booster = dynamic_cast<const Booster*>(entity);
+    const Block* block = entity->AsBlock();
+    const Booster* booster = entity->AsBooster();
     if (block) gameState.collectedBlocks[block->type] += 1;
     const int points = block     ? gameConfig.GetScore(block->type)
                        : booster ? gameConfig.GetScore(booster->type)

@@ -15,6 +15,8 @@ class GameScene;
 namespace Vorlane::Game::Common {
 
 class GamePools;
+class Block;
+class Booster;
 
 // Everything that stands in a board cell. Its kind is fixed by its template. The sprite sits on a
 // child ("Visual") so animations can squash it from the bottom while tweens move the entity.
@@ -34,6 +36,10 @@ public:
     void OnDisable() override;
     virtual void Spawn() { onSpawn.Invoke(); }
     virtual void Explode() { onExplode.Invoke(); }
+    // The entity's kind without a dynamic cast (the board asks this in every search and blast).
+    virtual const Block* AsBlock() const { return nullptr; }
+    virtual const Booster* AsBooster() const { return nullptr; }
+    Booster* AsBooster() { return const_cast<Booster*>(static_cast<const TileEntity*>(this)->AsBooster()); }
 
     void SetSortingOrder(int order);
     // The template's drawn size, whatever its current animation does to the visual.
@@ -48,6 +54,7 @@ protected:
 class Block : public TileEntity {
 public:
     BlockType type = BlockType::Block1;
+    const Block* AsBlock() const override { return this; }
 };
 
 // Ice cages. Nothing reads `type`; it names the kind for tools.
