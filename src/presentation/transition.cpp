@@ -22,12 +22,13 @@ void Transition::Awake() {
     auto* canvas = c->AddComponent<Canvas>();
     canvas->sortingOrder = 1000; // over the camera image and every other canvas
     canvasObject = Ref<GameObject>(c);
+    ownCanvas_ = canvasObject;
     GameObject::DontDestroyOnLoad(c);
 }
 
 void Transition::LoadLevel(const std::string& level, float duration, Color fadeColor) {
     if (g_fading) {
-        Log::Warning("A scene change to '" + level + "' was refused: another scene change is still fading");
+        Log::Warning("A scene change to '" + level + "' was refused: another scene change is still fading out");
         return;
     }
     g_fading = true;
@@ -43,7 +44,12 @@ void Transition::StartFade(const std::string& level, float duration, Color fadeC
 
 Routine Transition::RunFade(std::string level, float duration, Color fadeColor) {
     struct Done {
-        ~Done() { g_fading = false; } // however the routine ends
+        bool armed = true;
+        void Release() {
+            if (armed) g_fading = false;
+            armed = false;
+        }
+        ~Done() { Release(); } // however the routine ends
     } done;
     GameObject* overlay = GameObject::Create("Overlay");
     m_overlay = Ref<GameObject>(overlay);
@@ -54,11 +60,11 @@ Routine Transition::RunFade(std::string level, float duration, Color fadeColor) 
     overlay->transform.localScale = {1, 1, 1};
     auto* ort = overlay->AddComponent<RectTransform>();
     ort->Stretch();
-    overlay->SetParent(canvasObject.get(), false);
+    overlay->SetParent(ownCanvas_.get(), false);
     overlay->SetAsFirstSibling();
     float halfDuration = duration * 0.5f;
     float time = 0;
-    gameObject()->SetParent(canvasObject.get(), false);
+    gameObject()->SetParent(ownCanvas_.get(), false);
     gameObject()->SetAsLastSibling();
     while (time < halfDuration) {
         time += Time::deltaTime();
@@ -68,6 +74,7 @@ Routine Transition::RunFade(std::string level, float duration, Color fadeColor) 
     img->color.a = 1;
     co_await EndOfFrame();
     SceneManager::LoadScene(level);
+    done.Release(); // the new scene is in: the next change may start while this one fades in
     time = 0;
     while (time < halfDuration) {
         time += Time::deltaTime();
@@ -76,7 +83,7 @@ Routine Transition::RunFade(std::string level, float duration, Color fadeColor) 
     }
     img->color.a = 0;
     co_await EndOfFrame();
-    if (canvasObject) GameObject::Destroy(canvasObject.get());
+    if (ownCanvas_) GameObject::Destroy(ownCanvas_.get());
 }
 
 void SceneTransition::PerformTransition() { Transition::LoadLevel(scene, duration, color); }

@@ -14,7 +14,8 @@ public:
     static inline host::Ref<host::GameObject> canvasObject;
     host::Ref<host::GameObject> m_overlay;
 
-    // Starts a scene change. A second change while one is fading is refused (logged).
+    // Starts a scene change. A second change while another is still fading out (before its load) is
+    // refused (logged); during another's fade-in it is fine: each transition removes its own canvas.
     static void LoadLevel(const std::string& level, float duration, host::Color fadeColor);
     static bool inProgress();
     void StartFade(const std::string& level, float duration, host::Color fadeColor);
@@ -24,6 +25,7 @@ public:
 private:
     host::Routine RunFade(std::string level, float duration, host::Color fadeColor);
     host::Image* overlayImage_ = nullptr;
+    host::Ref<host::GameObject> ownCanvas_;
 };
 
 // Placed on buttons and popups that change scene.

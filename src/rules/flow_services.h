@@ -32,9 +32,8 @@ void RaiseResetAchievementsTemp();
 // AchievementListener.IncrementBlockCount.
 void RaiseIncrementBlockCount(int blockType);
 
-// Where the end popups and the exit popup lead. The level map takes this over ("LevelScene") when it
-// is built in; until then the home scene, or the scene the game starts in when that is missing.
-inline constexpr const char* kLevelMapScene = "HomeScene";
+// Where the end popups and the exit popup lead: the level map (or the start scene when it is missing).
+inline constexpr const char* kLevelMapScene = "LevelScene";
 std::string LevelMapScene();
 
 } // namespace flow
