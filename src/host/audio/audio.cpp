@@ -89,7 +89,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
-    clip->name_ = std::string(path);
+    // A clip is named after its file, as effects are played by name ("Bomb").
+    auto slash = path.rfind('/');
+    clip->name_ = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
     bool stream = path.rfind("Audio/Music/", 0) == 0;
     if (s.open) {
         if (stream) {

@@ -19,7 +19,7 @@ public:
     float length() const { return length_; }
     bool isStream() const { return music_ != nullptr; }
 
-    // By resource path without extension ("Audio/Sfx/Bomb"); cached; null when missing (logged).
+    // By resource path without extension ("Audio/Sfx/Bomb", named "Bomb"); cached; null when missing (logged).
     static std::shared_ptr<AudioClip> Load(std::string_view path);
     // A clip with no sound of the given length (tests of timing).
     static std::shared_ptr<AudioClip> Silent(std::string name, float length);
