@@ -156,8 +156,11 @@ void Renderer::DrawSliced(Texture* tex, const Rect& src, const float b[4], const
     }
     float sx[4] = {src.x, src.x + l, src.x + src.width - r, src.x + src.width};
     float sy[4] = {src.y, src.y + t, src.y + src.height - bo, src.y + src.height};
-    float dx[4] = {dst.x, dst.x + dl, dst.x + dst.width - dr, dst.x + dst.width};
-    float dy[4] = {dst.y, dst.y + dt, dst.y + dst.height - db, dst.y + dst.height};
+    // Whole-pixel edges: neighbouring pieces share an edge exactly, so no seam shows at any scale.
+    float dx[4] = {std::round(dst.x), std::round(dst.x + dl), std::round(dst.x + dst.width - dr),
+                   std::round(dst.x + dst.width)};
+    float dy[4] = {std::round(dst.y), std::round(dst.y + dt), std::round(dst.y + dst.height - db),
+                   std::round(dst.y + dst.height)};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
