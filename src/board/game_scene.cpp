@@ -24,6 +24,9 @@ using namespace Vorlane::Game::Common;
 GameScene* GameScene::instance = nullptr;
 
 namespace {
+// The share of the view's height the board may take between the HUD and the booster row.
+constexpr float kBoardHeightShare = 0.58f;
+
 // Used when the game did not start from the home scene (tests, tools): no game manager exists.
 int g_selectedLevel = 1;
 } // namespace
@@ -152,7 +155,12 @@ void GameScene::FitCamera() {
     if (!mainCamera) return;
     const float spanX = (blockWidth + horizontalSpacing) * static_cast<float>(level.width - 1);
     const float zoom = gameConfig.GetZoomLevel(Screen::width(), Screen::height());
-    mainCamera->orthographicSize = spanX * zoom * (static_cast<float>(Screen::height()) / static_cast<float>(Screen::width())) * 0.5f;
+    const float byWidth = spanX * zoom * (static_cast<float>(Screen::height()) / static_cast<float>(Screen::width())) * 0.5f;
+    // On a squat view (a wide window's 3:4 area) or a tall board the width fit would push the board
+    // under the HUD and the booster row; then the board's height decides, filling 58 % of it.
+    const float boardHeight = (blockHeight + verticalSpacing) * static_cast<float>(level.height);
+    const float byHeight = boardHeight / (2 * kBoardHeightShare);
+    mainCamera->orthographicSize = std::max(byWidth, byHeight);
     mainCamera->transform().SetPosition(cameraHome_);
     FitBackdrop();
 }

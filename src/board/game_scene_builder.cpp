@@ -33,7 +33,7 @@ void BuildGameScene() {
     // The board sits a little below the middle, leaving the top for the HUD and the bottom for
     // the booster row.
     GameObject* location = GameObject::Create("LevelLocation");
-    location->transform.localPosition = {0, -0.8f, 0};
+    location->transform.localPosition = {0, -0.2f, 0};
 
     GameObject* poolsObj = GameObject::Create("GamePools");
     auto* pools = Common::GamePools::Create(poolsObj);

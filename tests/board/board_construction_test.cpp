@@ -47,6 +47,17 @@ TEST_F(BoardConstruction, CameraFitsTheBoardWidthWithTheConfiguredZoom) {
     EXPECT_NEAR(scene->mainCamera->orthographicSize, expected, 1e-4);
 }
 
+TEST_F(BoardConstruction, ATallBoardIsFittedByItsHeightSoItStaysClearOfTheHud) {
+    Load({std::vector<std::string>(12, "1 1 1")});
+    const float spanX = (scene->blockWidth + scene->horizontalSpacing) * 2;
+    const float zoom = scene->gameConfig.GetZoomLevel(host::Screen::width(), host::Screen::height());
+    const float byWidth =
+        spanX * zoom * static_cast<float>(host::Screen::height()) / static_cast<float>(host::Screen::width()) * 0.5f;
+    const float boardHeight = (scene->blockHeight + scene->verticalSpacing) * 12;
+    EXPECT_GT(scene->mainCamera->orthographicSize, byWidth);
+    EXPECT_NEAR(boardHeight / (2 * scene->mainCamera->orthographicSize), 0.58f, 1e-3) << "the board takes 58 % of the view";
+}
+
 TEST_F(BoardConstruction, RandomCellsUseOnlyTheAvailableColours) {
     BoardSpec spec{{"R R R R", "R R R R", "R R R R"}};
     spec.colours = {ColorBlockType::ColorBlock2};
