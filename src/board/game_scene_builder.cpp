@@ -30,8 +30,7 @@ void BuildGameScene() {
         backdropRenderer->sortingOrder = -100;
     }
 
-    // The board sits a little below the middle, leaving the top for the HUD and the bottom for
-    // the booster row.
+    // The board's vertical centre: midway between the HUD and the booster row.
     GameObject* location = GameObject::Create("LevelLocation");
     location->transform.localPosition = {0, -0.2f, 0};
 

@@ -54,7 +54,7 @@ TEST_F(Gravity, StonesStopFallsAndRefillsUntilTheyBreak) {
 }
 
 TEST_F(Gravity, IceStaysOverItsCellWhileBlocksFallThrough) {
-    Load({{"2 1", "3* 1", "4 1"}});
+    Load({{"2 1", "3* 1", "2 1"}}); // the falling 2 lands on a 2: a group, were the cell not iced
     host::GameObject* cage = scene->blockers[static_cast<size_t>(Index(0, 1))]->gameObject();
     Vacate(0, 1);
     TileEntity* two = At(0, 0);
@@ -65,6 +65,9 @@ TEST_F(Gravity, IceStaysOverItsCellWhileBlocksFallThrough) {
     Frames(30);
     EXPECT_NEAR(cage->transform.position().y, scene->tilePositions[static_cast<size_t>(Index(0, 1))].y, 1e-4)
         << "the cage never moves";
+    Play();
+    TapCell(0, 1);
+    EXPECT_EQ(At(0, 1), two) << "the new occupant of the iced cell cannot be tapped";
 }
 
 TEST_F(Gravity, CollectablesSpawnOnlyWhileMoreAreNeeded) {
