@@ -52,11 +52,8 @@ int TileEntity::sortingOrder() const {
 
 void PlayAllParticles(GameObject* effect) {
     if (!effect) return;
-    // Effects draw from their own sequence, so gameplay draws (refills, the colour bomb's colour)
-    // are the same whatever effects happen to play.
-    std::swap(Random::Engine(), FxRandomEngine());
+    // Particle systems draw from the effects' own sequence: gameplay draws stay put.
     for (auto* ps : effect->GetComponentsInChildren<ParticleSystem>(false)) ps->Play();
-    std::swap(Random::Engine(), FxRandomEngine());
     for (auto* fx : effect->GetComponentsInChildren<EffectPlayer>(false)) fx->Play();
 }
 

@@ -2,13 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
-#include "host/core/random.h"
 #include "host/core/time.h"
 #include "host/render/camera.h"
 #include "host/render/renderer.h"
 
 namespace host {
+namespace {
+// Effects draw from a sequence of their own, so the game's draws (refills, random colours) are the
+// same whatever effects happen to play.
+float FxRange(float lo, float hi) {
+    static std::mt19937 engine(0x9e3779b9u);
+    if (hi <= lo) return lo;
+    return std::uniform_real_distribution<float>(lo, hi)(engine);
+}
+} // namespace
 
 void ParticleSystem::OnEnable() {
     if (settings.playOnEnable) Play();
@@ -37,16 +46,16 @@ void ParticleSystem::Emit(int count) {
     for (auto& p : particles_) {
         if (count <= 0) break;
         if (p.alive) continue;
-        float angle = Random::Range(s.angleMin, s.angleMax) * kPi / 180.0f;
-        float speed = Random::Range(s.speedMin, s.speedMax);
-        float r = s.radius > 0 ? Random::Range(0.0f, s.radius) : 0.0f;
+        float angle = FxRange(s.angleMin, s.angleMax) * kPi / 180.0f;
+        float speed = FxRange(s.speedMin, s.speedMax);
+        float r = s.radius > 0 ? FxRange(0.0f, s.radius) : 0.0f;
         p.pos = {origin.x + std::cos(angle) * r, origin.y + std::sin(angle) * r};
         p.vel = {std::cos(angle) * speed, std::sin(angle) * speed};
         p.age = 0;
-        p.life = Random::Range(s.lifetimeMin, s.lifetimeMax);
-        p.size = Random::Range(s.sizeMin, s.sizeMax);
-        p.rot = Random::Range(0.0f, 360.0f);
-        p.spin = Random::Range(s.spinMin, s.spinMax);
+        p.life = FxRange(s.lifetimeMin, s.lifetimeMax);
+        p.size = FxRange(s.sizeMin, s.sizeMax);
+        p.rot = FxRange(0.0f, 360.0f);
+        p.spin = FxRange(s.spinMin, s.spinMax);
         p.alive = true;
         ++alive_;
         --count;
