@@ -59,9 +59,9 @@ TEST_F(BoardConstruction, ATallBoardIsFittedByItsHeightSoItStaysClearOfTheHud) {
 }
 
 TEST_F(BoardConstruction, RandomCellsUseOnlyTheAvailableColours) {
-    BoardSpec spec{{"R R R R", "R R R R", "R R R R"}};
-    spec.colours = {ColorBlockType::ColorBlock2};
-    Load(spec);
+    BoardSpec layout{{"R R R R", "R R R R", "R R R R"}};
+    layout.colours = {ColorBlockType::ColorBlock2};
+    Load(layout);
     for (auto* entity : scene->tileEntities) EXPECT_EQ(Code(entity), "2");
 }
 

@@ -75,15 +75,15 @@ inline std::unique_ptr<LevelTile> ParseCell(const std::string& token) {
     throw std::invalid_argument("unknown cell code '" + token + "'");
 }
 
-inline Level MakeLevel(const BoardSpec& spec) {
+inline Level MakeLevel(const BoardSpec& layout) {
     Level level;
-    level.id = spec.id;
-    level.availableColors = spec.colours;
-    level.collectableChance = spec.collectableChance;
-    level.limitType = spec.limitType;
-    level.limit = spec.limit;
-    level.height = static_cast<int>(spec.rows.size());
-    for (const auto& row : spec.rows) {
+    level.id = layout.id;
+    level.availableColors = layout.colours;
+    level.collectableChance = layout.collectableChance;
+    level.limitType = layout.limitType;
+    level.limit = layout.limit;
+    level.height = static_cast<int>(layout.rows.size());
+    for (const auto& row : layout.rows) {
         std::istringstream in(row);
         std::string token;
         int width = 0;
@@ -93,9 +93,9 @@ inline Level MakeLevel(const BoardSpec& spec) {
         }
         level.width = width;
     }
-    if (spec.collectablesNeeded > 0) {
+    if (layout.collectablesNeeded > 0) {
         auto goal = std::make_unique<CollectBlockGoal>();
-        goal->amount = spec.collectablesNeeded;
+        goal->amount = layout.collectablesNeeded;
         goal->blockType = BlockType::Collectable;
         level.goals.push_back(std::move(goal));
     } else {
@@ -156,10 +156,10 @@ protected:
     }
 
     // Writes the level file and starts the play scene on it; the goals popup is open.
-    GameScene* Load(const BoardSpec& spec, bool expectStart = true) {
-        const Level level = MakeLevel(spec);
-        std::ofstream(overlay_ / "Levels" / (std::to_string(spec.id) + ".json")) << host::json::Serializer().Write(level);
-        Vorlane::Game::Scenes::SetSelectedLevel(spec.id);
+    GameScene* Load(const BoardSpec& layout, bool expectStart = true) {
+        const Level level = MakeLevel(layout);
+        std::ofstream(overlay_ / "Levels" / (std::to_string(layout.id) + ".json")) << host::json::Serializer().Write(level);
+        Vorlane::Game::Scenes::SetSelectedLevel(layout.id);
         host::SceneManager::LoadScene("GameScene");
         Frames(1);
         scene = GameScene::instance;

@@ -140,19 +140,19 @@ TEST_F(Boosters, DynamiteSparesCollectablesAndHolesButBreaksStones) {
 }
 
 TEST_F(Boosters, AColourBombPairClearsEveryColourBlockAndBothBombs) {
-    BoardSpec spec{{"1 2 3", "B B S", "4 C 1"}};
-    spec.colours = {ColorBlockType::ColorBlock1, ColorBlockType::ColorBlock2};
-    Load(spec);
+    BoardSpec layout{{"1 2 3", "B B S", "4 C 1"}};
+    layout.colours = {ColorBlockType::ColorBlock1, ColorBlockType::ColorBlock2};
+    Load(layout);
     EXPECT_EQ(Cleared(0, 1), (std::set<std::string>{"0,0", "1,0", "2,0", "0,2", "2,2", "0,1", "1,1"}));
 }
 
 TEST_F(Boosters, ALoneColourBombClearsOneAvailableColourEvenIfNoneIsOnTheBoard) {
-    BoardSpec spec{{"1 2 1", "2 B 2"}};
-    spec.colours = {ColorBlockType::ColorBlock2};
-    Load(spec);
+    BoardSpec layout{{"1 2 1", "2 B 2"}};
+    layout.colours = {ColorBlockType::ColorBlock2};
+    Load(layout);
     EXPECT_EQ(Cleared(1, 1), (std::set<std::string>{"1,0", "0,1", "2,1", "1,1"}));
-    spec.colours = {ColorBlockType::ColorBlock5};
-    Load(spec);
+    layout.colours = {ColorBlockType::ColorBlock5};
+    Load(layout);
     EXPECT_EQ(Cleared(1, 1), (std::set<std::string>{"1,1"})) << "only itself";
 }
 

@@ -71,10 +71,10 @@ TEST_F(Gravity, IceStaysOverItsCellWhileBlocksFallThrough) {
 }
 
 TEST_F(Gravity, CollectablesSpawnOnlyWhileMoreAreNeeded) {
-    BoardSpec spec{{"1 1", "1 1"}};
-    spec.collectablesNeeded = 3;
-    spec.collectableChance = 100;
-    Load(spec);
+    BoardSpec layout{{"1 1", "1 1"}};
+    layout.collectablesNeeded = 3;
+    layout.collectableChance = 100;
+    Load(layout);
     std::string made;
     for (int i = 0; i < 5; ++i) {
         host::GameObject* obj = scene->CreateNewBlock();
@@ -84,8 +84,8 @@ TEST_F(Gravity, CollectablesSpawnOnlyWhileMoreAreNeeded) {
     EXPECT_EQ(made, "CCC11");
     EXPECT_EQ(scene->generatedCollectables, 3);
 
-    spec.collectableChance = 0;
-    Load(spec);
+    layout.collectableChance = 0;
+    Load(layout);
     for (int i = 0; i < 20; ++i) {
         host::GameObject* obj = scene->CreateNewBlock();
         EXPECT_EQ(Code(obj->GetComponent<TileEntity>()), "1");
@@ -94,9 +94,9 @@ TEST_F(Gravity, CollectablesSpawnOnlyWhileMoreAreNeeded) {
 }
 
 TEST_F(Gravity, EveryNewBlockDrawsItsRollThenItsColour) {
-    BoardSpec spec{{"1 1", "1 1"}};
-    spec.colours = {ColorBlockType::ColorBlock1, ColorBlockType::ColorBlock4, ColorBlockType::ColorBlock6};
-    Load(spec);
+    BoardSpec layout{{"1 1", "1 1"}};
+    layout.colours = {ColorBlockType::ColorBlock1, ColorBlockType::ColorBlock4, ColorBlockType::ColorBlock6};
+    Load(layout);
     host::Random::Seed(77);
     std::string expected;
     {
@@ -104,7 +104,7 @@ TEST_F(Gravity, EveryNewBlockDrawsItsRollThenItsColour) {
         for (int i = 0; i < 12; ++i) {
             (void)host::Random::Range(0, 100);
             const int pick = host::Random::Range(0, 3);
-            expected += std::to_string(static_cast<int>(spec.colours[static_cast<size_t>(pick)]) + 1);
+            expected += std::to_string(static_cast<int>(layout.colours[static_cast<size_t>(pick)]) + 1);
         }
         host::Random::Engine() = copy;
     }

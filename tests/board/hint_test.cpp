@@ -106,9 +106,9 @@ TEST_F(Hints, GroupsWhollyUnderIceDoNotCount) {
 }
 
 TEST_F(Hints, RegenerationReplacesColourBlocksOnlyAndResumesTheTimer) {
-    BoardSpec spec{{"1 2 H", "S o C", "2* 1 .", "1 2 1"}};
-    spec.colours = {ColorBlockType::ColorBlock3};
-    Load(spec);
+    BoardSpec layout{{"1 2 H", "S o C", "2* 1 .", "1 2 1"}};
+    layout.colours = {ColorBlockType::ColorBlock3};
+    Load(layout);
     Play();
     std::vector<TileEntity*> kept = {At(2, 0), At(0, 1), At(1, 1), At(2, 1), At(2, 2)};
     host::GameObject* cage = scene->blockers[static_cast<size_t>(Index(0, 2))]->gameObject();
@@ -138,10 +138,10 @@ TEST_F(Hints, RegenerationReplacesColourBlocksOnlyAndResumesTheTimer) {
 }
 
 TEST_F(Hints, RegenerationCanBringCollectablesWhileMoreAreNeeded) {
-    BoardSpec spec{{"1 2", "2 1"}};
-    spec.collectablesNeeded = 2;
-    spec.collectableChance = 100;
-    Load(spec);
+    BoardSpec layout{{"1 2", "2 1"}};
+    layout.collectablesNeeded = 2;
+    layout.collectableChance = 100;
+    Load(layout);
     scene->suggestedMatch = false;
     scene->HighlightRandomMatch();
     Frames(125);
@@ -153,12 +153,12 @@ TEST_F(Hints, TheTutorialPointsAtItsFixedCellOnTheFirstLevels) {
         int level, cell;
     } cases[] = {{1, 6}, {2, 36}, {3, 7}};
     for (const auto& c : cases) {
-        BoardSpec spec{Checkerboard(6, 8)};
-        spec.id = c.level;
+        BoardSpec layout{Checkerboard(6, 8)};
+        layout.id = c.level;
         const int cx = c.cell % 6, cy = c.cell / 6;
-        auto& row = spec.rows[static_cast<size_t>(cy)];
+        auto& row = layout.rows[static_cast<size_t>(cy)];
         row[static_cast<size_t>(2 * (cx + 1))] = row[static_cast<size_t>(2 * cx)]; // a group at the fixed cell
-        Load(spec);
+        Load(layout);
         log.clear();
         Play();
         // The hint comes half a second after the level starts and takes the fixed cell's group.
@@ -173,9 +173,9 @@ TEST_F(Hints, TheTutorialPointsAtItsFixedCellOnTheFirstLevels) {
 
 TEST_F(Hints, AfterTheFirstTapHintsComeEveryFiveSecondsAndATapResetsThem) {
     // Cell 6 (bottom left) starts a group; the top right mask stands alone.
-    BoardSpec spec{{"1 2 1", "2 1 2", "1 1 2"}};
-    spec.id = 1;
-    Load(spec);
+    BoardSpec layout{{"1 2 1", "2 1 2", "1 1 2"}};
+    layout.id = 1;
+    Load(layout);
     Play();
     for (int i = 0; i < 40 && !scene->suggestedMatch; ++i) Frames(1);
     ASSERT_TRUE(scene->suggestedMatch);
@@ -192,9 +192,9 @@ TEST_F(Hints, AfterTheFirstTapHintsComeEveryFiveSecondsAndATapResetsThem) {
 }
 
 TEST_F(Hints, LevelsPastTheTutorialWaitFiveSecondsForTheFirstHint) {
-    BoardSpec spec{{"1 1 2", "2 2 1"}};
-    spec.id = 4;
-    Load(spec);
+    BoardSpec layout{{"1 1 2", "2 2 1"}};
+    layout.id = 4;
+    Load(layout);
     Play();
     Frames(60 * 4);
     EXPECT_FALSE(scene->suggestedMatch);

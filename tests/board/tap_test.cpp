@@ -110,10 +110,10 @@ TEST_F(Taps, MovesCountOnlyUnderAMoveLimitAndNeverBelowZero) {
         int limit, expected;
     } cases[] = {{LimitType::Moves, 20, 19}, {LimitType::Moves, 0, 0}, {LimitType::Time, 30, 29}};
     for (const auto& c : cases) {
-        BoardSpec spec{{"2 2 1", "1 3 1"}};
-        spec.limitType = c.type;
-        spec.limit = c.limit;
-        Load(spec);
+        BoardSpec layout{{"2 2 1", "1 3 1"}};
+        layout.limitType = c.type;
+        layout.limit = c.limit;
+        Load(layout);
         Play(); // a time level's countdown takes its first second at once
         scene->DestroyBlock(At(0, 0));
         EXPECT_EQ(scene->currentLimit, c.expected) << NameOf(c.type) << " " << c.limit;
@@ -155,9 +155,9 @@ TEST_F(Taps, IcedCellsIgnoreTaps) {
 }
 
 TEST_F(Taps, TheFirstPressHidesTheTutorialEvenWhenItFails) {
-    BoardSpec spec{{"2 1 2", "1 3 1"}};
-    spec.id = 1;
-    Load(spec);
+    BoardSpec layout{{"2 1 2", "1 3 1"}};
+    layout.id = 1;
+    Load(layout);
     EXPECT_FLOAT_EQ(scene->timeBetweenMatchSuggestions, 0.5f);
     Play();
     TapCell(1, 1); // a lone block

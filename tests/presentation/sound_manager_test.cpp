@@ -411,13 +411,13 @@ protected:
     }
     bool Registered(const std::string& name) const { return sm->nameToSound.count(name) > 0; }
 
-    board_test::BoardSpec spec{{"1 1 2", "3 4 5"}};
+    board_test::BoardSpec layout{{"1 1 2", "3 4 5"}};
     SoundManager* sm = nullptr;
     BackgroundMusic* music = nullptr;
 };
 
 TEST_F(GameSceneSoundTest, ReenteringALevelRegistersItsEffectsOnceAndRestartsItsTrack) {
-    ASSERT_TRUE(Load(spec));
+    ASSERT_TRUE(Load(layout));
     // Every effect the game's code plays by name is known while a level runs.
     for (const char* name :
          {"Button", "BuyPopButton", "CoinsPopButton", "BoosterAward", "Bomb", "ColorBomb", "Dynamite",
@@ -426,7 +426,7 @@ TEST_F(GameSceneSoundTest, ReenteringALevelRegistersItsEffectsOnceAndRestartsIts
     EXPECT_EQ(Track(), "MoveMusic");
     const int starts = music->trackStarts;
 
-    ASSERT_TRUE(Load(spec)); // replay: the scene loads over itself
+    ASSERT_TRUE(Load(layout)); // replay: the scene loads over itself
     EXPECT_FALSE(Logged("already registered"));
     EXPECT_TRUE(Registered("Bomb"));
     EXPECT_EQ(Track(), "MoveMusic");
@@ -437,8 +437,8 @@ TEST_F(GameSceneSoundTest, ReenteringALevelRegistersItsEffectsOnceAndRestartsIts
     EXPECT_FALSE(Registered("Bomb")) << "the scene takes its effects with it";
     EXPECT_TRUE(Registered("Button"));
 
-    spec.limitType = Vorlane::Game::Common::LimitType::Time;
-    ASSERT_TRUE(Load(spec)); // a second level
+    layout.limitType = Vorlane::Game::Common::LimitType::Time;
+    ASSERT_TRUE(Load(layout)); // a second level
     EXPECT_FALSE(Logged("already registered"));
     EXPECT_TRUE(Registered("Bomb"));
     EXPECT_EQ(Track(), "TimeMusic");
