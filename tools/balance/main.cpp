@@ -1,7 +1,8 @@
 // balance: plays the shipped levels with bots on the real play scene, headless, and reports how
 // winnable each level is.
 //
-//   balance [--levels 1-100] [--attempts 200] [--bots goal,greedy,random] [--jobs N] [--seed S]
+//   balance [--levels 1-100] [--attempts 200] [--attempts-for greedy=50] [--bots goal,greedy,random]
+//           [--jobs N] [--seed S]
 //           [--data DIR] [--design FILE] [--md FILE] [--csv FILE] [--tap-interval SECONDS]
 //
 // Attempts run in N forked worker processes (one engine each); attempt k of level L uses the same
@@ -34,6 +35,7 @@ namespace {
 struct Options {
     int first = 1, last = 100;
     int attempts = 200;
+    std::map<Strategy, int> attemptsFor; // --attempts-for greedy=50: fewer runs for the reference bots
     std::vector<Strategy> bots{Strategy::Goal, Strategy::Greedy, Strategy::Random};
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::uint64_t seed = 1;
@@ -62,6 +64,13 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.last = dash == std::string::npos ? o.first : std::stoi(v.substr(dash + 1));
         } else if (a == "--attempts") {
             o.attempts = std::stoi(value());
+        } else if (a == "--attempts-for") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            Strategy s;
+            if (eq == std::string::npos || !ParseStrategy(v.substr(0, eq), s))
+                throw std::runtime_error("--attempts-for needs BOT=N");
+            o.attemptsFor[s] = std::stoi(v.substr(eq + 1));
         } else if (a == "--bots") {
             o.bots.clear();
             std::stringstream list(value());
@@ -176,7 +185,8 @@ int main(int argc, char** argv) {
     Options o;
     try {
         if (!ParseArgs(argc, argv, o)) {
-            std::printf("usage: balance [--levels A-B] [--attempts N] [--bots goal,greedy,random] [--jobs N]\n"
+            std::printf("usage: balance [--levels A-B] [--attempts N] [--attempts-for BOT=N] [--bots goal,greedy,random]\n"
+                        "               [--jobs N]\n"
                         "               [--seed S] [--data DIR] [--design FILE] [--md FILE] [--csv FILE]\n"
                         "               [--tap-interval SECONDS]\n");
             return 0;
@@ -201,9 +211,14 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Job> jobs;
-    for (int a = 0; a < o.attempts; ++a)
+    int most = o.attempts;
+    for (const auto& [bot, n] : o.attemptsFor) most = std::max(most, n);
+    for (int a = 0; a < most; ++a)
         for (int n = o.first; n <= o.last; ++n)
-            for (Strategy b : o.bots) jobs.push_back({n, b, a});
+            for (Strategy b : o.bots) {
+                const auto it = o.attemptsFor.find(b);
+                if (a < (it == o.attemptsFor.end() ? o.attempts : it->second)) jobs.push_back({n, b, a});
+            }
     o.jobs = std::min<int>(o.jobs, static_cast<int>(jobs.size()));
 
     const fs::path work = fs::temp_directory_path() / ("maskfall-balance-" + std::to_string(getpid()));
@@ -293,8 +308,18 @@ int main(int argc, char** argv) {
         const auto titles = Titles(o.design);
         std::ofstream md(o.md);
         md << "# Level balance\n\n"
-           << "Made by `balance` (tools/balance/): every level played " << o.attempts
-           << " times per bot on the real play scene, headless, seeds " << o.seed
+           << "Made by `balance` (tools/balance/): every level played on the real play scene, headless, by "
+              "each bot (attempts per level: "
+           << [&] {
+                  std::string t;
+                  for (Strategy b : o.bots) {
+                      const auto it = o.attemptsFor.find(b);
+                      t += (t.empty() ? "" : ", ") + std::string(StrategyName(b)) + " " +
+                           std::to_string(it == o.attemptsFor.end() ? o.attempts : it->second);
+                  }
+                  return t;
+              }()
+           << "), base seed " << o.seed
            << " onward. Bots: **goal** prefers groups that serve the open goals (colours asked for, masks "
               "under ice, stones and balls beside the group, cells under a collectable) and groups big enough "
               "to leave a booster; **greedy** taps the biggest group; **random** taps any legal group or "
