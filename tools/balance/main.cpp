@@ -4,6 +4,7 @@
 //   balance [--levels 1-100] [--attempts 200] [--attempts-for greedy=50] [--bots goal,greedy,random]
 //           [--jobs N] [--seed S]
 //           [--data DIR] [--design FILE] [--md FILE] [--csv FILE] [--tap-interval SECONDS]
+//   balance --from-csv FILE --md FILE [--design FILE] ...   rewrites the report from an earlier CSV
 //
 // Attempts run in N forked worker processes (one engine each); attempt k of level L uses the same
 // game seed for every bot, so the bots meet the same first board. Output: a Markdown table (--md,
@@ -41,6 +42,7 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir = MASKFALL_BUILD_DATA_DIR;
     std::string design, md, csv;
+    std::string fromCsv; // rebuild the report from an earlier run's CSV instead of playing
     PlayOptions play;
 };
 
@@ -87,6 +89,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.dataDir = value();
         } else if (a == "--design") {
             o.design = value();
+        } else if (a == "--from-csv") {
+            o.fromCsv = value();
         } else if (a == "--md") {
             o.md = value();
         } else if (a == "--csv") {
@@ -179,6 +183,32 @@ std::string Fixed(double v, int digits) {
     return buf;
 }
 
+// Summaries back from a CSV this program wrote (what the report needs of them).
+bool ReadCsv(const std::string& file, std::map<std::pair<int, Strategy>, Summary>& sums) {
+    std::ifstream in(file);
+    if (!in) return false;
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream cells(line);
+        for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+        Strategy bot;
+        if (f.size() < 15 || !ParseStrategy(f[1], bot)) continue;
+        Summary& s = sums[{std::stoi(f[0]), bot}];
+        s.attempts = std::stoi(f[2]);
+        s.wins = std::stoi(f[3]);
+        s.leftSum = std::stod(f[5]) * s.wins;
+        s.scoreSum = std::stod(f[6]) * s.wins;
+        for (int k = 0; k < 4; ++k) s.stars[k] = std::stoi(f[7 + static_cast<std::size_t>(k)]);
+        s.regenSum = std::stod(f[11]) * s.attempts;
+        s.tapSum = std::stod(f[12]) * s.attempts;
+        s.stalled = std::stoi(f[13]);
+        s.refereed = std::stoi(f[14]);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -188,7 +218,7 @@ int main(int argc, char** argv) {
             std::printf("usage: balance [--levels A-B] [--attempts N] [--attempts-for BOT=N] [--bots goal,greedy,random]\n"
                         "               [--jobs N]\n"
                         "               [--seed S] [--data DIR] [--design FILE] [--md FILE] [--csv FILE]\n"
-                        "               [--tap-interval SECONDS]\n");
+                        "               [--tap-interval SECONDS] [--from-csv FILE]\n");
             return 0;
         }
     } catch (const std::exception& e) {
@@ -210,64 +240,74 @@ int main(int argc, char** argv) {
         levels.emplace(n, host::json::Serializer().Read<Level>(text.str(), file.string()));
     }
 
-    std::vector<Job> jobs;
-    int most = o.attempts;
-    for (const auto& [bot, n] : o.attemptsFor) most = std::max(most, n);
-    for (int a = 0; a < most; ++a)
-        for (int n = o.first; n <= o.last; ++n)
-            for (Strategy b : o.bots) {
-                const auto it = o.attemptsFor.find(b);
-                if (a < (it == o.attemptsFor.end() ? o.attempts : it->second)) jobs.push_back({n, b, a});
-            }
-    o.jobs = std::min<int>(o.jobs, static_cast<int>(jobs.size()));
-
-    const fs::path work = fs::temp_directory_path() / ("maskfall-balance-" + std::to_string(getpid()));
-    fs::create_directories(work);
-    std::vector<pid_t> pids;
-    for (int w = 0; w < o.jobs; ++w) {
-        const pid_t pid = fork();
-        if (pid == 0) _exit(Worker(o, jobs, w, work / ("results" + std::to_string(w) + ".txt")));
-        if (pid < 0) {
-            std::perror("balance: fork");
-            return 1;
-        }
-        pids.push_back(pid);
-    }
-    int failed = 0;
-    for (pid_t pid : pids) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
-    }
-    if (failed) std::fprintf(stderr, "balance: %d worker(s) failed\n", failed);
-
     std::map<std::pair<int, Strategy>, Summary> sums;
-    std::size_t results = 0;
-    for (int w = 0; w < o.jobs; ++w) {
-        std::ifstream in(work / ("results" + std::to_string(w) + ".txt"));
-        for (std::string line; std::getline(in, line);) {
-            AttemptResult r;
-            if (!Parse(line, r)) continue;
-            ++results;
-            Summary& s = sums[{r.level, r.bot}];
-            ++s.attempts;
-            s.stalled += r.stalled;
-            s.refereed += r.refereed;
-            s.regenSum += r.regenerations;
-            s.tapSum += r.taps;
-            for (int g = 0; g < 4; ++g) s.missing[g] += (r.missing >> g) & 1;
-            if (r.won) {
-                s.winScores.push_back(r.score);
-                ++s.wins;
-                s.leftSum += r.limitLeft;
-                s.scoreSum += r.score;
-                ++s.stars[std::clamp(r.stars, 0, 3)];
+    int failedWorkers = 0;
+    if (!o.fromCsv.empty()) {
+        if (!ReadCsv(o.fromCsv, sums)) {
+            std::fprintf(stderr, "balance: cannot read %s\n", o.fromCsv.c_str());
+            return 2;
+        }
+        o.csv.clear(); // the percentiles are not in the summary: keep the CSV as it is
+    } else {
+        std::vector<Job> jobs;
+        int most = o.attempts;
+        for (const auto& [bot, n] : o.attemptsFor) most = std::max(most, n);
+        for (int a = 0; a < most; ++a)
+            for (int n = o.first; n <= o.last; ++n)
+                for (Strategy b : o.bots) {
+                    const auto it = o.attemptsFor.find(b);
+                    if (a < (it == o.attemptsFor.end() ? o.attempts : it->second)) jobs.push_back({n, b, a});
+                }
+        o.jobs = std::min<int>(o.jobs, static_cast<int>(jobs.size()));
+
+        const fs::path work = fs::temp_directory_path() / ("maskfall-balance-" + std::to_string(getpid()));
+        fs::create_directories(work);
+        std::vector<pid_t> pids;
+        for (int w = 0; w < o.jobs; ++w) {
+            const pid_t pid = fork();
+            if (pid == 0) _exit(Worker(o, jobs, w, work / ("results" + std::to_string(w) + ".txt")));
+            if (pid < 0) {
+                std::perror("balance: fork");
+                return 1;
+            }
+            pids.push_back(pid);
+        }
+        int failed = 0;
+        for (pid_t pid : pids) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+        }
+        if (failed) std::fprintf(stderr, "balance: %d worker(s) failed\n", failed);
+
+        std::size_t results = 0;
+        for (int w = 0; w < o.jobs; ++w) {
+            std::ifstream in(work / ("results" + std::to_string(w) + ".txt"));
+            for (std::string line; std::getline(in, line);) {
+                AttemptResult r;
+                if (!Parse(line, r)) continue;
+                ++results;
+                Summary& s = sums[{r.level, r.bot}];
+                ++s.attempts;
+                s.stalled += r.stalled;
+                s.refereed += r.refereed;
+                s.regenSum += r.regenerations;
+                s.tapSum += r.taps;
+                for (int g = 0; g < 4; ++g) s.missing[g] += (r.missing >> g) & 1;
+                if (r.won) {
+                    s.winScores.push_back(r.score);
+                    ++s.wins;
+                    s.leftSum += r.limitLeft;
+                    s.scoreSum += r.score;
+                    ++s.stars[std::clamp(r.stars, 0, 3)];
+                }
             }
         }
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        std::printf("balance: %zu of %zu attempts played\n", results, jobs.size());
+        failedWorkers = failed;
     }
-    std::error_code ec;
-    fs::remove_all(work, ec);
-    std::printf("balance: %zu of %zu attempts played\n", results, jobs.size());
 
     if (!o.csv.empty()) {
         std::ofstream csv(o.csv);
@@ -325,7 +365,9 @@ int main(int argc, char** argv) {
               "to leave a booster; **greedy** taps the biggest group; **random** taps any legal group or "
               "booster. Bots never tap a lone mask, so penalties never hit them. On time levels a bot taps "
            << Fixed(o.play.tapInterval, 1)
-           << " s apart; on move levels as soon as the last move has settled.\n\n"
+           << " s apart; on move levels as soon as the last move has settled. Rerun with `ninja -C <build> "
+              "balance`, then `<build>/tools/balance/balance --design tools/level_design/levels.design --md "
+              "docs/levels.md --csv docs/levels.csv`; change levels in tools/level_design/levels.design.\n\n"
            << "Targets for the goal bot: levels 1-10 won in at least 90% of attempts, every other level in at "
               "least 25%, none below 10%. "
            << (misses == 0 ? std::string("All levels meet them.")
@@ -360,5 +402,5 @@ int main(int argc, char** argv) {
         }
     }
     for (const std::string& m : missed) std::printf("balance: below target: level %s\n", m.c_str());
-    return failed ? 1 : 0;
+    return failedWorkers ? 1 : 0;
 }
