@@ -136,14 +136,16 @@ void CheckGoals(const Level& level, std::vector<std::string>& faults) {
         const auto* block = dynamic_cast<const BlockTile*>(tile.get());
         if (block) ++fixed[block->type];
         // Ice over a hole never breaks: holes join no group and boosters skip them.
-        if (tile->blockerType == BlockerType::Ice && !(block && block->type == BlockType::Empty)) ++breakableIce;
+        if (tile->blockerType == BlockerType::Ice && !(block && block->type == BlockType::Empty))
+            ++breakableIce;
     }
     const std::set<ColorBlockType> colours(level.availableColors.begin(), level.availableColors.end());
 
     if (level.goals.empty()) faults.push_back("has no goals, so the first move wins it");
     for (std::size_t g = 0; g < level.goals.size(); ++g) {
         const Goal* goal = level.goals[g].get();
-        const std::string name = "goal " + std::to_string(g + 1) + " (" + (goal ? goal->ToString() : "none") + ")";
+        const std::string name =
+            "goal " + std::to_string(g + 1) + " (" + (goal ? goal->ToString() : "none") + ")";
         if (!goal) {
             faults.push_back(name + " is null");
         } else if (const auto* s = dynamic_cast<const ReachScoreGoal*>(goal)) {
@@ -152,7 +154,8 @@ void CheckGoals(const Level& level, std::vector<std::string>& faults) {
             if (b->amount <= 0) {
                 faults.push_back(name + " is complete before the first move");
             } else if (IsColorBlock(b->blockType)) {
-                if (!colours.count(ToColorBlockType(b->blockType)) && fixed[b->blockType] < b->amount)
+                if (!colours.empty() && !colours.count(ToColorBlockType(b->blockType)) &&
+                    fixed[b->blockType] < b->amount)
                     faults.push_back(name + " asks for a colour that availableColors does not list");
             } else if (b->blockType == BlockType::Collectable) {
                 if (level.collectableChance <= 0 && fixed[BlockType::Collectable] < b->amount)
@@ -182,7 +185,8 @@ void CheckGoals(const Level& level, std::vector<std::string>& faults) {
 
 std::optional<int> LevelNumberOf(const std::filesystem::path& file) {
     const std::string stem = file.stem().string();
-    if (file.extension() != ".json" || stem.empty() || (stem.size() > 1 && stem[0] == '0')) return std::nullopt;
+    if (file.extension() != ".json" || stem.empty() || (stem.size() > 1 && stem[0] == '0'))
+        return std::nullopt;
     int n = 0;
     const auto [end, ec] = std::from_chars(stem.data(), stem.data() + stem.size(), n);
     if (ec != std::errc() || end != stem.data() + stem.size() || n < 1) return std::nullopt;
@@ -193,17 +197,22 @@ std::optional<int> LevelNumberOf(const std::filesystem::path& file) {
 
 int TutorialCell(int levelNumber) {
     switch (levelNumber) {
-    case 1: return 6;
-    case 2: return 36;
-    case 3: return 7;
-    default: return -1;
+    case 1:
+        return 6;
+    case 2:
+        return 36;
+    case 3:
+        return 7;
+    default:
+        return -1;
     }
 }
 
 std::vector<std::string> CheckLevel(const Level& level, int fileNumber) {
     std::vector<std::string> faults;
     if (level.id != fileNumber)
-        faults.push_back("id is " + std::to_string(level.id) + " but the file is level " + std::to_string(fileNumber));
+        faults.push_back("id is " + std::to_string(level.id) + " but the file is level " +
+                         std::to_string(fileNumber));
 
     // Shape first: the cell checks below index by it.
     bool shapeOk = true;
@@ -222,7 +231,8 @@ std::vector<std::string> CheckLevel(const Level& level, int fileNumber) {
     const std::set<ColorBlockType> colours(level.availableColors.begin(), level.availableColors.end());
     if (level.availableColors.empty()) faults.push_back("availableColors is empty");
     for (ColorBlockType c : level.availableColors)
-        if (!IsKnown(c)) faults.push_back("availableColors holds an unknown colour " + std::to_string(int(c)));
+        if (!IsKnown(c))
+            faults.push_back("availableColors holds an unknown colour " + std::to_string(int(c)));
 
     for (std::size_t i = 0; i < level.tiles.size(); ++i) {
         const LevelTile* tile = level.tiles[i].get();
@@ -239,17 +249,21 @@ std::vector<std::string> CheckLevel(const Level& level, int fileNumber) {
             faults.push_back(where + " has an unknown block type " + std::to_string(int(block->type)));
         if (booster && !IsKnown(booster->type))
             faults.push_back(where + " has an unknown booster type " + std::to_string(int(booster->type)));
-        if (block && IsColorBlock(block->type) && !colours.count(ToColorBlockType(block->type)))
-            faults.push_back(where + " holds " + NameOf(block->type) + ", a colour availableColors does not list");
+        if (block && IsColorBlock(block->type) && !colours.empty() &&
+            !colours.count(ToColorBlockType(block->type)))
+            faults.push_back(where + " holds " + NameOf(block->type) +
+                             ", a colour availableColors does not list");
     }
 
-    if (level.limit <= 0) faults.push_back("limit is " + std::to_string(level.limit) + "; it must be above 0");
+    if (level.limit <= 0)
+        faults.push_back("limit is " + std::to_string(level.limit) + "; it must be above 0");
     if (!IsKnown(level.limitType)) faults.push_back("limitType is unknown");
     if (level.score1 < 0 || level.score1 > level.score2 || level.score2 > level.score3)
-        faults.push_back("star scores " + std::to_string(level.score1) + ", " + std::to_string(level.score2) + ", " +
-                         std::to_string(level.score3) + " must rise: 0 <= score1 <= score2 <= score3");
+        faults.push_back("star scores " + std::to_string(level.score1) + ", " + std::to_string(level.score2) +
+                         ", " + std::to_string(level.score3) + " must rise: 0 <= score1 <= score2 <= score3");
     if (level.collectableChance < 0 || level.collectableChance > 100)
-        faults.push_back("collectableChance is " + std::to_string(level.collectableChance) + "; it is a percentage");
+        faults.push_back("collectableChance is " + std::to_string(level.collectableChance) +
+                         "; it is a percentage");
     if (!IsKnown(level.awardedBoosterType)) faults.push_back("awardedBoosterType is unknown");
     for (const auto& v : kBoosterTypeValues)
         if (!level.availableBoosters.count(v.value))
@@ -277,7 +291,8 @@ std::vector<std::string> CheckLevelFile(const std::filesystem::path& file) {
     text << in.rdbuf();
     try {
         const Level level = host::json::Serializer().Read<Level>(text.str(), name);
-        for (const std::string& fault : CheckLevel(level, *number)) out.push_back(name + ": " + fault);
+        for (const std::string& fault : CheckLevel(level, *number))
+            out.push_back(name + ": " + fault);
     } catch (const host::json::Error& e) {
         out.push_back(name + ": does not load: " + e.detail() + " (line " + std::to_string(e.line()) + ")");
     }
@@ -302,7 +317,8 @@ std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder) {
     }
     std::sort(others.begin(), others.end());
     for (const auto& p : others)
-        for (const std::string& fault : CheckLevelFile(p)) out.push_back(fault);
+        for (const std::string& fault : CheckLevelFile(p))
+            out.push_back(fault);
     if (levels.empty()) out.push_back(folder.string() + ": holds no level files");
     int expected = 1;
     for (const auto& [n, path] : levels) {
@@ -310,7 +326,8 @@ std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder) {
             out.push_back(folder.string() + ": level " + std::to_string(expected) +
                           " is missing; the map offers no level after it");
         expected = n + 1;
-        for (const std::string& fault : CheckLevelFile(path)) out.push_back(fault);
+        for (const std::string& fault : CheckLevelFile(path))
+            out.push_back(fault);
     }
     return out;
 }

@@ -29,11 +29,14 @@ Level LoadFixture(int number) {
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : lines) out += l + "\n";
+    for (const auto& l : lines)
+        out += l + "\n";
     return out;
 }
 
-BlockTile* BlockAt(Level& level, int index) { return dynamic_cast<BlockTile*>(level.tiles.at(index).get()); }
+BlockTile* BlockAt(Level& level, int index) {
+    return dynamic_cast<BlockTile*>(level.tiles.at(index).get());
+}
 
 std::unique_ptr<LevelTile> Block(BlockType type, BlockerType blocker = BlockerType::None) {
     auto t = std::make_unique<BlockTile>();
@@ -56,9 +59,10 @@ struct BrokenCase {
 // Each case breaks one rule of a good fixture and must produce exactly one fault saying so.
 const BrokenCase kBroken[] = {
     {"wrong id", 4, [](Level& l) { l.id = 5; }, "id is 5 but the file is level 4"},
-    {"short tile list", 4, [](Level& l) { l.tiles.pop_back(); }, "tiles has 8 cells, width x height is 9"},
-    {"bare cell", 4, [](Level& l) { l.tiles[1] = std::make_unique<LevelTile>(); },
-     "cell 1 (column 1, row 0) is a bare LevelTile"},
+    {"short tile list", 4, [](Level& l) { l.tiles.erase(l.tiles.begin()); },
+     "tiles has 8 cells, width x height is 9"},
+    {"bare cell", 4, [](Level& l) { l.tiles[0] = std::make_unique<LevelTile>(); },
+     "cell 0 (column 0, row 0) is a bare LevelTile"},
     {"no colours", 4, [](Level& l) { l.availableColors.clear(); }, "availableColors is empty"},
     {"unlisted fixed colour", 4, [](Level& l) { BlockAt(l, 6)->type = BlockType::Block5; },
      "cell 6 (column 0, row 2) holds Block5, a colour availableColors does not list"},
@@ -104,13 +108,15 @@ const BrokenCase kBroken[] = {
          BlockAt(l, 13)->type = BlockType::Block1; // (1, 2), diagonal to cell 6
      },
      "has no neighbour of its colour"},
-    {"level 1: cell 6 caged", 1, [](Level& l) { l.tiles[6]->blockerType = BlockerType::Ice; }, "is under ice"},
+    {"level 1: cell 6 caged", 1, [](Level& l) { l.tiles[6]->blockerType = BlockerType::Ice; },
+     "is under ice"},
     {"level 1: board too small", 1,
      [](Level& l) {
          l.width = 2;
          l.height = 3;
          l.tiles.resize(6);
-         for (auto& t : l.tiles) t = Block(BlockType::Block1);
+         for (auto& t : l.tiles)
+             t = Block(BlockType::Block1);
      },
      "which is off a 2x3 board"},
     {"level 2: no stone by cell 36", 2, [](Level& l) { BlockAt(l, 30)->type = BlockType::RandomBlock; },
@@ -151,7 +157,7 @@ TEST(LevelCheck, TutorialGroupMayReachIceThroughAnotherMember) {
     level.tiles[8]->blockerType = BlockerType::None;
     level.tiles[13]->blockerType = BlockerType::None;
     level.tiles[19] = Block(BlockType::Block3, BlockerType::Ice); // below 13
-    level.tiles[0]->blockerType = BlockerType::Ice;                // keeps the ice goal reachable
+    level.tiles[0]->blockerType = BlockerType::Ice;               // keeps the ice goal reachable
     EXPECT_EQ(Joined(CheckLevel(level, 3)), "");
 }
 
@@ -164,7 +170,9 @@ TEST(LevelCheck, FileFaultsNameTheFile) {
 
     const auto five = CheckLevelFile(broken / "5.json");
     ASSERT_EQ(five.size(), 1u) << Joined(five);
-    EXPECT_EQ(five[0], bare + ": cell 4 (column 1, row 1) is a bare LevelTile (no \"$type\"); the board cannot build it");
+    EXPECT_EQ(five[0],
+              bare +
+                  ": cell 4 (column 1, row 1) is a bare LevelTile (no \"$type\"); the board cannot build it");
 
     const auto six = CheckLevelFile(broken / "6.json");
     ASSERT_EQ(six.size(), 1u);
@@ -177,20 +185,23 @@ TEST(LevelCheck, FileFaultsNameTheFile) {
 
     EXPECT_EQ(Joined(CheckLevelFile(broken / "09.json")),
               zero + ": the name is not a level number (\"<N>.json\", N from 1, no leading zero)\n");
-    EXPECT_EQ(Joined(CheckLevelFile(broken / "12.json")), (broken / "12.json").string() + ": cannot be read\n");
+    EXPECT_EQ(Joined(CheckLevelFile(broken / "12.json")),
+              (broken / "12.json").string() + ": cannot be read\n");
 }
 
 TEST(LevelCheck, FolderReportsGapsAndEveryFile) {
     const fs::path broken = kFixtures / "broken";
     const std::string all = Joined(CheckLevelFolder(broken));
     for (int missing : {1, 2, 3, 4})
-        EXPECT_NE(all.find(broken.string() + ": level " + std::to_string(missing) + " is missing"), std::string::npos)
+        EXPECT_NE(all.find(broken.string() + ": level " + std::to_string(missing) + " is missing"),
+                  std::string::npos)
             << all;
     for (const char* file : {"5.json", "6.json", "7.json", "09.json"})
         EXPECT_NE(all.find((broken / file).string() + ": "), std::string::npos) << file;
     EXPECT_EQ(all.find("level 5 is missing"), std::string::npos);
 
-    EXPECT_EQ(Joined(CheckLevelFolder(kFixtures / "nowhere")), (kFixtures / "nowhere").string() + ": is not a folder\n");
+    EXPECT_EQ(Joined(CheckLevelFolder(kFixtures / "nowhere")),
+              (kFixtures / "nowhere").string() + ": is not a folder\n");
 }
 
 } // namespace

@@ -7,9 +7,12 @@ namespace balance {
 
 const char* StrategyName(Strategy s) {
     switch (s) {
-    case Strategy::Random: return "random";
-    case Strategy::Greedy: return "greedy";
-    case Strategy::Goal: return "goal";
+    case Strategy::Random:
+        return "random";
+    case Strategy::Greedy:
+        return "greedy";
+    case Strategy::Goal:
+        return "goal";
     }
     return "?";
 }
@@ -53,10 +56,12 @@ std::vector<int> BoosterArea(const Snapshot& s, int i) {
         area.insert(y * s.width + x);
     };
     const auto row = [&](int y) {
-        for (int x = 0; x < s.width; ++x) add(x, y);
+        for (int x = 0; x < s.width; ++x)
+            add(x, y);
     };
     const auto column = [&](int x) {
-        for (int y = 0; y < s.height; ++y) add(x, y);
+        for (int y = 0; y < s.height; ++y)
+            add(x, y);
     };
     const Cell& me = s.cells[static_cast<std::size_t>(i)];
     const auto around = Neighbours(s, i);
@@ -69,28 +74,36 @@ std::vector<int> BoosterArea(const Snapshot& s, int i) {
         }
         if (horizontal) {
             row(y0);
-            if (crossing) column(x0);
-            else if (parallel) row(y0 - 1), row(y0 + 1);
+            if (crossing)
+                column(x0);
+            else if (parallel)
+                row(y0 - 1), row(y0 + 1);
         } else {
             column(x0);
-            if (crossing) row(y0);
-            else if (parallel) column(x0 - 1), column(x0 + 1);
+            if (crossing)
+                row(y0);
+            else if (parallel)
+                column(x0 - 1), column(x0 + 1);
         }
     } else if (me.booster == 2) {
         bool pair = false;
-        for (int n : around) pair = pair || IsBooster(s, n, 2);
+        for (int n : around)
+            pair = pair || IsBooster(s, n, 2);
         const int r = pair ? 2 : 1;
         for (int y = y0 - r; y <= y0 + r; ++y)
-            for (int x = x0 - r; x <= x0 + r; ++x) add(x, y);
+            for (int x = x0 - r; x <= x0 + r; ++x)
+                add(x, y);
     } else {
         bool pair = false;
-        for (int n : around) pair = pair || IsBooster(s, n, 3);
+        for (int n : around)
+            pair = pair || IsBooster(s, n, 3);
         // Alone it takes one random available colour: the bot counts the most common one on the
         // board, a little optimistic but it keeps the estimate cheap.
         int best = -1, bestCount = -1;
         for (int c : s.availableColours) {
             int count = 0;
-            for (const Cell& cell : s.cells) count += cell.kind == Kind::Colour && cell.colour == c;
+            for (const Cell& cell : s.cells)
+                count += cell.kind == Kind::Colour && cell.colour == c;
             if (count > bestCount) best = c, bestCount = count;
         }
         for (std::size_t j = 0; j < s.cells.size(); ++j) {
@@ -118,7 +131,8 @@ double GoalValue(const Snapshot& s, const Move& m) {
             stones += cell.kind == Kind::Stone;
         } else {
             // A group breaks the balls and stones beside it.
-            for (int nb : Neighbours(s, c)) touched.insert(nb);
+            for (int nb : Neighbours(s, c))
+                touched.insert(nb);
         }
     }
     for (int t : touched) {
@@ -159,9 +173,12 @@ double GoalValue(const Snapshot& s, const Move& m) {
     }
     if (!m.booster) {
         // Lining up boosters: a large group leaves one behind.
-        if (size >= s.colourBombAt) v += 8;
-        else if (size >= s.dynamiteAt) v += 6;
-        else if (size >= s.bombAt) v += 4;
+        if (size >= s.colourBombAt)
+            v += 8;
+        else if (size >= s.dynamiteAt)
+            v += 6;
+        else if (size >= s.bombAt)
+            v += 4;
     }
     v += size * 0.25; // among equals, the bigger clear
     return v;
@@ -191,7 +208,8 @@ std::vector<Move> LegalMoves(const Snapshot& s) {
             todo.pop_back();
             for (int nb : Neighbours(s, at)) {
                 const Cell& n = s.cells[static_cast<std::size_t>(nb)];
-                if (n.kind == Kind::Colour && n.colour == c.colour && seenGroup[static_cast<std::size_t>(nb)] < 0) {
+                if (n.kind == Kind::Colour && n.colour == c.colour &&
+                    seenGroup[static_cast<std::size_t>(nb)] < 0) {
                     seenGroup[static_cast<std::size_t>(nb)] = i;
                     group.push_back(nb);
                     todo.push_back(nb);

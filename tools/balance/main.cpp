@@ -78,7 +78,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             std::stringstream list(value());
             for (std::string name; std::getline(list, name, ',');) {
                 Strategy s;
-                if (!ParseStrategy(name, s)) throw std::runtime_error("unknown bot '" + name + "' (goal, greedy, random)");
+                if (!ParseStrategy(name, s))
+                    throw std::runtime_error("unknown bot '" + name + "' (goal, greedy, random)");
                 o.bots.push_back(s);
             }
         } else if (a == "--jobs") {
@@ -129,7 +130,8 @@ int Worker(const Options& o, const std::vector<Job>& jobs, int index, const fs::
     play.saveDir = (out.parent_path() / ("save" + std::to_string(index))).string();
     if (!InitEngine(play)) return 1;
     std::ofstream file(out);
-    for (std::size_t j = static_cast<std::size_t>(index); j < jobs.size(); j += static_cast<std::size_t>(o.jobs)) {
+    for (std::size_t j = static_cast<std::size_t>(index); j < jobs.size();
+         j += static_cast<std::size_t>(o.jobs)) {
         const Job& job = jobs[j];
         const std::uint64_t seed = o.seed * 1000003ull + static_cast<std::uint64_t>(job.level) * 10007ull +
                                    static_cast<std::uint64_t>(job.attempt);
@@ -165,7 +167,8 @@ std::string GoalsText(const Level& level) {
     std::string out;
     for (const auto& g : level.goals) {
         std::string t;
-        if (const auto* s = dynamic_cast<const ReachScoreGoal*>(g.get())) t = std::to_string(s->score) + " pts";
+        if (const auto* s = dynamic_cast<const ReachScoreGoal*>(g.get()))
+            t = std::to_string(s->score) + " pts";
         else if (const auto* b = dynamic_cast<const CollectBlockGoal*>(g.get()))
             t = std::to_string(b->amount) + " " +
                 (IsColorBlock(b->blockType) ? "mask " + std::to_string(static_cast<int>(b->blockType) + 1)
@@ -192,7 +195,8 @@ bool ReadCsv(const std::string& file, std::map<std::pair<int, Strategy>, Summary
     while (std::getline(in, line)) {
         std::vector<std::string> f;
         std::stringstream cells(line);
-        for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+        for (std::string c; std::getline(cells, c, ',');)
+            f.push_back(c);
         Strategy bot;
         if (f.size() < 15 || !ParseStrategy(f[1], bot)) continue;
         Summary& s = sums[{std::stoi(f[0]), bot}];
@@ -200,7 +204,8 @@ bool ReadCsv(const std::string& file, std::map<std::pair<int, Strategy>, Summary
         s.wins = std::stoi(f[3]);
         s.leftSum = std::stod(f[5]) * s.wins;
         s.scoreSum = std::stod(f[6]) * s.wins;
-        for (int k = 0; k < 4; ++k) s.stars[k] = std::stoi(f[7 + static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 4; ++k)
+            s.stars[k] = std::stoi(f[7 + static_cast<std::size_t>(k)]);
         s.regenSum = std::stod(f[11]) * s.attempts;
         s.tapSum = std::stod(f[12]) * s.attempts;
         s.stalled = std::stoi(f[13]);
@@ -215,7 +220,8 @@ int main(int argc, char** argv) {
     Options o;
     try {
         if (!ParseArgs(argc, argv, o)) {
-            std::printf("usage: balance [--levels A-B] [--attempts N] [--attempts-for BOT=N] [--bots goal,greedy,random]\n"
+            std::printf("usage: balance [--levels A-B] [--attempts N] [--attempts-for BOT=N] [--bots "
+                        "goal,greedy,random]\n"
                         "               [--jobs N]\n"
                         "               [--seed S] [--data DIR] [--design FILE] [--md FILE] [--csv FILE]\n"
                         "               [--tap-interval SECONDS] [--from-csv FILE]\n");
@@ -251,7 +257,8 @@ int main(int argc, char** argv) {
     } else {
         std::vector<Job> jobs;
         int most = o.attempts;
-        for (const auto& [bot, n] : o.attemptsFor) most = std::max(most, n);
+        for (const auto& [bot, n] : o.attemptsFor)
+            most = std::max(most, n);
         for (int a = 0; a < most; ++a)
             for (int n = o.first; n <= o.last; ++n)
                 for (Strategy b : o.bots) {
@@ -293,7 +300,8 @@ int main(int argc, char** argv) {
                 s.refereed += r.refereed;
                 s.regenSum += r.regenerations;
                 s.tapSum += r.taps;
-                for (int g = 0; g < 4; ++g) s.missing[g] += (r.missing >> g) & 1;
+                for (int g = 0; g < 4; ++g)
+                    s.missing[g] += (r.missing >> g) & 1;
                 if (r.won) {
                     s.winScores.push_back(r.score);
                     ++s.wins;
@@ -311,21 +319,26 @@ int main(int argc, char** argv) {
 
     if (!o.csv.empty()) {
         std::ofstream csv(o.csv);
-        csv << "level,bot,attempts,wins,win_rate,mean_left_on_win,mean_score_on_win,stars0,stars1,stars2,stars3,"
-               "regenerations_per_attempt,mean_taps,stalled,refereed,open_goal1,open_goal2,open_goal3,open_goal4,"
+        csv << "level,bot,attempts,wins,win_rate,mean_left_on_win,mean_score_on_win,stars0,stars1,stars2,"
+               "stars3,"
+               "regenerations_per_attempt,mean_taps,stalled,refereed,open_goal1,open_goal2,open_goal3,open_"
+               "goal4,"
                "win_score_p10,win_score_p50,win_score_p85\n";
         for (const auto& [key, s] : sums) {
             csv << key.first << ',' << StrategyName(key.second) << ',' << s.attempts << ',' << s.wins << ','
                 << Fixed(s.winRate(), 1) << ',' << Fixed(s.meanLeft(), 2) << ','
                 << Fixed(s.wins ? s.scoreSum / s.wins : 0, 0) << ',' << s.stars[0] << ',' << s.stars[1] << ','
-                << s.stars[2] << ',' << s.stars[3] << ',' << Fixed(s.attempts ? s.regenSum / s.attempts : 0, 3)
-                << ',' << Fixed(s.attempts ? s.tapSum / s.attempts : 0, 1) << ',' << s.stalled << ','
-                << s.refereed;
-            for (int g = 0; g < 4; ++g) csv << ',' << s.missing[g];
+                << s.stars[2] << ',' << s.stars[3] << ','
+                << Fixed(s.attempts ? s.regenSum / s.attempts : 0, 3) << ','
+                << Fixed(s.attempts ? s.tapSum / s.attempts : 0, 1) << ',' << s.stalled << ',' << s.refereed;
+            for (int g = 0; g < 4; ++g)
+                csv << ',' << s.missing[g];
             std::vector<int> w = s.winScores;
             std::sort(w.begin(), w.end());
             const auto pct = [&](double p) {
-                return w.empty() ? 0 : w[std::min(w.size() - 1, static_cast<std::size_t>(p * static_cast<double>(w.size())))];
+                return w.empty() ? 0
+                                 : w[std::min(w.size() - 1,
+                                              static_cast<std::size_t>(p * static_cast<double>(w.size())))];
             };
             csv << ',' << pct(0.10) << ',' << pct(0.50) << ',' << pct(0.85) << '\n';
         }
@@ -350,35 +363,41 @@ int main(int argc, char** argv) {
         md << "# Level balance\n\n"
            << "Made by `balance` (tools/balance/): every level played on the real play scene, headless, by "
               "each bot (attempts per level: "
-           << [&] {
-                  std::string t;
-                  for (Strategy b : o.bots) {
-                      const auto it = o.attemptsFor.find(b);
-                      t += (t.empty() ? "" : ", ") + std::string(StrategyName(b)) + " " +
-                           std::to_string(it == o.attemptsFor.end() ? o.attempts : it->second);
-                  }
-                  return t;
-              }()
+           <<
+            [&] {
+                std::string t;
+                for (Strategy b : o.bots) {
+                    const auto it = o.attemptsFor.find(b);
+                    t += (t.empty() ? "" : ", ") + std::string(StrategyName(b)) + " " +
+                         std::to_string(it == o.attemptsFor.end() ? o.attempts : it->second);
+                }
+                return t;
+            }()
            << "), base seed " << o.seed
            << " onward. Bots: **goal** prefers groups that serve the open goals (colours asked for, masks "
-              "under ice, stones and balls beside the group, cells under a collectable) and groups big enough "
+              "under ice, stones and balls beside the group, cells under a collectable) and groups big "
+              "enough "
               "to leave a booster; **greedy** taps the biggest group; **random** taps any legal group or "
               "booster. Bots never tap a lone mask, so penalties never hit them. On time levels a bot taps "
            << Fixed(o.play.tapInterval, 1)
            << " s apart; on move levels as soon as the last move has settled. Rerun with `ninja -C <build> "
               "balance`, then `<build>/tools/balance/balance --design tools/level_design/levels.design --md "
               "docs/levels.md --csv docs/levels.csv`; change levels in tools/level_design/levels.design.\n\n"
-           << "Targets for the goal bot: levels 1-10 won in at least 90% of attempts, every other level in at "
+           << "Targets for the goal bot: levels 1-10 won in at least 90% of attempts, every other level in "
+              "at "
               "least 25%, none below 10%. "
            << (misses == 0 ? std::string("All levels meet them.")
                            : std::to_string(misses) + " level(s) miss them:")
            << "\n";
-        for (std::size_t i = 0; i < missed.size(); ++i) md << (i ? ", " : " ") << missed[i];
+        for (std::size_t i = 0; i < missed.size(); ++i)
+            md << (i ? ", " : " ") << missed[i];
         md << "\n\n"
-           << "Columns: win rates per bot; *left* = mean moves (m) or seconds (s) left on the goal bot's wins; "
+           << "Columns: win rates per bot; *left* = mean moves (m) or seconds (s) left on the goal bot's "
+              "wins; "
               "*stars* = the goal bot's wins with 0/1/2/3 stars; *regen* = board regenerations per goal-bot "
               "attempt.\n\n"
-           << "| Level | Title | Board | Colours | Limit | Goals | goal | greedy | random | left | stars 0/1/2/3 | "
+           << "| Level | Title | Board | Colours | Limit | Goals | goal | greedy | random | left | stars "
+              "0/1/2/3 | "
               "regen |\n"
            << "|---:|---|---|---:|---|---|---:|---:|---:|---:|---|---:|\n";
         for (const auto& [n, level] : levels) {
@@ -390,17 +409,19 @@ int main(int argc, char** argv) {
             const Summary s = g == sums.end() ? Summary{} : g->second;
             const bool time = level.limitType == LimitType::Time;
             const auto title = titles.find(n);
-            md << "| " << n << " | " << (title == titles.end() ? "" : title->second) << " | " << level.width << "x"
-               << level.height << " | " << level.availableColors.size() << " | " << level.limit
-               << (time ? " s" : " moves") << (level.penalty > 0 ? ", penalty " + std::to_string(level.penalty) : "")
-               << (level.awardBoostersWithRemainingMoves ? ", award" : "") << " | " << GoalsText(level) << " | "
-               << cell(Strategy::Goal) << (s.attempts && s.winRate() < target(n) ? " ✗" : "") << " | "
-               << cell(Strategy::Greedy) << " | " << cell(Strategy::Random) << " | "
+            md << "| " << n << " | " << (title == titles.end() ? "" : title->second) << " | " << level.width
+               << "x" << level.height << " | " << level.availableColors.size() << " | " << level.limit
+               << (time ? " s" : " moves")
+               << (level.penalty > 0 ? ", penalty " + std::to_string(level.penalty) : "")
+               << (level.awardBoostersWithRemainingMoves ? ", award" : "") << " | " << GoalsText(level)
+               << " | " << cell(Strategy::Goal) << (s.attempts && s.winRate() < target(n) ? " ✗" : "")
+               << " | " << cell(Strategy::Greedy) << " | " << cell(Strategy::Random) << " | "
                << (s.wins ? Fixed(s.meanLeft(), 1) + (time ? " s" : " m") : "-") << " | " << s.stars[0] << "/"
                << s.stars[1] << "/" << s.stars[2] << "/" << s.stars[3] << " | "
                << Fixed(s.attempts ? s.regenSum / s.attempts : 0, 2) << " |\n";
         }
     }
-    for (const std::string& m : missed) std::printf("balance: below target: level %s\n", m.c_str());
+    for (const std::string& m : missed)
+        std::printf("balance: below target: level %s\n", m.c_str());
     return failedWorkers ? 1 : 0;
 }

@@ -33,7 +33,8 @@ Snapshot Snap(const GameScene& scene) {
     Snapshot s;
     s.width = scene.width();
     s.height = scene.height();
-    for (ColorBlockType c : scene.level.availableColors) s.availableColours.push_back(static_cast<int>(c));
+    for (ColorBlockType c : scene.level.availableColors)
+        s.availableColours.push_back(static_cast<int>(c));
     const auto& thresholds = scene.gameConfig.boosterNeededMatches;
     const auto threshold = [&](BoosterType t, int fallback) {
         auto it = thresholds.find(t);
@@ -49,10 +50,18 @@ Snapshot Snap(const GameScene& scene) {
         const TileEntity* e = scene.tileEntities[i];
         if (const auto* b = dynamic_cast<const Block*>(e)) {
             switch (b->type) {
-            case BlockType::Empty: c.kind = Cell::Kind::Hole; break;
-            case BlockType::Ball: c.kind = Cell::Kind::Ball; break;
-            case BlockType::Stone: c.kind = Cell::Kind::Stone; break;
-            case BlockType::Collectable: c.kind = Cell::Kind::Collectable; break;
+            case BlockType::Empty:
+                c.kind = Cell::Kind::Hole;
+                break;
+            case BlockType::Ball:
+                c.kind = Cell::Kind::Ball;
+                break;
+            case BlockType::Stone:
+                c.kind = Cell::Kind::Stone;
+                break;
+            case BlockType::Collectable:
+                c.kind = Cell::Kind::Collectable;
+                break;
             default:
                 if (IsColorBlock(b->type)) {
                     c.kind = Cell::Kind::Colour;
@@ -75,10 +84,14 @@ Snapshot Snap(const GameScene& scene) {
             n.score = std::max(n.score, g->score - state.score);
         } else if (const auto* g = dynamic_cast<const CollectBlockGoal*>(goal.get())) {
             const int left = std::max(0, g->amount - count(state.collectedBlocks, g->blockType));
-            if (IsColorBlock(g->blockType)) n.colour[static_cast<int>(g->blockType)] += left;
-            else if (g->blockType == BlockType::Ball) n.balls += left;
-            else if (g->blockType == BlockType::Stone) n.stones += left;
-            else if (g->blockType == BlockType::Collectable) n.collectables += left;
+            if (IsColorBlock(g->blockType))
+                n.colour[static_cast<int>(g->blockType)] += left;
+            else if (g->blockType == BlockType::Ball)
+                n.balls += left;
+            else if (g->blockType == BlockType::Stone)
+                n.stones += left;
+            else if (g->blockType == BlockType::Collectable)
+                n.collectables += left;
         } else if (const auto* g = dynamic_cast<const CollectBlockerGoal*>(goal.get())) {
             n.ice += std::max(0, g->amount - count(state.collectedBlockers, g->blockerType));
         }
@@ -135,9 +148,12 @@ bool InitEngine(const PlayOptions& options) {
     return true;
 }
 
-void ShutdownEngine() { host::Engine::Shutdown(); }
+void ShutdownEngine() {
+    host::Engine::Shutdown();
+}
 
-AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint64_t seed, const PlayOptions& options) {
+AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint64_t seed,
+                          const PlayOptions& options) {
     AttemptResult r;
     r.level = levelNumber;
     r.bot = bot;
@@ -177,7 +193,8 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
                 f - finishedAt > 60 * 60) {
                 if (awarding && !WinPopupOpen(*scene)) {
                     // Let the last detonation's points land.
-                    for (int k = 0; k < 60; ++k) host::Engine::Frame(false);
+                    for (int k = 0; k < 60; ++k)
+                        host::Engine::Frame(false);
                 }
                 break;
             }
@@ -194,8 +211,9 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
                 r.refereed = true;
                 finishedAt = f;
                 r.won = AllGoalsComplete(*scene);
-                r.limitLeft = timeLevel ? std::max(0, scene->level.limit - static_cast<int>(unpausedFrames / 60))
-                                        : scene->currentLimit;
+                r.limitLeft = timeLevel
+                                  ? std::max(0, scene->level.limit - static_cast<int>(unpausedFrames / 60))
+                                  : scene->currentLimit;
                 break;
             }
         } else {
@@ -222,21 +240,36 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
         // The final board, for looking into a level that loses: . mask, _ hole, S stone, o ball,
         // c collectable, B booster, space vacant; [ ] marks ice.
         const Snapshot snap = Snap(*scene);
-        std::fprintf(stderr, "level %d attempt %d %s, %d taps, needs: score %d ice %d balls %d stones %d collectables %d\n",
-                     levelNumber, attempt, r.won ? "won" : "lost", r.taps, snap.needs.score, snap.needs.ice,
-                     snap.needs.balls, snap.needs.stones, snap.needs.collectables);
+        std::fprintf(
+            stderr,
+            "level %d attempt %d %s, %d taps, needs: score %d ice %d balls %d stones %d collectables %d\n",
+            levelNumber, attempt, r.won ? "won" : "lost", r.taps, snap.needs.score, snap.needs.ice,
+            snap.needs.balls, snap.needs.stones, snap.needs.collectables);
         for (int y = 0; y < snap.height; ++y) {
             for (int x = 0; x < snap.width; ++x) {
                 const Cell& c = snap.at(x, y);
                 const char* k = " ";
                 switch (c.kind) {
-                case Cell::Kind::Colour: k = "123456" + c.colour; break;
-                case Cell::Kind::Hole: k = "_"; break;
-                case Cell::Kind::Stone: k = "S"; break;
-                case Cell::Kind::Ball: k = "o"; break;
-                case Cell::Kind::Collectable: k = "c"; break;
-                case Cell::Kind::Booster: k = "B"; break;
-                default: break;
+                case Cell::Kind::Colour:
+                    k = "123456" + c.colour;
+                    break;
+                case Cell::Kind::Hole:
+                    k = "_";
+                    break;
+                case Cell::Kind::Stone:
+                    k = "S";
+                    break;
+                case Cell::Kind::Ball:
+                    k = "o";
+                    break;
+                case Cell::Kind::Collectable:
+                    k = "c";
+                    break;
+                case Cell::Kind::Booster:
+                    k = "B";
+                    break;
+                default:
+                    break;
                 }
                 std::fprintf(stderr, c.ice ? "[%c]" : " %c ", *k);
             }

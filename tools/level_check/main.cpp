@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
             found = CheckLevelFile(path);
             ++files;
         }
-        for (const std::string& line : found) std::printf("%s\n", line.c_str());
+        for (const std::string& line : found)
+            std::printf("%s\n", line.c_str());
         faults += found.size();
     }
     std::printf("level_check: %zu file(s), %zu fault(s)\n", files, faults);

@@ -89,11 +89,16 @@ int Number(const std::string& word, const std::string& file, int line) {
 
 BoosterType BoosterOf(char c, const std::string& file, int line) {
     switch (c) {
-    case 'H': return BoosterType::HorizontalBomb;
-    case 'V': return BoosterType::VerticalBomb;
-    case 'D': return BoosterType::Dynamite;
-    case 'C': return BoosterType::ColorBomb;
-    default: throw DesignError(file, line, std::string("unknown booster '") + c + "'");
+    case 'H':
+        return BoosterType::HorizontalBomb;
+    case 'V':
+        return BoosterType::VerticalBomb;
+    case 'D':
+        return BoosterType::Dynamite;
+    case 'C':
+        return BoosterType::ColorBomb;
+    default:
+        throw DesignError(file, line, std::string("unknown booster '") + c + "'");
     }
 }
 
@@ -101,7 +106,8 @@ std::unique_ptr<LevelTile> CellOf(const std::string& token, const std::string& f
     std::string t = token;
     const bool ice = t.size() == 2 && t[1] == '*';
     if (ice) t.pop_back();
-    if (t.size() != 1) throw DesignError(file, line, "cell '" + token + "' is not one of . 1-6 _ S o c H V D C");
+    if (t.size() != 1)
+        throw DesignError(file, line, "cell '" + token + "' is not one of . 1-6 _ S o c H V D C");
     std::unique_ptr<LevelTile> cell;
     const char c = t[0];
     if (c == 'H' || c == 'V' || c == 'D' || c == 'C') {
@@ -156,8 +162,9 @@ void Finish(Draft& d, const std::string& file) {
     need(!l.goals.empty(), "goal");
     const float visibleRows = static_cast<float>(l.width - 1) * kZoom * kAspect;
     if (l.width > 1 && static_cast<float>(l.height) > kMaxRowShare * visibleRows)
-        throw DesignError(file, d.line, "level " + std::to_string(l.id) + ": " + std::to_string(l.width) + "x" +
-                                            std::to_string(l.height) + " is too tall for the portrait screen");
+        throw DesignError(file, d.line,
+                          "level " + std::to_string(l.id) + ": " + std::to_string(l.width) + "x" +
+                              std::to_string(l.height) + " is too tall for the portrait screen");
     if (!d.hasMap) {
         for (int i = 0; i < l.width * l.height; ++i) {
             auto b = std::make_unique<BlockTile>();
@@ -165,7 +172,8 @@ void Finish(Draft& d, const std::string& file) {
             l.tiles.push_back(std::move(b));
         }
     }
-    for (std::size_t g : d.iceAllGoals) dynamic_cast<CollectBlockerGoal&>(*l.goals[g]).amount = BreakableIce(l);
+    for (std::size_t g : d.iceAllGoals)
+        dynamic_cast<CollectBlockerGoal&>(*l.goals[g]).amount = BreakableIce(l);
     for (std::size_t g : d.allGoals) {
         auto& goal = dynamic_cast<CollectBlockGoal&>(*l.goals[g]);
         for (const auto& t : l.tiles) {
@@ -173,7 +181,8 @@ void Finish(Draft& d, const std::string& file) {
             if (b && b->type == goal.blockType) ++goal.amount;
         }
     }
-    for (const auto& v : kBoosterTypeValues) l.availableBoosters[v.value] = true;
+    for (const auto& v : kBoosterTypeValues)
+        l.availableBoosters[v.value] = true;
 }
 
 std::vector<Level> ReadDesign(const std::string& file) {
@@ -194,7 +203,8 @@ std::vector<Level> ReadDesign(const std::string& file) {
                 throw DesignError(file, lineNo,
                                   "map row has " + std::to_string(w.size()) + " cells, size says " +
                                       std::to_string(l.width));
-            for (const auto& token : w) l.tiles.push_back(CellOf(token, file, lineNo));
+            for (const auto& token : w)
+                l.tiles.push_back(CellOf(token, file, lineNo));
             --mapRows;
             continue;
         }
@@ -212,8 +222,9 @@ std::vector<Level> ReadDesign(const std::string& file) {
             d->line = lineNo;
             d->level.id = arg(1);
             if (d->level.id != static_cast<int>(levels.size()) + 1)
-                throw DesignError(file, lineNo, "levels must come in order; expected level " +
-                                                    std::to_string(levels.size() + 1));
+                throw DesignError(file, lineNo,
+                                  "levels must come in order; expected level " +
+                                      std::to_string(levels.size() + 1));
             continue;
         }
         if (!d) throw DesignError(file, lineNo, "'" + key + "' before the first 'level'");
@@ -267,7 +278,9 @@ std::vector<Level> ReadDesign(const std::string& file) {
                     g->blockType = BlockType::Collectable;
                 else {
                     const int c = w.size() > 2 && w[2] == "all" ? 0 : arg(3);
-                    if (c < 1 || c > 6) throw DesignError(file, lineNo, "collect needs a colour 1-6, ball, stone or collectable");
+                    if (c < 1 || c > 6)
+                        throw DesignError(file, lineNo,
+                                          "collect needs a colour 1-6, ball, stone or collectable");
                     g->blockType = static_cast<BlockType>(c - 1);
                 }
                 l.goals.push_back(std::move(g));
@@ -347,7 +360,8 @@ int main(int argc, char** argv) {
             for (const auto& e : fs::directory_iterator(out)) {
                 const std::string stem = e.path().stem().string();
                 bool known = false;
-                for (const Level& level : levels) known = known || stem == std::to_string(level.id);
+                for (const Level& level : levels)
+                    known = known || stem == std::to_string(level.id);
                 if (e.path().extension() == ".json" && !known) {
                     std::printf("%s: is not in the design table\n", e.path().string().c_str());
                     ++stale;
