@@ -5,6 +5,7 @@
 //           [--jobs N] [--seed S]
 //           [--data DIR] [--design FILE] [--md FILE] [--csv FILE] [--tap-interval SECONDS]
 //   balance --from-csv FILE --md FILE [--design FILE] ...   rewrites the report from an earlier CSV
+//   balance --from-results DIR ...   reports on the per-attempt files (results*.txt) a worker left
 //
 // Attempts run in N forked worker processes (one engine each); attempt k of level L uses the same
 // game seed for every bot, so the bots meet the same first board. Output: a Markdown table (--md,
@@ -42,7 +43,8 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir = MASKFALL_BUILD_DATA_DIR;
     std::string design, md, csv;
-    std::string fromCsv; // rebuild the report from an earlier run's CSV instead of playing
+    std::string fromCsv;     // rebuild the report from an earlier run's CSV instead of playing
+    std::string fromResults; // ... or from the per-attempt files of a run that was cut short
     PlayOptions play;
 };
 
@@ -90,6 +92,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.dataDir = value();
         } else if (a == "--design") {
             o.design = value();
+        } else if (a == "--from-results") {
+            o.fromResults = value();
         } else if (a == "--from-csv") {
             o.fromCsv = value();
         } else if (a == "--md") {
@@ -224,7 +228,8 @@ int main(int argc, char** argv) {
                         "goal,greedy,random]\n"
                         "               [--jobs N]\n"
                         "               [--seed S] [--data DIR] [--design FILE] [--md FILE] [--csv FILE]\n"
-                        "               [--tap-interval SECONDS] [--from-csv FILE]\n");
+                        "               [--tap-interval SECONDS] [--from-csv FILE]\n"
+                        "               [--from-results DIR]\n");
             return 0;
         }
     } catch (const std::exception& e) {
@@ -267,10 +272,13 @@ int main(int argc, char** argv) {
                 }
         o.jobs = std::min<int>(o.jobs, static_cast<int>(jobs.size()));
 
-        const fs::path work = fs::temp_directory_path() / ("maskfall-balance-" + std::to_string(getpid()));
+        const bool replay = !o.fromResults.empty();
+        const fs::path work =
+            replay ? fs::path(o.fromResults)
+                   : fs::temp_directory_path() / ("maskfall-balance-" + std::to_string(getpid()));
         fs::create_directories(work);
         std::vector<pid_t> pids;
-        for (int w = 0; w < o.jobs; ++w) {
+        for (int w = 0; w < o.jobs && !replay; ++w) {
             const pid_t pid = fork();
             if (pid == 0) _exit(Worker(o, jobs, w, work / ("results" + std::to_string(w) + ".txt")));
             if (pid < 0) {
@@ -288,8 +296,9 @@ int main(int argc, char** argv) {
         if (failed) std::fprintf(stderr, "balance: %d worker(s) failed\n", failed);
 
         std::size_t results = 0;
-        for (int w = 0; w < o.jobs; ++w) {
-            std::ifstream in(work / ("results" + std::to_string(w) + ".txt"));
+        for (const auto& entry : fs::directory_iterator(work)) {
+            if (entry.path().filename().string().rfind("results", 0) != 0) continue;
+            std::ifstream in(entry.path());
             for (std::string line; std::getline(in, line);) {
                 AttemptResult r;
                 if (!Parse(line, r)) continue;
@@ -312,7 +321,7 @@ int main(int argc, char** argv) {
             }
         }
         std::error_code ec;
-        fs::remove_all(work, ec);
+        if (!replay) fs::remove_all(work, ec);
         std::printf("balance: %zu of %zu attempts played\n", results, jobs.size());
         failedWorkers = failed;
     }
