@@ -374,11 +374,15 @@ int main(int argc, char** argv) {
               "each bot (attempts per level: "
            <<
             [&] {
+                // What was played, per bot: "goal 200" (or "goal 180-200" for a run cut short).
                 std::string t;
                 for (Strategy b : o.bots) {
-                    const auto it = o.attemptsFor.find(b);
-                    t += (t.empty() ? "" : ", ") + std::string(StrategyName(b)) + " " +
-                         std::to_string(it == o.attemptsFor.end() ? o.attempts : it->second);
+                    int lo = 1 << 30, hi = 0;
+                    for (const auto& [key, sum] : sums)
+                        if (key.second == b) lo = std::min(lo, sum.attempts), hi = std::max(hi, sum.attempts);
+                    if (hi == 0) continue;
+                    t += (t.empty() ? "" : ", ") + std::string(StrategyName(b)) + " " + std::to_string(lo) +
+                         (lo == hi ? "" : "-" + std::to_string(hi));
                 }
                 return t;
             }()
