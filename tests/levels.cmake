@@ -6,3 +6,7 @@ add_test(NAME levels.design COMMAND level_design --check ${CMAKE_SOURCE_DIR}/too
 # The balance bots are plain code over a board snapshot; their tests build them in.
 target_sources(maskfall_tests PRIVATE ${CMAKE_SOURCE_DIR}/tools/balance/bots.cpp)
 target_include_directories(maskfall_tests PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+# The command line names the file and the fault of a broken level.
+add_test(NAME levels.check_names_faults COMMAND level_check ${CMAKE_CURRENT_SOURCE_DIR}/data/levels/broken)
+set_tests_properties(levels.check_names_faults PROPERTIES
+  PASS_REGULAR_EXPRESSION "broken/5\\.json: cell 4 \\(column 1, row 1\\) is a bare LevelTile.*level_check: 4 file\\(s\\), 8 fault\\(s\\)")
