@@ -27,8 +27,11 @@ RenderState& R() {
 // The game view is portrait; wider or taller windows get bars.
 constexpr float kMaxAspect = 3.0f / 4.0f;
 constexpr float kMinAspect = 9.0f / 21.0f;
+constexpr float kDoubleArtAbove = 1920.0f * 1.1f;
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 } // namespace
 
 bool Renderer::Init(const Options& o) {
@@ -84,25 +87,44 @@ void Renderer::Shutdown() {
     ++s.generation;
 }
 
-bool Renderer::active() { return R().renderer != nullptr; }
-bool Renderer::headless() { return R().headless; }
-SDL_Window* Renderer::window() { return R().window; }
-SDL_Renderer* Renderer::native() { return R().renderer; }
-int Renderer::generation() { return R().generation; }
-Rect Renderer::viewport() { return R().viewport; }
-int Renderer::drawCalls() { return R().drawCalls; }
+bool Renderer::active() {
+    return R().renderer != nullptr;
+}
+bool Renderer::headless() {
+    return R().headless;
+}
+SDL_Window* Renderer::window() {
+    return R().window;
+}
+SDL_Renderer* Renderer::native() {
+    return R().renderer;
+}
+int Renderer::generation() {
+    return R().generation;
+}
+Rect Renderer::viewport() {
+    return R().viewport;
+}
+int Renderer::drawCalls() {
+    return R().drawCalls;
+}
 
 void Renderer::UpdateViewport() {
     auto& s = R();
     int w = 540, h = 960;
-    if (s.target) w = s.target->w, h = s.target->h;
-    else if (s.renderer) SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    if (s.target)
+        w = s.target->w, h = s.target->h;
+    else if (s.renderer)
+        SDL_GetRendererOutputSize(s.renderer, &w, &h);
     float vw = static_cast<float>(w), vh = static_cast<float>(h);
     float aspect = vw / std::max(vh, 1.0f);
     if (aspect > kMaxAspect) vw = std::floor(vh * kMaxAspect);
     if (aspect < kMinAspect) vh = std::floor(vw / kMinAspect);
-    s.viewport = {std::floor((static_cast<float>(w) - vw) / 2), std::floor((static_cast<float>(h) - vh) / 2), vw, vh};
+    s.viewport = {std::floor((static_cast<float>(w) - vw) / 2), std::floor((static_cast<float>(h) - vh) / 2),
+                  vw, vh};
     Screen::Set(static_cast<int>(vw), static_cast<int>(vh));
+    // Views taller than the reference canvas (1920 px) would blur the reference art: use the 2x set.
+    Texture::SetArtDensity(vh > kDoubleArtAbove ? 2 : 1);
 }
 
 void Renderer::BeginFrame(Color letterbox) {
@@ -112,8 +134,8 @@ void Renderer::BeginFrame(Color letterbox) {
     SDL_RenderSetViewport(s.renderer, nullptr);
     SDL_SetRenderDrawColor(s.renderer, ToByte(letterbox.r), ToByte(letterbox.g), ToByte(letterbox.b), 255);
     SDL_RenderClear(s.renderer);
-    SDL_Rect vp{static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y), static_cast<int>(s.viewport.width),
-                static_cast<int>(s.viewport.height)};
+    SDL_Rect vp{static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y),
+                static_cast<int>(s.viewport.width), static_cast<int>(s.viewport.height)};
     SDL_RenderSetViewport(s.renderer, &vp);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderFillRect(s.renderer, nullptr);
@@ -131,17 +153,23 @@ void Renderer::Draw(Texture* tex, const Rect& src, const Rect& dst, float rotati
     if (!t) return;
     SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(t, ToByte(tint.a));
-    SDL_Rect sr{static_cast<int>(src.x), static_cast<int>(src.y), std::max(1, static_cast<int>(src.width)),
-                std::max(1, static_cast<int>(src.height))};
+    // Regions are in reference pixels; a double-size texture holds more of them.
+    const float kx = tex->densityX(), ky = tex->densityY();
+    SDL_Rect sr{static_cast<int>(src.x * kx), static_cast<int>(src.y * ky),
+                std::max(1, static_cast<int>(src.width * kx)),
+                std::max(1, static_cast<int>(src.height * ky))};
     SDL_FRect dr{dst.x, dst.y, dst.width, dst.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     // SDL rotates clockwise in screen space; ours is counter-clockwise.
-    if (rotation == 0 && flip == 0) SDL_RenderCopyF(s.renderer, t, &sr, &dr);
-    else SDL_RenderCopyExF(s.renderer, t, &sr, &dr, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (rotation == 0 && flip == 0)
+        SDL_RenderCopyF(s.renderer, t, &sr, &dr);
+    else
+        SDL_RenderCopyExF(s.renderer, t, &sr, &dr, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
     ++s.drawCalls;
 }
 
-void Renderer::DrawSliced(Texture* tex, const Rect& src, const float b[4], const Rect& dst, float scale, Color tint) {
+void Renderer::DrawSliced(Texture* tex, const Rect& src, const float b[4], const Rect& dst, float scale,
+                          Color tint) {
     // Source columns and rows: left | middle | right, top | middle | bottom (texture y runs down).
     float l = b[0], bo = b[1], r = b[2], t = b[3];
     float dl = l * scale, dr = r * scale, dt = t * scale, db = bo * scale;
@@ -194,11 +222,12 @@ void Renderer::SetClip(const Rect* clip) {
 bool Renderer::SaveScreenshot(const std::string& path) {
     auto& s = R();
     if (!s.renderer) return false;
-    SDL_Rect vp{static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y), static_cast<int>(s.viewport.width),
-                static_cast<int>(s.viewport.height)};
+    SDL_Rect vp{static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y),
+                static_cast<int>(s.viewport.width), static_cast<int>(s.viewport.height)};
     SDL_RenderSetViewport(s.renderer, nullptr);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = shot && SDL_RenderReadPixels(s.renderer, &vp, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    bool ok = shot &&
+              SDL_RenderReadPixels(s.renderer, &vp, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) Log::Error("Couldn't write the screenshot '" + path + "': " + SDL_GetError());
     if (shot) SDL_FreeSurface(shot);

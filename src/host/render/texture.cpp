@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct TextureCache {
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> keep; // loaded assets stay for the run
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
     std::set<std::string, std::less<>> missing;
+    int density = 1;
 };
 TextureCache& TC() {
     static TextureCache c;
@@ -42,6 +45,13 @@ Texture::~Texture() {
     if (native_) SDL_DestroyTexture(native_);
     if (surface_) SDL_FreeSurface(surface_);
     std::erase(AllTextures(), this);
+}
+
+float Texture::densityX() const {
+    return surface_ && width_ ? static_cast<float>(surface_->w) / width_ : 1.0f;
+}
+float Texture::densityY() const {
+    return surface_ && height_ ? static_cast<float>(surface_->h) / height_ : 1.0f;
 }
 
 SDL_Texture* Texture::Native() {
@@ -70,24 +80,72 @@ void Texture::ClearCache() {
     c.missing.clear();
 }
 
+namespace {
+// The file of an art texture at a density, falling back to the reference set (backgrounds have no
+// double-size copy), converted to the one pixel format every draw expects.
+SDL_Surface* LoadArt(std::string_view path, int density, std::string& error) {
+    std::optional<std::filesystem::path> file;
+    if (density == 2) file = Resources::Locate("@2x/" + std::string(path), {".png"});
+    if (!file) file = Resources::Locate(path, {".png"});
+    SDL_Surface* raw = file ? IMG_Load(file->c_str()) : nullptr;
+    if (!raw) {
+        error = file ? std::string(": ") + IMG_GetError() : "";
+        return nullptr;
+    }
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return conv;
+}
+} // namespace
+
 std::shared_ptr<Texture> Texture::Load(std::string_view path) {
     auto& c = TC();
     if (auto it = c.byPath.find(path); it != c.byPath.end())
         if (auto t = it->second.lock()) return t;
     if (c.missing.count(path)) return nullptr;
-    auto file = Resources::Locate(path, {".png"});
-    SDL_Surface* raw = file ? IMG_Load(file->c_str()) : nullptr;
-    if (!raw) {
+    std::string error;
+    SDL_Surface* surface = LoadArt(path, c.density, error);
+    if (!surface) {
         c.missing.insert(std::string(path));
-        Log::Error("Missing texture '" + std::string(path) + "'" + (file ? std::string(": ") + IMG_GetError() : ""));
+        Log::Error("Missing texture '" + std::string(path) + "'" + error);
         return nullptr;
     }
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    auto tex = std::make_shared<Texture>(conv, std::string(path));
+    auto tex = std::make_shared<Texture>(surface, std::string(path));
+    if (c.density == 2 && Resources::Locate("@2x/" + std::string(path), {".png"})) {
+        tex->width_ = std::max(1, (surface->w + 1) / 2);
+        tex->height_ = std::max(1, (surface->h + 1) / 2);
+    }
     c.byPath[std::string(path)] = tex;
     c.keep[std::string(path)] = tex;
     return tex;
+}
+
+bool Texture::Reload(int density) {
+    std::string error;
+    SDL_Surface* surface = LoadArt(name_, density, error);
+    if (!surface) {
+        Log::Warning("Couldn't reload the texture '" + name_ + "'" + error);
+        return false;
+    }
+    if (native_) SDL_DestroyTexture(native_);
+    native_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = surface; // width_ and height_ stay: the sprite keeps its size on the canvas
+    return true;
+}
+
+void Texture::SetArtDensity(int density) {
+    auto& c = TC();
+    density = density >= 2 ? 2 : 1;
+    if (density == c.density) return;
+    c.density = density;
+    for (auto& [path, weak] : c.byPath)
+        if (auto t = weak.lock()) t->Reload(density);
+    Log::Info(std::string("Drawing the ") + (density == 2 ? "double-size" : "reference-size") + " art");
+}
+
+int Texture::artDensity() {
+    return TC().density;
 }
 
 std::shared_ptr<Texture> Texture::Solid(Color color) {
@@ -119,7 +177,8 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view path) {
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::LoadSliced(std::string_view path, float left, float bottom, float right, float top) {
+std::shared_ptr<Sprite> Sprite::LoadSliced(std::string_view path, float left, float bottom, float right,
+                                           float top) {
     auto base = Load(path);
     if (!base) return nullptr;
     auto s = std::make_shared<Sprite>(*base);
@@ -127,6 +186,8 @@ std::shared_ptr<Sprite> Sprite::LoadSliced(std::string_view path, float left, fl
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::Solid(Color color) { return FromTexture(Texture::Solid(color), "solid"); }
+std::shared_ptr<Sprite> Sprite::Solid(Color color) {
+    return FromTexture(Texture::Solid(color), "solid");
+}
 
 } // namespace host

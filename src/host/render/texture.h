@@ -19,8 +19,12 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // The size on the reference canvas. A texture loaded from the double-size art set holds twice as
+    // many pixels; draws scale their source rectangles by the density.
     int width() const { return width_; }
     int height() const { return height_; }
+    float densityX() const;
+    float densityY() const;
     const std::string& name() const { return name_; }
     SDL_Texture* Native(); // uploads when needed; null without a renderer
     SDL_Surface* surface() const { return surface_; }
@@ -32,9 +36,16 @@ public:
     // A texture from text rendered by the font system.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
     static void DropNativeTextures(); // the renderer is going away
+    // Which art set loaded textures come from: 1 (reference size) or 2 (the "@2x/" copies, for views
+    // larger than the reference canvas). Changing it reloads every loaded texture in place, so sprites
+    // keep their sizes and regions.
+    static void SetArtDensity(int density);
+    static int artDensity();
     static void ClearCache();
 
 private:
+    bool Reload(int density);
+
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* native_ = nullptr;
     int nativeGeneration_ = -1;
@@ -46,8 +57,8 @@ private:
 // `border` (left, bottom, right, top, in pixels) marks the fixed edges of a nine-slice sprite.
 struct Sprite {
     std::shared_ptr<Texture> texture;
-    Rect region;                  // pixels within the texture, y down from the top-left
-    Vector2 pivot{0.5f, 0.5f};    // normalised, y up: (0.5, 0.5) is the centre
+    Rect region;               // pixels within the texture, y down from the top-left
+    Vector2 pivot{0.5f, 0.5f}; // normalised, y up: (0.5, 0.5) is the centre
     float pixelsPerUnit = 100.0f;
     float border[4] = {0, 0, 0, 0};
     std::string name;
@@ -61,7 +72,8 @@ struct Sprite {
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> tex, std::string name = "");
     static std::shared_ptr<Sprite> Solid(Color color); // a 1 x 1 sprite (fades, panels)
     // A sprite whose nine-slice border is set from the file's sidecar or given here.
-    static std::shared_ptr<Sprite> LoadSliced(std::string_view path, float left, float bottom, float right, float top);
+    static std::shared_ptr<Sprite> LoadSliced(std::string_view path, float left, float bottom, float right,
+                                              float top);
 };
 
 using SpriteRef = std::shared_ptr<Sprite>;
