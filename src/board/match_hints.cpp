@@ -76,7 +76,10 @@ void GameScene::HighlightRandomMatch() {
 }
 
 Routine GameScene::RegenerateLevel() {
+    const int attempt = attemptSerial;
     co_await WaitSeconds(2.0);
+    // A restart while the popup was up has laid out the level afresh: that board is not stuck.
+    if (attemptSerial != attempt) co_return;
     PlaySound("Shuffle");
     for (int x = 0; x < level.width; ++x) {
         for (int y = 0; y < level.height; ++y) {
