@@ -11,6 +11,7 @@
 
 #include "board/level.h"
 #include "host/json/json_serializer.h"
+#include "meta/game_data.h"
 #include "rules/game_configuration.h"
 
 namespace maskfall::fuzz {
@@ -105,6 +106,33 @@ inline int ConfigLoaderTarget(const std::uint8_t* data, std::size_t size) {
     (void)config.GetScore(BoosterType::ColorBomb);
     (void)config.GetBlockerScore(BlockerType::Ice);
     (void)config.GetZoomLevel(1080, 1920);
+    return 0;
+}
+
+// The save file is read the way the store reads it: a JSON null is "no record", anything else is
+// read into a fresh record. What loads writes as ASCII and loads back to the same record.
+inline int SaveLoaderTarget(const std::uint8_t* data, std::size_t size) {
+    const host::json::Serializer serializer;
+    GameDataClass record;
+    try {
+        const host::json::Value root = host::json::Parse(AsText(data, size), "fuzz");
+        if (root.IsNull()) return 0;
+        serializer.ReadInto(root, record, "fuzz");
+    } catch (const host::json::Error&) {
+        return 0;
+    }
+    const std::string written = serializer.Write(record);
+    Check(AllAscii(written), "a written save is ASCII");
+    try {
+        GameDataClass again;
+        serializer.ReadInto(host::json::Parse(written, "rewritten"), again, "rewritten");
+        Check(serializer.Write(again) == written, "a save round trip is stable");
+        Check(again.intData == record.intData && again.stringData == record.stringData &&
+                  again.boolData == record.boolData,
+              "a save round trip keeps every key and value");
+    } catch (const host::json::Error&) {
+        Check(false, "a written save loads");
+    }
     return 0;
 }
 

@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:?usage: make_seed_corpus.sh <out-dir>}"
 suite="$root/../shared/testdata/JSONTestSuite/test_parsing"
 
-for target in json_reader level_loader config_loader; do
+for target in json_reader level_loader config_loader save_loader; do
     mkdir -p "$out/$target"
     cp "$root/fuzz/corpus/$target/"* "$out/$target/" 2>/dev/null || true
 done
@@ -24,4 +24,7 @@ for f in "$root"/data/Levels/*.json "$root"/tests/data/json/Levels/*.json; do
     cp "$f" "$out/level_loader/seed_$(basename "$(dirname "$f")")_$(basename "$f")"
 done
 cp "$root/data/game_configuration.json" "$out/config_loader/seed_game_configuration.json"
-echo "seed corpora in $out: $(ls "$out/json_reader" | wc -l) reader, $(ls "$out/level_loader" | wc -l) level, $(ls "$out/config_loader" | wc -l) config files"
+for f in "$root"/tests/data/saves/*.json; do
+    cp "$f" "$out/save_loader/seed_$(basename "$f")"
+done
+echo "seed corpora in $out: $(ls "$out/json_reader" | wc -l) reader, $(ls "$out/level_loader" | wc -l) level, $(ls "$out/config_loader" | wc -l) config, $(ls "$out/save_loader" | wc -l) save files"

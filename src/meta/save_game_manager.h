@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/core/object.h"
-#include "host/json/ordered_map.h"
+#include "meta/game_data.h"
 
 // Which typed map an existence test looks in.
 enum class DataType : std::int32_t {
@@ -15,25 +15,6 @@ enum class DataType : std::int32_t {
     Float = 2,
     String = 3,
     All = 4,
-};
-
-// The player's record: four independent maps. Each lists its keys in the order they were first
-// written, which is the order the save file shows them in.
-class GameDataClass {
-public:
-    host::json::OrderedMap<std::string, bool> boolData;
-    host::json::OrderedMap<std::string, float> floatData;
-    host::json::OrderedMap<std::string, std::int32_t> intData;
-    host::json::OrderedMap<std::string, std::string> stringData;
-
-    template <class V> void Describe(V& v) {
-        v.Field("boolData", boolData);
-        v.Field("floatData", floatData);
-        v.Field("intData", intData);
-        v.Field("stringData", stringData);
-    }
-
-    friend bool operator==(const GameDataClass&, const GameDataClass&) = default;
 };
 
 // The player data store: holds the live record and, in disk mode, rewrites the save file after

@@ -45,4 +45,8 @@ TEST(FuzzCorpus, ReplaysTheConfigLoaderCorpus) {
     EXPECT_GT(Replay("config_loader", maskfall::fuzz::ConfigLoaderTarget), 0u);
 }
 
+TEST(FuzzCorpus, ReplaysTheSaveLoaderCorpus) {
+    EXPECT_GT(Replay("save_loader", maskfall::fuzz::SaveLoaderTarget), 0u);
+}
+
 } // namespace
