@@ -1,4 +1,5 @@
 // The board's part of scripted play: "play N", "tap C R" and the GameScene dump fields.
+#include <cmath>
 #include <sstream>
 
 #include "app/script_runner.h"
@@ -8,7 +9,11 @@
 #include "board/tile_entity.h"
 #include "host/core/scene.h"
 #include "host/input/input.h"
+#include "host/ui/canvas.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
 #include "presentation/transition.h"
+#include "presentation/tutorial_script.h"
 
 namespace {
 using Vorlane::Game::Scenes::GameScene;
@@ -42,6 +47,22 @@ template <class Map> std::string Counters(const Map& map) {
     for (const auto& [key, value] : map)
         out += (out.size() > 1 ? "," : "") + app::ScriptRunner::Quote(NameOf(key)) + ":" + std::to_string(value);
     return out + "}";
+}
+
+// The board cell under the tutorial hand's fingertip, read back from where the hand is drawn
+// (canvas -> screen -> world), or -1 when it points at no cell.
+int CellUnderHand(const GameScene& s) {
+    const TutorialScript* t = s.tutorialScript;
+    if (!t || !t->clickIndicator || !s.mainCamera) return -1;
+    const host::Canvas* canvas = t->gameObject()->GetComponentInParent<host::Canvas>();
+    if (!canvas) return -1;
+    const host::Vector2 screen = canvas->CanvasToScreen(host::Rt(t->clickIndicator.get())->anchoredPosition);
+    const host::Vector2 world = s.mainCamera->ScreenToWorldPoint(host::Vector3(screen)).xy();
+    for (size_t i = 0; i < s.tilePositions.size(); ++i) {
+        const host::Vector2 d = world - s.tilePositions[i];
+        if (std::abs(d.x) <= s.blockWidth / 2 && std::abs(d.y) <= s.blockHeight / 2) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 std::string Play(const std::string& args) {
@@ -115,6 +136,14 @@ void RegisterBoard() {
                 if (i >= 0) out += (out.size() > 1 ? "," : "") + std::to_string(i);
             }
         return out + "]";
+    });
+    Field("tutorialShown", [](GameScene& s) { return Bool(s.tutorialScript && s.tutorialScript->shown()); });
+    // The overlay on show: its line and the cell the hand points at (null when hidden).
+    Field("tutorial", [](GameScene& s) -> std::string {
+        if (!s.tutorialScript || !s.tutorialScript->shown()) return "null";
+        const host::Text* text = s.tutorialScript->tutorialText;
+        return "{\"text\":" + app::ScriptRunner::Quote(text ? text->text : "") +
+               ",\"cell\":" + std::to_string(CellUnderHand(s)) + "}";
     });
     Field("goalsComplete", [](GameScene& s) {
         for (const auto& goal : s.level.goals)

@@ -81,6 +81,11 @@ void GameScene::ResetLevelData() {
     gameFinished = false;
     currentlyAwardingBoosters = false;
     isActiveTutorial = true;
+    // A new attempt starts its idle time afresh, so the re-armed tutorial of levels 1 to 3 comes
+    // back after one full hint interval; a hint of the old board means nothing on the new one.
+    accTime = 0;
+    suggestedMatch = false;
+    suggestedMatchBlocks.clear();
     generatedCollectables = 0;
     neededCollectables = 0;
     for (const auto& goal : level.goals)

@@ -28,6 +28,8 @@ class GameUi;
 class BuyBoosterButton;
 } // namespace Vorlane::Game::UI
 
+class TutorialScript;
+
 namespace Vorlane::Game::Common {
 class TileEntity;
 class Block;
@@ -189,6 +191,7 @@ public:
     UI::GameUi* gameUi = nullptr;
     std::string goalTemplate = "Templates/GoalUiElement";
     host::Text* levelText = nullptr;
+    TutorialScript* tutorialScript = nullptr; // the overlay of levels 1 to 3
     std::vector<std::shared_ptr<host::AudioClip>> gameSounds;
     UI::BuyBoosterButton* buyBooster1Button = nullptr;
     UI::BuyBoosterButton* buyBooster2Button = nullptr;

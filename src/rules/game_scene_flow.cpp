@@ -16,6 +16,7 @@
 #include "meta/player_data.h"
 #include "presentation/animated_button.h"
 #include "presentation/sound_manager.h"
+#include "presentation/tutorial_script.h"
 #include "presentation/ui_kit.h"
 #include "rules/buy_booster_button.h"
 #include "rules/end_game_popups.h"
@@ -89,6 +90,7 @@ void GameScene::BuildFlowObjects(GameObject* canvasObj) {
     buyBooster2Button = boosters[1];
     buyBooster3Button = boosters[2];
     buyBooster4Button = boosters[3];
+    tutorialScript = BuildTutorialOverlay(canvasObj);
 
     // The settings button lives on the canvas behind the popups; the settings popup lifts it above
     // itself so that a second press closes it.
@@ -135,6 +137,9 @@ void GameScene::SetPurchasableBoostersData() {
 
 void GameScene::ResetHud() {
     ++attemptSerial;
+    // A new attempt builds a new board: the hand would point at a mask that is gone. The re-armed
+    // tutorial shows again with the next hint.
+    HideTutorial();
     if (!gameUi) return;
     if (gameUi->limitText) gameUi->limitText->text = "";
     if (gameUi->scoreText) gameUi->scoreText->text = "0";
@@ -439,12 +444,16 @@ void GameScene::UpdateScoreHud() {
     if (gameUi->progressBar) gameUi->progressBar->UpdateProgressBar(gameState.score);
 }
 
-// In-game boosters and the tutorial overlay come with their own parts of the game.
+// In-game boosters come with their own part of the game.
 void GameScene::HandleBoosterModeInput() {}
 
-void GameScene::ShowTutorialIndicator(Vector3, int) {}
+void GameScene::ShowTutorialIndicator(Vector3 worldPosition, int levelId) {
+    if (tutorialScript) tutorialScript->SetIndicatorPosition(worldPosition, levelId);
+}
 
-void GameScene::HideTutorial() {}
+void GameScene::HideTutorial() {
+    if (tutorialScript) tutorialScript->HideTutorial();
+}
 
 void GameScene::PlaySound(const std::string& name) {
     // One play per name and frame: a group of twenty masks makes one pop, not twenty.

@@ -1,0 +1,45 @@
+#pragma once
+#include "host/core/math.h"
+#include "host/core/object.h"
+
+namespace host {
+class CanvasGroup;
+class Text;
+} // namespace host
+
+// The tutorial overlay of the first levels: a panel with one line of instruction and a hand that
+// taps the mask to collect. The play scene decides when it shows and hides; the overlay only draws.
+class TutorialScript : public host::Component {
+public:
+    host::Ref<host::GameObject> tutorialPanel; // inactive while no tutorial shows
+    host::Text* tutorialText = nullptr;
+    host::Ref<host::GameObject> clickIndicator; // placed in screen pixels over the chosen mask
+
+    // The box that holds the text; it moves to the half of the screen away from the hand.
+    host::Ref<host::GameObject> bubble;
+    host::Ref<host::GameObject> tapRing; // the ripple under the fingertip
+
+    // The instruction of levels 1 to 3; null for every other level.
+    static const char* InstructionFor(int level);
+
+    // Shows the panel with the level's line (other levels keep the text it has) and puts the hand on
+    // the world point as the main camera sees it.
+    void SetIndicatorPosition(host::Vector3 worldPosition, int level);
+    void HideTutorial();
+
+    bool shown() const;
+    // The world point the hand's fingertip touches.
+    host::Vector3 indicatorWorldPosition() const { return worldPosition_; }
+
+    void Update() override;
+    // Keeps the hand on its mask when the view changes size.
+    void LateUpdate() override;
+
+private:
+    void PlaceIndicator();
+    host::Vector3 worldPosition_{};
+    float showTime_ = 0; // seconds since the panel showed
+};
+
+// Builds the overlay under the play scene's canvas (inactive) and returns its component.
+TutorialScript* BuildTutorialOverlay(host::GameObject* canvas);
