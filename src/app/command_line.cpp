@@ -5,8 +5,7 @@
 
 namespace app {
 namespace {
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
+template <class T> bool ParseNumber(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc{} && p == s.data() + s.size();
 }
@@ -23,18 +22,26 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             return &args[++i];
         };
-        if (a == "--help" || a == "-h") cl.help = true;
-        else if (a == "--version") cl.version = true;
-        else if (a == "--headless") cl.headless = true;
-        else if (a == "--fullscreen") cl.fullscreen = true;
-        else if (a == "--fresh-save") cl.freshSave = true;
-        else if (a == "--log-panel") cl.logPanel = true;
-        else if (a == "--mute") cl.mute = true;
+        if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--version")
+            cl.version = true;
+        else if (a == "--headless")
+            cl.headless = true;
+        else if (a == "--fullscreen")
+            cl.fullscreen = true;
+        else if (a == "--fresh-save")
+            cl.freshSave = true;
+        else if (a == "--log-panel")
+            cl.logPanel = true;
+        else if (a == "--mute")
+            cl.mute = true;
         else if (a == "--frames") {
             auto* v = value("a number of frames");
             int64_t n = 0;
             if (!v) return std::nullopt;
-            if (!ParseNumber(*v, n) || n < 0) return error = "--frames needs a number of frames, got '" + *v + "'", std::nullopt;
+            if (!ParseNumber(*v, n) || n < 0)
+                return error = "--frames needs a number of frames, got '" + *v + "'", std::nullopt;
             cl.frames = n;
         } else if (a == "--seed") {
             auto* v = value("a number");
@@ -47,20 +54,26 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!v) return std::nullopt;
             auto x = v->find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) ||
-                w < 100 || h < 100 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) ||
+                !ParseNumber(v->substr(x + 1), h) || w < 100 || h < 100 || w > 16384 || h > 16384)
                 return error = "--windowed needs a size such as 540x960, got '" + *v + "'", std::nullopt;
             cl.width = w, cl.height = h;
         } else if (a == "--screenshot" || a == "--data-dir" || a == "--save-dir" || a == "--overlay" ||
                    a == "--script" || a == "--clock") {
             auto* v = value("a value");
             if (!v) return std::nullopt;
-            if (a == "--screenshot") cl.screenshot = *v;
-            else if (a == "--data-dir") cl.dataDir = *v;
-            else if (a == "--save-dir") cl.saveDir = *v;
-            else if (a == "--overlay") cl.overlayDir = *v;
-            else if (a == "--script") cl.script = *v;
-            else cl.clock = *v;
+            if (a == "--screenshot")
+                cl.screenshot = *v;
+            else if (a == "--data-dir")
+                cl.dataDir = *v;
+            else if (a == "--save-dir")
+                cl.saveDir = *v;
+            else if (a == "--overlay")
+                cl.overlayDir = *v;
+            else if (a == "--script")
+                cl.script = *v;
+            else
+                cl.clock = *v;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
@@ -107,6 +120,14 @@ Script commands (one per line; blank lines and lines starting with # are skipped
   expect KEY VALUE       fail unless the state's KEY (as dump writes it) equals the JSON VALUE
   screenshot FILE        write the current frame as PNG
   background S           send the app to the background for S seconds of clock time, then back
+  open-popup PATH        open the popup template PATH ("Popups/BuyLivesPopup") on the current screen
+  message TEXT           show TEXT as a toast (also logged and added to the log panel)
+  log-message TEXT       log TEXT and add it to the log panel, without a toast
+  alert TITLE | TEXT     open the alert popup with a title and a text
+  toggle-log-panel       show or hide the developer log panel
+  show-keys KEY...       name the player data keys the dump field "keys" reports
+  set-unlocked-next-level B   the game manager's unlockedNextLevel = B (0 or 1), as a frontier win sets it
+  set-last-selected-level N   the game manager's lastSelectedLevel = N (the map's walk start)
 A failing line prints "script:LINE: error: WHY" and exits with status 2.
 )";
 }

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <functional>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/core/log.h"
@@ -45,9 +45,12 @@ std::string Compact(const std::string& json) {
     for (char c : json) {
         if (inString) {
             out += c;
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
             out += c;
@@ -75,10 +78,12 @@ host::GameObject* FindButton(const std::string& path) {
     host::SceneManager::ForEachObject([&](host::GameObject* o) {
         if (o->activeInHierarchy() && !o->isDestroyed() && o->name == popupClass &&
             o->GetComponent<Vorlane::Core::Popup>()) {
-            if (auto* b = o->FindChild(rest)) found = b;
+            if (auto* b = o->FindChild(rest))
+                found = b;
             else {
                 // By name anywhere below the popup.
-                std::function<host::GameObject*(host::GameObject*)> byName = [&](host::GameObject* n) -> host::GameObject* {
+                std::function<host::GameObject*(host::GameObject*)> byName =
+                    [&](host::GameObject* n) -> host::GameObject* {
                     for (auto& ch : n->children()) {
                         if (ch->activeInHierarchy() && ch->name == rest) return ch.get();
                         if (auto* f = byName(ch.get())) return f;
@@ -176,17 +181,36 @@ void ScriptRunner::AddDumpField(const std::string& key, DumpField field) {
     f.emplace_back(key, std::move(field));
 }
 
-void ScriptRunner::AddCommand(const std::string& name, Command command) { RS().commands[name] = std::move(command); }
+void ScriptRunner::AddCommand(const std::string& name, Command command) {
+    RS().commands[name] = std::move(command);
+}
+
+std::vector<std::string> ScriptRunner::CommandNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : RS().commands)
+        names.push_back(entry.first);
+    return names;
+}
 
 std::string ScriptRunner::Quote(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -213,7 +237,8 @@ std::string ScriptRunner::Dump() {
     std::snprintf(t, sizeof t, "%.4f", host::Time::time());
     add("time", t);
     add("scene", Quote(host::SceneManager::GetActiveScene()->name()));
-    for (auto& [k, f] : s.fields) add(k, f());
+    for (auto& [k, f] : s.fields)
+        add(k, f());
     std::string log = "[";
     for (size_t i = 0; i < s.log.size(); ++i) {
         if (i) log += ",";
@@ -226,7 +251,8 @@ std::string ScriptRunner::Dump() {
 }
 
 void ScriptRunner::RunFrames(long n) {
-    for (long i = 0; i < n && !host::Application::quitRequested(); ++i) host::Engine::Frame(false);
+    for (long i = 0; i < n && !host::Application::quitRequested(); ++i)
+        host::Engine::Frame(false);
 }
 
 bool ScriptRunner::RunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -244,7 +270,8 @@ int ScriptRunner::Run(const std::string& path) {
         return 2;
     }
     auto& s = RS();
-    s.logListener = host::Log::AddListener([](host::LogLevel, const std::string& line) { RS().log.push_back(line); });
+    s.logListener =
+        host::Log::AddListener([](host::LogLevel, const std::string& line) { RS().log.push_back(line); });
     // The popup class names of the open popups, bottom to top, in every scene object's stack.
     AddDumpField("popups", [] {
         std::string out = "[";

@@ -16,6 +16,8 @@ public:
     // A command: gets the rest of the line; returns an error text, or "" on success.
     using Command = std::function<std::string(const std::string& args)>;
     static void AddCommand(const std::string& name, Command command);
+    // The names of the added commands (the built-in ones are not listed), in alphabetical order.
+    static std::vector<std::string> CommandNames();
 
     // Runs the whole file; returns the process exit status (0, or 2 on a failed line).
     static int Run(const std::string& path);

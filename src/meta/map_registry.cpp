@@ -229,6 +229,11 @@ std::string AlertText() {
     return alert && alert->bodyText ? Quote(alert->bodyText->text) : "";
 }
 
+std::string AlertTitle() {
+    auto* alert = TopPopup<Vorlane::Game::Popups::AlertPopup>();
+    return alert && alert->titleText ? Quote(alert->titleText->text) : "";
+}
+
 std::string LastSelectedLevel() {
     auto* m = PuzzleMatchManager::instance;
     return m ? std::to_string(m->lastSelectedLevel) : "";

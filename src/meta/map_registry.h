@@ -22,6 +22,7 @@ std::string MapScrolling();   // whether the player may scroll the map
 std::string MapStones();      // levels whose stone marker shows
 std::string StartGamePopup(); // what the open level-start popup shows
 std::string AlertText();      // the body of the top alert
+std::string AlertTitle();     // the title of the top alert
 std::string LastSelectedLevel();
 std::string HomeSwitches(); // what the home screen's sound and music buttons show
 // Commands: what a finished level leaves on the game manager.
@@ -34,7 +35,8 @@ std::string SetLastSelectedLevel(const std::string& args);
 //
 // Dump fields: "activeScene", "mapLooks", "focusedLevel", "focusedOnScreen", "avatarLevel",
 // "avatarSpot", "avatarFloating", "avatar", "mapScrolling", "mapStones", "startGamePopup", "alertText",
-// "lastSelectedLevel", "homeSwitches". Commands: "set-unlocked-next-level 0|1", "set-last-selected-level N".
+// "alertTitle", "lastSelectedLevel", "homeSwitches". Commands: "set-unlocked-next-level 0|1",
+// "set-last-selected-level N".
 inline void RegisterMap() {
     RegisterMapScenes();
     using app::ScriptRunner;
@@ -50,6 +52,7 @@ inline void RegisterMap() {
     ScriptRunner::AddDumpField("mapStones", MapScript::MapStones);
     ScriptRunner::AddDumpField("startGamePopup", MapScript::StartGamePopup);
     ScriptRunner::AddDumpField("alertText", MapScript::AlertText);
+    ScriptRunner::AddDumpField("alertTitle", MapScript::AlertTitle);
     ScriptRunner::AddDumpField("lastSelectedLevel", MapScript::LastSelectedLevel);
     ScriptRunner::AddDumpField("homeSwitches", MapScript::HomeSwitches);
     ScriptRunner::AddCommand("set-unlocked-next-level", MapScript::SetUnlockedNextLevel);

@@ -1,12 +1,15 @@
 #include "meta/meta_registry.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "host/core/scene.h"
 #include "host/resources/resources.h"
 #include "meta/player_data.h"
 #include "meta/save_game_manager.h"
+#include "meta/settings_popup.h"
 #include "presentation/alert_popup.h"
 #include "presentation/base_scene.h"
 #include "presentation/close_game_popup.h"
@@ -61,6 +64,7 @@ void RegisterMetaTemplates() {
     Vorlane::Game::Popups::RegisterAlertPopupTemplate();
     Vorlane::Game::Popups::RegisterCloseGamePopupTemplate();
     Vorlane::Game::Popups::RegisterLoadingPopupTemplate();
+    Vorlane::Game::Popups::RegisterSettingsPopupTemplate();
     Resources::RegisterTemplate(kSaveGameManagerTemplate,
                                 [](GameObject& root) { root.AddComponent<SaveGameManager>(false); });
     Resources::RegisterTemplate(PuzzleMatchManager::kTemplatePath, [](GameObject& root) {
@@ -153,6 +157,65 @@ std::string ToggleLogPanel(const std::string&) {
 std::string DumpInt(const std::string& key) {
     if (!SaveGameManager::Instance()) return "";
     return std::to_string(PlayerData::GetInt(key, 0));
+}
+
+namespace {
+std::vector<std::string>& ShownKeys() {
+    static std::vector<std::string> keys;
+    return keys;
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+} // namespace
+
+std::string ShowKeys(const std::string& args) {
+    std::istringstream in(args);
+    std::vector<std::string> keys;
+    for (std::string key; in >> key;)
+        keys.push_back(key);
+    if (keys.empty()) return "show-keys needs at least one KEY";
+    ShownKeys() = std::move(keys);
+    return "";
+}
+
+std::string Keys() {
+    const SaveGameManager* store = SaveGameManager::Instance();
+    const GameDataClass* data = store ? store->Storage() : nullptr;
+    if (!data || ShownKeys().empty()) return "";
+    std::string out = "{";
+    for (const std::string& key : ShownKeys()) {
+        std::string value = "null";
+        if (auto it = data->intData.find(key); it != data->intData.end())
+            value = std::to_string(it->second);
+        else if (auto s = data->stringData.find(key); s != data->stringData.end())
+            value = JsonString(s->second);
+        else if (auto b = data->boolData.find(key); b != data->boolData.end())
+            value = b->second ? "true" : "false";
+        else if (auto f = data->floatData.find(key); f != data->floatData.end())
+            value = std::to_string(f->second);
+        if (out.size() > 1) out += ",";
+        out += JsonString(key) + ":" + value;
+    }
+    return out + "}";
+}
+
+std::string SettingsPopup() {
+    return Vorlane::Game::Popups::DumpSettingsPopup();
 }
 
 } // namespace MetaScript

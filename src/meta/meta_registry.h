@@ -25,14 +25,21 @@ std::string OpenPopup(const std::string& args);
 std::string ToggleLogPanel(const std::string& args);
 // An integer key of the player data as JSON, or "" (field left out) without a store.
 std::string DumpInt(const std::string& key);
+// "show-keys KEY...": the player data keys that the dump field "keys" shows from now on.
+std::string ShowKeys(const std::string& args);
+// {"KEY": value, ...} of the keys named by show-keys, in their order; null for a key not stored.
+std::string Keys();
+// What the open settings popup's controls show.
+std::string SettingsPopup();
 } // namespace MetaScript
 
 // Everything the meta-game registers, called once from app::RegisterGame.
 //
 // Script commands: "set-int KEY V", "set-string KEY V" (V runs to the end of the line),
 // "message TEXT" and "log-message TEXT" (a shown / log-only message), "alert TITLE | TEXT",
-// "open-popup PATH" (on the active scene's BaseScene), "toggle-log-panel". Dump fields "coins" and
-// "lives" come from the player data.
+// "open-popup PATH" (on the active scene's BaseScene), "toggle-log-panel", "show-keys KEY...".
+// Dump fields "coins", "lives" and "keys" come from the player data; "settingsPopup" from the
+// settings popup.
 //
 // Inline so that the script runner's symbols are resolved where the app is linked: the game library
 // itself does not depend on the app layer.
@@ -45,8 +52,11 @@ inline void RegisterMeta() {
     app::ScriptRunner::AddCommand("alert", MetaScript::Alert);
     app::ScriptRunner::AddCommand("open-popup", MetaScript::OpenPopup);
     app::ScriptRunner::AddCommand("toggle-log-panel", MetaScript::ToggleLogPanel);
+    app::ScriptRunner::AddCommand("show-keys", MetaScript::ShowKeys);
     app::ScriptRunner::AddDumpField("coins", [] { return MetaScript::DumpInt("num_coins"); });
     app::ScriptRunner::AddDumpField("lives", [] { return MetaScript::DumpInt("num_lives"); });
+    app::ScriptRunner::AddDumpField("keys", MetaScript::Keys);
+    app::ScriptRunner::AddDumpField("settingsPopup", MetaScript::SettingsPopup);
     app::ScriptRunner::AddDumpField("music", Vorlane::Core::SoundScript::Music);
     app::ScriptRunner::AddDumpField("playingSounds", Vorlane::Core::SoundScript::PlayingSounds);
 }
