@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "host/core/log.h"
@@ -31,6 +32,18 @@ struct RunnerState {
 RunnerState& RS() {
     static RunnerState s;
     return s;
+}
+
+// The fields every dump starts with.
+std::optional<std::string> BuiltinField(const std::string& key) {
+    if (key == "frame") return std::to_string(host::Time::frameCount());
+    if (key == "time") {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.4f", host::Time::time());
+        return std::string(t);
+    }
+    if (key == "scene") return ScriptRunner::Quote(host::SceneManager::GetActiveScene()->name());
+    return std::nullopt;
 }
 
 std::string Trim(const std::string& s) {
@@ -144,13 +157,12 @@ std::string RunLine(const std::string& cmd, const std::string& args) {
         std::getline(in, want);
         want = Trim(want);
         if (key.empty() || want.empty()) return "expect needs KEY VALUE";
+        std::optional<std::string> got = BuiltinField(key);
         for (auto& [k, f] : s.fields)
-            if (k == key) {
-                std::string got = f();
-                if (Compact(got) != Compact(want)) return "expected " + key + " = " + want + ", got " + got;
-                return "";
-            }
-        return "no dump field '" + key + "'";
+            if (!got && k == key) got = f();
+        if (!got) return "no dump field '" + key + "'";
+        if (Compact(*got) != Compact(want)) return "expected " + key + " = " + want + ", got " + *got;
+        return "";
     } else if (cmd == "screenshot") {
         std::string file = Trim(args);
         if (file.empty()) return "screenshot needs a file name";
@@ -232,11 +244,8 @@ std::string ScriptRunner::Dump() {
         if (out.size() > 1) out += ",";
         out += Quote(k) + ":" + v;
     };
-    add("frame", std::to_string(host::Time::frameCount()));
-    char t[32];
-    std::snprintf(t, sizeof t, "%.4f", host::Time::time());
-    add("time", t);
-    add("scene", Quote(host::SceneManager::GetActiveScene()->name()));
+    for (const char* k : {"frame", "time", "scene"})
+        add(k, *BuiltinField(k));
     for (auto& [k, f] : s.fields)
         add(k, f());
     std::string log = "[";
