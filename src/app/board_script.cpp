@@ -60,7 +60,8 @@ int CellUnderHand(const GameScene& s) {
     const host::Vector2 world = s.mainCamera->ScreenToWorldPoint(host::Vector3(screen)).xy();
     for (size_t i = 0; i < s.tilePositions.size(); ++i) {
         const host::Vector2 d = world - s.tilePositions[i];
-        if (std::abs(d.x) <= s.blockWidth / 2 && std::abs(d.y) <= s.blockHeight / 2) return static_cast<int>(i);
+        if (std::abs(d.x) <= s.blockWidth / 2 && std::abs(d.y) <= s.blockHeight / 2)
+            return static_cast<int>(i);
     }
     return -1;
 }

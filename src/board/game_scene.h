@@ -19,6 +19,7 @@
 namespace host {
 class AudioClip;
 class AudioSource;
+class CanvasGroup;
 class SpriteRenderer;
 class Text;
 } // namespace host
@@ -26,6 +27,7 @@ class Text;
 namespace Vorlane::Game::UI {
 class GameUi;
 class BuyBoosterButton;
+class InGameBoosterOverlay;
 } // namespace Vorlane::Game::UI
 
 class TutorialScript;
@@ -177,7 +179,7 @@ public:
     void PauseGameTimer();
     void UnpauseGameTimer();
     // Booster mode (a bought booster waits to be placed): called every frame of the input step
-    // while boosterMode is set, instead of the tap handling.
+    // while boosterMode is set, instead of the tap handling (body: rules/ingame_boosters.cpp).
     void HandleBoosterModeInput();
     // Tutorial overlay (TutorialScript.SetIndicatorPosition / HideTutorial).
     void ShowTutorialIndicator(host::Vector3 worldPosition, int levelId);
@@ -208,6 +210,33 @@ public:
     void OnSettingsButtonPressed();
     // The in-game booster buttons: shown for the kinds the level allows, with the stock.
     void SetPurchasableBoostersData();
+
+    // ---- in-game boosters (src/rules/ingame_boosters.cpp) ----------------------------------------
+    // A bought booster is placed on a tapped mask while `boosterMode` is set; the overlay dims
+    // everything but the board meanwhile and the clock stands still.
+    host::Ref<host::GameObject> ingameBoosterPanel; // the dimming overlay
+    host::Ref<host::GameObject> ingameBoosterText;  // its caption
+    host::CanvasGroup* ingameBoosterPanelGroup = nullptr;
+    host::CanvasGroup* ingameBoosterTextGroup = nullptr;
+    UI::InGameBoosterOverlay* ingameBoosterOverlay = nullptr;
+    UI::BuyBoosterButton* currentBoosterButton = nullptr;
+    std::uint64_t ingameBoosterBgTweenId = 0; // the running fade-in
+    std::uint64_t ingameBoosterFadeOutTweenId = 0;
+
+    void BuildInGameBoosterOverlay(host::GameObject* canvas);
+    void OnBooster1ButtonPressed();
+    void OnBooster2ButtonPressed();
+    void OnBooster3ButtonPressed();
+    void OnBooster4ButtonPressed();
+    // Uses the stock of the button's kind (booster mode), or opens the booster shop for it.
+    void OnBoosterButtonPressed(UI::BuyBoosterButton* button);
+    void EnableBoosterMode(UI::BuyBoosterButton* button);
+    // Leaves booster mode without placing anything.
+    void DisableBoosterMode();
+    void FadeInInGameBoosterOverlay();
+    void FadeOutInGameBoosterOverlay();
+    // The board's outline with its frame, in world units.
+    host::Rect BoardWorldRect() const;
     host::Routine Countdown();
     host::Routine AnimateLimitDown(int penalty);
     host::Routine AwardBoosters();

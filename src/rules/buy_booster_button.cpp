@@ -1,9 +1,11 @@
 #include "rules/buy_booster_button.h"
 
+#include "host/render/animator.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
 #include "presentation/animated_button.h"
 #include "presentation/ui_kit.h"
+#include "rules/ui_effects.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;
@@ -19,6 +21,27 @@ void BuyBoosterButton::UpdateAmount(int amount) {
     }
 }
 
+void BuyBoosterButton::BumpAmount() {
+    if (amountGroup && amountGroup->activeInHierarchy())
+        if (auto* anim = amountGroup->GetComponent<Animator>()) anim->SetTrigger("GoalAchieved");
+}
+
+namespace {
+constexpr float kButtonPitch = 200;
+} // namespace
+
+void LayoutBoosterButtons(BuyBoosterButton* const buttons[4]) {
+    int shown = 0;
+    for (int k = 0; k < 4; ++k)
+        if (buttons[k] && buttons[k]->gameObject()->activeSelf()) ++shown;
+    int slot = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (!buttons[k] || !buttons[k]->gameObject()->activeSelf()) continue;
+        const float x = kButtonPitch * (static_cast<float>(slot++) - static_cast<float>(shown - 1) / 2);
+        Rt(buttons[k]->gameObject())->anchoredPosition = {x, 0};
+    }
+}
+
 void BuildBoosterButtons(GameObject* parent, BuyBoosterButton* out[4]) {
     GameObject* row = GameObject::Create("BoosterButtons", parent);
     auto* rrt = row->AddComponent<RectTransform>();
@@ -27,8 +50,8 @@ void BuildBoosterButtons(GameObject* parent, BuyBoosterButton* out[4]) {
     const char* sprites[4] = {"Game/HorizontalBomb", "Game/VerticalBomb", "Game/Dynamite", "Game/ColorBomb"};
     for (int k = 0; k < 4; ++k) {
         std::string name = "Booster" + std::to_string(k + 1) + "Button";
-        auto* button =
-            ui::MakeButton(row, name, "UI/BoosterSlot", {0.5f, 0.5f}, {-300.0f + 200.0f * k, 0}, {160, 160});
+        auto* button = ui::MakeButton(row, name, "UI/BoosterSlot", {0.5f, 0.5f},
+                                      {kButtonPitch * (k - 1.5f), 0}, {160, 160});
         GameObject* obj = button->gameObject();
         GameObject* icon = ui::Node("Icon", obj, {0.5f, 0.5f}, {0, 4}, {118, 118});
         ui::AddImage(icon, sprites[k])->raycastTarget = false;
@@ -41,6 +64,7 @@ void BuildBoosterButtons(GameObject* parent, BuyBoosterButton* out[4]) {
         Rt(amountLabel)->anchoredPosition = {0, 2};
         b->amountText = ui::AddTitle(amountLabel, "0", 36, Color::white());
         b->amountGroup = Ref<GameObject>(amount);
+        AddGoalAchievedAnimation(*amount);
 
         GameObject* more = ui::Node("MoreGroup", obj, {0.5f, 0.5f}, {58, 58}, {64, 64});
         ui::AddImage(more, "UI/BadgeGreen")->raycastTarget = false;

@@ -18,7 +18,12 @@ public:
     host::Text* amountText = nullptr;
 
     void UpdateAmount(int amount);
+    // The stock badge pops (a purchase landed).
+    void BumpAmount();
 };
+
+// Spreads the shown buttons of the row evenly about its centre (a level may hide some kinds).
+void LayoutBoosterButtons(BuyBoosterButton* const buttons[4]);
 
 // The row of four booster buttons ("Booster1Button" ... "Booster4Button", kinds 0 to 3) under
 // `parent`, along the bottom of the screen.

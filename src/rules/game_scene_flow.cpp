@@ -19,6 +19,7 @@
 #include "presentation/tutorial_script.h"
 #include "presentation/ui_kit.h"
 #include "rules/buy_booster_button.h"
+#include "rules/buy_boosters_popup.h"
 #include "rules/end_game_popups.h"
 #include "rules/flow_services.h"
 #include "rules/game_ui.h"
@@ -76,6 +77,7 @@ void RegisterFlowTemplates() {
     Popups::RegisterNoMovesOrTimePopupTemplate();
     Popups::RegisterSettingsPopupTemplates();
     Popups::RegisterShopPopupTemplates();
+    Popups::RegisterBuyBoostersPopupTemplate();
 }
 
 // ---- scene build and start ---------------------------------------------------------------------------
@@ -90,6 +92,7 @@ void GameScene::BuildFlowObjects(GameObject* canvasObj) {
     buyBooster2Button = boosters[1];
     buyBooster3Button = boosters[2];
     buyBooster4Button = boosters[3];
+    BuildInGameBoosterOverlay(canvasObj);
     tutorialScript = BuildTutorialOverlay(canvasObj);
 
     // The settings button lives on the canvas behind the popups; the settings popup lifts it above
@@ -133,6 +136,7 @@ void GameScene::SetPurchasableBoostersData() {
         buttons[k]->gameObject()->SetActive(available);
         if (available) buttons[k]->UpdateAmount(PlayerData::GetInt("num_boosters_" + std::to_string(k), 0));
     }
+    UI::LayoutBoosterButtons(buttons);
 }
 
 void GameScene::ResetHud() {
@@ -443,9 +447,6 @@ void GameScene::UpdateScoreHud() {
     if (gameUi->scoreText) gameUi->scoreText->text = std::to_string(gameState.score);
     if (gameUi->progressBar) gameUi->progressBar->UpdateProgressBar(gameState.score);
 }
-
-// In-game boosters come with their own part of the game.
-void GameScene::HandleBoosterModeInput() {}
 
 void GameScene::ShowTutorialIndicator(Vector3 worldPosition, int levelId) {
     if (tutorialScript) tutorialScript->SetIndicatorPosition(worldPosition, levelId);

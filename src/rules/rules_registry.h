@@ -11,7 +11,8 @@ void RegisterFlowTemplates();
 // shops and the HUD templates, and the dump fields of scripted play:
 // "limitText", "scoreText", "countdownRunning", "applyingPenalty", "awardingBoosters",
 // "goalCounters", "winStars", "progress", "unlockedNextLevel", "livesCountdown", "nextLifeTime",
-// "switches", "inLevel", "boosterCount", "continuePopup", "livesPopup".
+// "switches", "inLevel", "boosterCount", "continuePopup", "livesPopup", "boosterStock",
+// "boosterButtons", "boosterOverlay", "boosterShop".
 //
 // Inline so that the script runner's symbols are resolved where the app is linked: the game library
 // itself does not depend on the app layer.
@@ -34,4 +35,8 @@ inline void RegisterRules() {
     ScriptRunner::AddDumpField("boosterCount", RulesScript::BoosterCount);
     ScriptRunner::AddDumpField("continuePopup", RulesScript::ContinuePopup);
     ScriptRunner::AddDumpField("livesPopup", RulesScript::LivesPopup);
+    ScriptRunner::AddDumpField("boosterStock", RulesScript::BoosterStock);
+    ScriptRunner::AddDumpField("boosterButtons", RulesScript::BoosterButtons);
+    ScriptRunner::AddDumpField("boosterOverlay", RulesScript::BoosterOverlay);
+    ScriptRunner::AddDumpField("boosterShop", RulesScript::BoosterShop);
 }

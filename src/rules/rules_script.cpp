@@ -1,12 +1,17 @@
 #include "rules/rules_script.h"
 
+#include <cstdio>
+
 #include "board/game_scene.h"
 #include "board/level.h"
 #include "host/core/scene.h"
+#include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "meta/player_data.h"
 #include "meta/save_game_manager.h"
 #include "presentation/animated_button.h"
+#include "rules/buy_booster_button.h"
+#include "rules/buy_boosters_popup.h"
 #include "rules/end_game_popups.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
@@ -184,6 +189,55 @@ std::string LivesPopup() {
     bool refill = p->refillButton && p->refillButton->interactable;
     return "{\"caption\":" + Quote(caption) + ",\"time\":" + TextOf(p->timeToNextLifeText) +
            ",\"hearts\":" + std::to_string(hearts) + ",\"refill\":" + Bool(refill) + "}";
+}
+
+std::string BoosterStock() {
+    if (!HasStore()) return "";
+    std::string out = "[";
+    for (int k = 0; k < 4; ++k)
+        out += (k ? "," : "") + std::to_string(PlayerData::GetInt("num_boosters_" + std::to_string(k), 0));
+    return out + "]";
+}
+
+std::string BoosterButtons() {
+    GameScene* s = Scene();
+    if (!s) return "";
+    Vorlane::Game::UI::BuyBoosterButton* buttons[4] = {s->buyBooster1Button, s->buyBooster2Button,
+                                                       s->buyBooster3Button, s->buyBooster4Button};
+    std::string out = "[";
+    for (int k = 0; k < 4; ++k) {
+        auto* b = buttons[k];
+        std::string badge = "null";
+        if (b && b->amountGroup && b->amountGroup->activeSelf())
+            badge = TextOf(b->amountText);
+        else if (b && b->moreGroup && b->moreGroup->activeSelf())
+            badge = Quote("+");
+        out += std::string(k ? "," : "") + "{\"shown\":" + Bool(b && b->gameObject()->activeSelf()) +
+               ",\"badge\":" + badge + "}";
+    }
+    return out + "]";
+}
+
+std::string BoosterOverlay() {
+    GameScene* s = Scene();
+    if (!s || !s->ingameBoosterPanelGroup) return "";
+    const float alpha = s->ingameBoosterPanelGroup->alpha;
+    char a[16];
+    std::snprintf(a, sizeof a, "%.2f", alpha);
+    std::string kind = "null";
+    if (s->boosterMode && s->currentBoosterButton)
+        kind = Quote(Vorlane::Game::Common::NameOf(s->currentBoosterButton->boosterType));
+    return "{\"kind\":" + kind + ",\"alpha\":" + a +
+           ",\"catches\":" + Bool(s->ingameBoosterPanelGroup->blocksRaycasts) + "}";
+}
+
+std::string BoosterShop() {
+    auto* p = TopPopup<Vorlane::Game::Popups::BuyBoostersPopup>();
+    if (!p || p->closing()) return "";
+    return "{\"name\":" + TextOf(p->boosterNameText) +
+           ",\"description\":" + TextOf(p->boosterDescriptionText) +
+           ",\"amount\":" + TextOf(p->boosterAmountText) + ",\"cost\":" + TextOf(p->boosterCostText) +
+           ",\"coins\":" + TextOf(p->numCoinsText) + "}";
 }
 
 } // namespace RulesScript

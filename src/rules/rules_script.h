@@ -20,4 +20,12 @@ std::string InLevel();       // whether the play scene is the active scene
 std::string BoosterCount();  // boosters standing on the board
 std::string ContinuePopup(); // the texts of the top continue popup
 std::string LivesPopup();    // the top lives shop: {"caption":..,"time":..,"hearts":N,"refill":bool}
+// "num_boosters_0".."num_boosters_3": [0,2,0,1]
+std::string BoosterStock();
+// Per kind: {"shown":true,"badge":"2"} ("+" for the purchase badge).
+std::string BoosterButtons();
+// {"kind":"ColorBomb","alpha":1.00,"catches":true}; kind null outside booster mode.
+std::string BoosterOverlay();
+// The top booster shop: {"name":..,"description":..,"amount":..,"cost":..,"coins":..}.
+std::string BoosterShop();
 } // namespace RulesScript

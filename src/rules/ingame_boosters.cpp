@@ -1,0 +1,337 @@
+// Boosters bought with coins: the four buttons under the board, booster mode (the next tap on a mask
+// puts the chosen booster there) with its overlay, and the way to the booster shop.
+#include "rules/ingame_boosters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/game_scene.h"
+#include "board/tile_entity.h"
+#include "host/core/time.h"
+#include "host/input/input.h"
+#include "host/render/camera.h"
+#include "host/tween/tween.h"
+#include "host/ui/canvas.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+#include "meta/player_data.h"
+#include "presentation/animated_button.h"
+#include "presentation/ui_kit.h"
+#include "rules/buy_booster_button.h"
+#include "rules/buy_boosters_popup.h"
+#include "rules/puzzle_match_manager.h"
+
+namespace {
+constexpr host::Color kVeil = host::Color::Hex(0x04120c, 0.74f);
+// The frame drawn round the board reaches this far past the outer cells (world units).
+constexpr float kFrameMargin = 0.24f;
+} // namespace
+
+namespace Vorlane::Game::UI {
+using namespace host;
+using Common::BoosterType;
+
+namespace {
+void PlaceRect(GameObject* obj, float x, float y, float w, float h) {
+    if (!obj) return;
+    auto* rt = Rt(obj);
+    rt->anchoredPosition = {x, y};
+    rt->sizeDelta = {std::max(0.0f, w), std::max(0.0f, h)};
+}
+} // namespace
+
+const char* InGameBoosterOverlay::CaptionFor(BoosterType type) {
+    switch (type) {
+    case BoosterType::HorizontalBomb:
+        return "Tap a mask to place the horizontal bomb";
+    case BoosterType::VerticalBomb:
+        return "Tap a mask to place the vertical bomb";
+    case BoosterType::Dynamite:
+        return "Tap a mask to place the dynamite";
+    case BoosterType::ColorBomb:
+        return "Tap a mask to place the color bomb";
+    }
+    return "";
+}
+
+void InGameBoosterOverlay::SetKind(BoosterType type) {
+    if (captionText) captionText->text = CaptionFor(type);
+    if (captionIcon) {
+        static const char* sprites[4] = {"Game/HorizontalBomb", "Game/VerticalBomb", "Game/Dynamite",
+                                         "Game/ColorBomb"};
+        captionIcon->sprite = Sprite::Load(sprites[static_cast<int>(type) & 3]);
+    }
+}
+
+void InGameBoosterOverlay::SetHole(Rect worldRect) {
+    holeWorld_ = worldRect;
+    hasHole_ = worldRect.width > 0 && worldRect.height > 0;
+    time_ = 0;
+    Fit();
+}
+
+void InGameBoosterOverlay::Fit() {
+    Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
+    Camera* camera = Camera::main();
+    if (!canvas) return;
+    const Vector2 size = canvas->size();
+    if (!hasHole_ || !camera) {
+        PlaceRect(dimTop.get(), 0, 0, size.x, size.y);
+        for (GameObject* o : {dimBottom.get(), dimLeft.get(), dimRight.get()})
+            PlaceRect(o, 0, 0, 0, 0);
+        return;
+    }
+    // Edges on whole screen pixels, so the four pieces meet without a seam.
+    auto toCanvas = [&](float wx, float wy) {
+        Vector2 s = camera->WorldToScreenPoint({wx, wy, 0}).xy();
+        return canvas->ScreenToCanvas({std::round(s.x), std::round(s.y)});
+    };
+    const Vector2 a = toCanvas(holeWorld_.x, holeWorld_.y);
+    const Vector2 b = toCanvas(holeWorld_.x + holeWorld_.width, holeWorld_.y + holeWorld_.height);
+    const float left = std::clamp(std::min(a.x, b.x), 0.0f, size.x);
+    const float right = std::clamp(std::max(a.x, b.x), left, size.x);
+    const float bottom = std::clamp(std::min(a.y, b.y), 0.0f, size.y);
+    const float top = std::clamp(std::max(a.y, b.y), bottom, size.y);
+    PlaceRect(dimTop.get(), 0, top, size.x, size.y - top);
+    PlaceRect(dimBottom.get(), 0, 0, size.x, bottom);
+    PlaceRect(dimLeft.get(), 0, bottom, left, top - bottom);
+    PlaceRect(dimRight.get(), right, bottom, size.x - right, top - bottom);
+}
+
+void InGameBoosterOverlay::LateUpdate() {
+    auto* group = GetComponent<CanvasGroup>();
+    if (group && group->alpha <= 0) return;
+    Fit();
+    // The booster in the caption breathes, to say it waits for a tap.
+    time_ += Time::deltaTime();
+    if (captionIcon) {
+        const float s = 1 + 0.07f * std::sin(time_ * 2 * 3.14159265f / 1.1f);
+        captionIcon->gameObject()->transform.localScale = {s, s, 1};
+    }
+}
+
+} // namespace Vorlane::Game::UI
+
+namespace Vorlane::Game::Scenes {
+using namespace host;
+using namespace Vorlane::Game::Common;
+using Vorlane::Game::Popups::BuyBoostersPopup;
+
+namespace {
+std::string StockKey(BoosterType type) {
+    return "num_boosters_" + std::to_string(static_cast<int>(type));
+}
+} // namespace
+
+void GameScene::BuildInGameBoosterOverlay(GameObject* canvasObj) {
+    // The veil: four dark pieces round a window over the board. The panel's own image is clear; it
+    // only catches presses (once faded in) so no button beneath takes them.
+    GameObject* panel = ui::Fill("IngameBoosterPanel", canvasObj);
+    auto* catcher = panel->AddComponent<Image>();
+    catcher->color = Color(0, 0, 0, 0);
+    ingameBoosterPanelGroup = panel->AddComponent<CanvasGroup>();
+    ingameBoosterPanelGroup->alpha = 0;
+    ingameBoosterPanelGroup->blocksRaycasts = false;
+    auto* overlay = panel->AddComponent<UI::InGameBoosterOverlay>();
+    for (auto [name, ref] :
+         {std::pair{"DimTop", &overlay->dimTop}, std::pair{"DimBottom", &overlay->dimBottom},
+          std::pair{"DimLeft", &overlay->dimLeft}, std::pair{"DimRight", &overlay->dimRight}}) {
+        GameObject* piece = GameObject::Create(name, panel);
+        auto* rt = piece->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->sizeDelta = {0, 0};
+        ui::AddImage(piece, "", kVeil)->raycastTarget = false;
+        *ref = Ref<GameObject>(piece);
+    }
+    ingameBoosterPanel = Ref<GameObject>(panel);
+    ingameBoosterOverlay = overlay;
+
+    // The caption sits over the booster row, where the finger just was.
+    GameObject* caption = ui::Node("IngameBoosterText", canvasObj, {0.5f, 0}, {0, 136}, {1000, 176});
+    Rt(caption)->pivot = {0.5f, 0};
+    ingameBoosterTextGroup = caption->AddComponent<CanvasGroup>();
+    ingameBoosterTextGroup->alpha = 0;
+    ingameBoosterTextGroup->blocksRaycasts = false;
+    // Two layers of the translucent backing: the dimmed buttons beneath must not show through.
+    ui::AddSlicedImage(ui::Fill("Backing", caption), "UI/Toast", 40)->raycastTarget = false;
+    ui::AddSlicedImage(caption, "UI/Toast", 40)->raycastTarget = false;
+    GameObject* slot = ui::Node("Slot", caption, {0, 0.5f}, {24, 0}, {146, 146});
+    Rt(slot)->pivot = {0, 0.5f};
+    ui::AddImage(slot, "UI/BoosterSlot")->raycastTarget = false;
+    GameObject* icon = ui::Node("Icon", slot, {0.5f, 0.5f}, {0, 4}, {108, 108});
+    overlay->captionIcon = ui::AddImage(icon, "Game/ColorBomb");
+    overlay->captionIcon->preserveAspect = true;
+    overlay->captionIcon->raycastTarget = false;
+    GameObject* line = ui::Node("Caption", caption, {0, 0.5f}, {196, 22}, {770, 76});
+    Rt(line)->pivot = {0, 0.5f};
+    overlay->captionText = ui::AddTitle(line, "", 48, Color::Hex(0xffe27a));
+    overlay->captionText->alignment = TextAnchor::MiddleLeft;
+    GameObject* hint = ui::Node("Hint", caption, {0, 0.5f}, {196, -38}, {770, 48});
+    Rt(hint)->pivot = {0, 0.5f};
+    Text* hintText = ui::AddText(hint, "Tap outside the board to cancel", 34, Color::Hex(0xfff6e2, 0.85f));
+    hintText->alignment = TextAnchor::MiddleLeft;
+    ingameBoosterText = Ref<GameObject>(caption);
+
+    UI::BuyBoosterButton* buttons[4] = {buyBooster1Button, buyBooster2Button, buyBooster3Button,
+                                        buyBooster4Button};
+    void (GameScene::*handlers[4])() = {
+        &GameScene::OnBooster1ButtonPressed, &GameScene::OnBooster2ButtonPressed,
+        &GameScene::OnBooster3ButtonPressed, &GameScene::OnBooster4ButtonPressed};
+    Ref<GameScene> self(this);
+    for (int k = 0; k < 4; ++k) {
+        if (!buttons[k]) continue;
+        if (auto* button = buttons[k]->GetComponent<Vorlane::Core::AnimatedButton>()) {
+            auto handler = handlers[k];
+            button->onClick.AddListener([self, handler] {
+                if (self) (self.get()->*handler)();
+            });
+        }
+    }
+}
+
+void GameScene::OnBooster1ButtonPressed() {
+    OnBoosterButtonPressed(buyBooster1Button);
+}
+void GameScene::OnBooster2ButtonPressed() {
+    OnBoosterButtonPressed(buyBooster2Button);
+}
+void GameScene::OnBooster3ButtonPressed() {
+    OnBoosterButtonPressed(buyBooster3Button);
+}
+void GameScene::OnBooster4ButtonPressed() {
+    OnBoosterButtonPressed(buyBooster4Button);
+}
+
+void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
+    if (!button) return;
+    // Before play and after its end there is no board to place on (the award below has its own rule).
+    if (!currentlyAwardingBoosters && (!gameStarted || gameFinished)) return;
+    PauseGameTimer();
+    if (currentlyAwardingBoosters) {
+        UnpauseGameTimer();
+        return;
+    }
+    if (PlayerData::GetInt(StockKey(button->boosterType), 0) != 0) {
+        EnableBoosterMode(button);
+        return;
+    }
+    // A kind without stock while another waits to be placed: that one is put back first.
+    if (boosterMode) {
+        DisableBoosterMode();
+        PauseGameTimer();
+    }
+    Ref<GameScene> self(this);
+    Ref<UI::BuyBoosterButton> b(button);
+    OpenPopup<BuyBoostersPopup>("Popups/BuyBoostersPopup", [self, b](BuyBoostersPopup* popup) {
+        if (!popup || !self) return;
+        popup->SetBooster(b.get());
+        if (auto* manager = PuzzleMatchManager::instance) {
+            manager->UnpauseMethod = [self] {
+                if (self) self->UnpauseGameTimer();
+            };
+            manager->pauseMethod = [self] {
+                if (self) self->PauseGameTimer();
+            };
+        }
+        popup->onClose.AddListener([self] {
+            if (self) self->UnpauseGameTimer();
+        });
+    });
+}
+
+void GameScene::EnableBoosterMode(UI::BuyBoosterButton* button) {
+    boosterMode = true;
+    currentBoosterButton = button;
+    if (ingameBoosterOverlay && button) ingameBoosterOverlay->SetKind(button->boosterType);
+    FadeInInGameBoosterOverlay();
+}
+
+void GameScene::DisableBoosterMode() {
+    boosterMode = false;
+    FadeOutInGameBoosterOverlay();
+}
+
+Rect GameScene::BoardWorldRect() const {
+    if (tilePositions.empty()) return {};
+    float minX = tilePositions.front().x, maxX = minX, minY = tilePositions.front().y, maxY = minY;
+    for (const Vector2& p : tilePositions) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    const float mx = (blockWidth + horizontalSpacing) / 2 + kFrameMargin;
+    const float my = (blockHeight + verticalSpacing) / 2 + kFrameMargin;
+    return {minX - mx, minY - my, maxX - minX + 2 * mx, maxY - minY + 2 * my};
+}
+
+namespace {
+void SetOverlayAlpha(GameScene& s, float v) {
+    if (s.ingameBoosterPanelGroup) s.ingameBoosterPanelGroup->alpha = v;
+    if (s.ingameBoosterTextGroup) s.ingameBoosterTextGroup->alpha = v;
+}
+} // namespace
+
+void GameScene::FadeInInGameBoosterOverlay() {
+    if (!ingameBoosterPanelGroup) return;
+    Tween::Cancel(ingameBoosterFadeOutTweenId);
+    Tween::Cancel(ingameBoosterBgTweenId);
+    if (ingameBoosterOverlay) ingameBoosterOverlay->SetHole(BoardWorldRect());
+    Ref<GameScene> self(this);
+    Tween t = Tween::Value(
+        ingameBoosterPanelGroup->alpha, 1, 0.4f,
+        [self](float v) {
+            if (self) SetOverlayAlpha(*self, v);
+        },
+        ingameBoosterPanel.get());
+    t.OnComplete([self] {
+        if (self && self->ingameBoosterPanelGroup) self->ingameBoosterPanelGroup->blocksRaycasts = true;
+    });
+    ingameBoosterBgTweenId = t.id();
+}
+
+void GameScene::FadeOutInGameBoosterOverlay() {
+    UnpauseGameTimer();
+    Tween::Cancel(ingameBoosterBgTweenId); // a fade-in still running stops where it is
+    Tween::Cancel(ingameBoosterFadeOutTweenId);
+    if (!ingameBoosterPanelGroup) return;
+    Ref<GameScene> self(this);
+    Tween t = Tween::Value(
+        ingameBoosterPanelGroup->alpha, 0, 0.2f,
+        [self](float v) {
+            if (self) SetOverlayAlpha(*self, v);
+        },
+        ingameBoosterPanel.get());
+    t.OnComplete([self] {
+        if (self && self->ingameBoosterPanelGroup) self->ingameBoosterPanelGroup->blocksRaycasts = false;
+    });
+    ingameBoosterFadeOutTweenId = t.id();
+}
+
+void GameScene::HandleBoosterModeInput() {
+    if (!Input::GetMouseButtonDown(0) || !mainCamera) return;
+    const Vector3 world = mainCamera->ScreenToWorldPoint(Vector3(Input::mousePosition()));
+    const Collider2DHit hit = Physics2D::OverlapPoint(world.xy());
+    if (!hit || hit.tag() != "Block") {
+        DisableBoosterMode();
+        return;
+    }
+    const int index = IndexOf(hit.gameObject);
+    // A mask on its way out of the board is no cell to place on.
+    if (index < 0) return;
+    TileEntity* entity = tileEntities[static_cast<size_t>(index)];
+    if (blockers[static_cast<size_t>(index)] || IsBoosterBlock(entity)) return;
+    if (!currentBoosterButton) {
+        DisableBoosterMode();
+        return;
+    }
+    const BoosterType type = currentBoosterButton->boosterType;
+    ReturnToPool(entity->gameObject());
+    tileEntities[static_cast<size_t>(index)] = nullptr;
+    CreateBooster(type, index);
+    const int stock = std::max(0, PlayerData::GetInt(StockKey(type), 0) - 1);
+    PlayerData::SetInt(StockKey(type), stock);
+    currentBoosterButton->UpdateAmount(stock);
+    DisableBoosterMode();
+}
+
+} // namespace Vorlane::Game::Scenes
