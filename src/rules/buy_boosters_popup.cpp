@@ -188,13 +188,13 @@ void BuildBuyBoostersPopup(GameObject& root) {
     popup->boosterImage = Picture(showcase, "BoosterImage", "Game/HorizontalBomb", {0, 0}, {290, 290});
     GameObject* badge = ui::Node("AmountBadge", showcase, {0.5f, 0.5f}, {172, -104}, {150, 150});
     ui::AddImage(badge, "UI/BadgeGreen")->raycastTarget = false;
-    GameObject* times = ui::Node("Times", badge, {0.5f, 0.5f}, {-34, 0}, {50, 60});
-    ui::AddTitle(times, "x", 44, Color::white())->outlineColor = kDarkInk;
+    GameObject* times = ui::Node("Times", badge, {0.5f, 0.5f}, {-36, -2}, {50, 60});
+    ui::AddTitle(times, "x", 52, Color::white())->outlineColor = kDarkInk;
     GameObject* amount = ui::Node("BoosterAmountText", badge, {0.5f, 0.5f}, {14, 4}, {80, 96});
     popup->boosterAmountText = ui::AddTitle(amount, "1", 76, Color::white());
     popup->boosterAmountText->outlineColor = kDarkInk;
 
-    popup->boosterDescriptionText = Label(&root, "BoosterDescriptionText", "", {0, -146}, {760, 120}, 46);
+    popup->boosterDescriptionText = Label(&root, "BoosterDescriptionText", "", {0, -146}, {820, 120}, 44);
     popup->boosterDescriptionText->wrap = true;
 
     auto* buy = Button(&root, "BuyButton", "Orange", "Large", {0, -322}, "",
