@@ -108,16 +108,17 @@ void GameScene::ResetLevelData() {
         for (int x = 0; x < level.width; ++x) {
             const LevelTile& tile = *level.tiles.at(static_cast<size_t>(y * level.width + x));
             TileEntity* entity = gamePools->GetTileEntity(level, tile);
-            if (!entity) throw std::runtime_error("Level " + std::to_string(level.id) + ": cell " +
-                                                 std::to_string(y * level.width + x) + " makes no board entity");
+            if (!entity)
+                throw std::runtime_error("Level " + std::to_string(level.id) + ": cell " +
+                                         std::to_string(y * level.width + x) + " makes no board entity");
             // The board builds in with a wave from the top-left corner.
             entity->spawnDelay = 0.025f * static_cast<float>(x + y);
             CreateBlock(entity->gameObject());
             const Vector2 size = entity->MeasuredSize();
             blockWidth = size.x;
             blockHeight = size.y;
-            entity->transform().SetPosition(
-                {(blockWidth + horizontalSpacing) * static_cast<float>(x), -(blockHeight + verticalSpacing) * static_cast<float>(y), 0});
+            entity->transform().SetPosition({(blockWidth + horizontalSpacing) * static_cast<float>(x),
+                                             -(blockHeight + verticalSpacing) * static_cast<float>(y), 0});
             tileEntities.push_back(entity);
             entity->SetSortingOrder(level.height - y);
             if (IsBlockOfType(entity, BlockType::Collectable)) ++generatedCollectables;
@@ -160,7 +161,8 @@ void GameScene::FitCamera() {
     if (!mainCamera) return;
     const float spanX = (blockWidth + horizontalSpacing) * static_cast<float>(level.width - 1);
     const float zoom = gameConfig.GetZoomLevel(Screen::width(), Screen::height());
-    const float byWidth = spanX * zoom * (static_cast<float>(Screen::height()) / static_cast<float>(Screen::width())) * 0.5f;
+    const float byWidth =
+        spanX * zoom * (static_cast<float>(Screen::height()) / static_cast<float>(Screen::width())) * 0.5f;
     // On a squat view (a wide window's 3:4 area) or a tall board the width fit would push the board
     // under the HUD and the booster row; then the board's height decides, filling 58 % of it.
     const float boardHeight = (blockHeight + verticalSpacing) * static_cast<float>(level.height);
@@ -170,7 +172,9 @@ void GameScene::FitCamera() {
     FitBackdrop();
 }
 
-void GameScene::SetBackdrop(SpriteRenderer* backdrop) { backdrop_ = backdrop; }
+void GameScene::SetBackdrop(SpriteRenderer* backdrop) {
+    backdrop_ = backdrop;
+}
 
 void GameScene::FitBackdrop() {
     if (!backdrop_ || !mainCamera || !backdrop_->sprite) return;
@@ -224,7 +228,8 @@ void GameScene::CreateBackgroundTiles() {
         const Vector2 topLeft = tilePositions.front(), bottomRight = tilePositions.back();
         const float margin = 0.04f;
         const Rect rect{topLeft.x - pitchX / 2 - margin, bottomRight.y - pitchY / 2 - margin,
-                        (bottomRight.x - topLeft.x) + pitchX + 2 * margin, (topLeft.y - bottomRight.y) + pitchY + 2 * margin};
+                        (bottomRight.x - topLeft.x) + pitchX + 2 * margin,
+                        (topLeft.y - bottomRight.y) + pitchY + 2 * margin};
         for (bool begin : {true, false}) {
             GameObject* marker = GameObject::Create(begin ? "BoardClipBegin" : "BoardClipEnd", container);
             auto* clip = marker->AddComponent<BoardClip>();
@@ -264,11 +269,17 @@ bool GameScene::IsColorBlock(const TileEntity* entity) {
     return block && Common::IsColorBlock(block->type);
 }
 
-bool GameScene::IsBoosterBlock(const TileEntity* entity) { return entity && entity->AsBooster(); }
+bool GameScene::IsBoosterBlock(const TileEntity* entity) {
+    return entity && entity->AsBooster();
+}
 
-bool GameScene::IsEmptyBlock(const TileEntity* entity) { return IsBlockOfType(entity, BlockType::Empty); }
+bool GameScene::IsEmptyBlock(const TileEntity* entity) {
+    return IsBlockOfType(entity, BlockType::Empty);
+}
 
-bool GameScene::IsStoneBlock(const TileEntity* entity) { return IsBlockOfType(entity, BlockType::Stone); }
+bool GameScene::IsStoneBlock(const TileEntity* entity) {
+    return IsBlockOfType(entity, BlockType::Stone);
+}
 
 bool GameScene::IsBlockOfType(const TileEntity* entity, BlockType type) {
     const Block* block = entity ? entity->AsBlock() : nullptr;
@@ -295,9 +306,21 @@ TileEntity* GameScene::TileUnderPointer(int* cellIndex) const {
     return tileEntities[static_cast<size_t>(index)];
 }
 
+int GameScene::CellUnderPointer() const {
+    if (!mainCamera || tilePositions.empty()) return -1;
+    const Vector2 at = mainCamera->ScreenToWorldPoint(Vector3(Input::mousePosition())).xy();
+    const float halfW = (blockWidth + horizontalSpacing) / 2, halfH = (blockHeight + verticalSpacing) / 2;
+    for (size_t i = 0; i < tilePositions.size(); ++i)
+        if (std::abs(at.x - tilePositions[i].x) < halfW && std::abs(at.y - tilePositions[i].y) < halfH)
+            return tileEntities[i] && !IsBlockOfType(tileEntities[i], BlockType::Empty) ? static_cast<int>(i)
+                                                                                        : -1;
+    return -1;
+}
+
 void GameScene::Update() {
     // The back key never closes popups or changes the board here.
-    if (Input::GetKeyDown(Key::Escape) && !AnyPopupExists()) Log::Info("Back button pressed from level scene");
+    if (Input::GetKeyDown(Key::Escape) && !AnyPopupExists())
+        Log::Info("Back button pressed from level scene");
     if (!gameStarted || gameFinished || currentlyAwardingBoosters) return;
     if (AnyPopupOpen()) return;
     if (boosterMode) {
@@ -322,10 +345,19 @@ void GameScene::Update() {
             if (auto* animator = obj->GetComponent<Animator>()) animator->SetTrigger("Reset");
     int index = -1;
     TileEntity* entity = TileUnderPointer(&index);
-    if (!entity) return;
-    if (blockers[static_cast<size_t>(index)]) return; // iced cells ignore taps
-    if (IsBoosterBlock(entity)) DestroyBooster(entity);
-    else DestroyBlock(entity);
+    if (!entity) {
+        // Stones, balls and idols cannot be tapped; a dull knock says the tap was felt.
+        if (CellUnderPointer() >= 0) PlaySound("CubePressError");
+        return;
+    }
+    if (blockers[static_cast<size_t>(index)]) { // iced cells ignore taps
+        PlaySound("CubePressError");
+        return;
+    }
+    if (IsBoosterBlock(entity))
+        DestroyBooster(entity);
+    else
+        DestroyBlock(entity);
 }
 
 } // namespace Vorlane::Game::Scenes

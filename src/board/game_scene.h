@@ -61,13 +61,13 @@ public:
     // One entry per cell (index = y * width + x); null while the cell is vacant. The entities are
     // pooled objects owned by the pools, which live as long as this scene.
     std::vector<Common::TileEntity*> tileEntities;
-    std::vector<Common::Blocker*> blockers; // the ice cage over each cell, or null
+    std::vector<Common::Blocker*> blockers;   // the ice cage over each cell, or null
     std::vector<host::Vector2> tilePositions; // cell centres in world units, fixed for the level
     float blockWidth = 0;
     float blockHeight = 0;
     float horizontalSpacing = 0.02f;
     float verticalSpacing = 0.02f;
-    float blockFallSpeed = 0.3f; // seconds per fall, whatever the distance
+    float blockFallSpeed = 0.3f;               // seconds per fall, whatever the distance
     host::Ref<host::GameObject> levelLocation; // its y is the board's vertical centre
     host::SpriteRef backgroundSprite;
     host::Color backgroundColor = host::Color::white();
@@ -125,6 +125,8 @@ public:
     // The tappable entity under the primary pointer (hit test + cell lookup): null when nothing on
     // the board is there. `cellIndex` gets its cell. Iced cells are reported too; callers decide.
     Common::TileEntity* TileUnderPointer(int* cellIndex) const;
+    // The board cell under the pointer (holes excluded), whatever stands in it; -1 off the board.
+    int CellUnderPointer() const;
     void GetMatches(host::GameObject* obj, std::vector<host::GameObject*>& matches) const;
     void DestroyBlock(Common::TileEntity* tapped);
     int DestroyTileEntity(Common::TileEntity* entity, int index, bool playSound);
