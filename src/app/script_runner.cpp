@@ -296,6 +296,15 @@ int ScriptRunner::Run(const std::string& path) {
         });
         return out + "]";
     });
+    // The width/height blend of the screen's main canvas.
+    AddDumpField("canvasMatch", [] {
+        const host::GameObject* canvas = host::GameObject::Find("Canvas");
+        const auto* scaler = canvas ? canvas->GetComponent<host::CanvasScaler>() : nullptr;
+        if (!scaler) return std::string();
+        char t[32];
+        std::snprintf(t, sizeof t, "%.2f", scaler->matchWidthOrHeight);
+        return std::string(t);
+    });
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

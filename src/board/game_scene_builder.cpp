@@ -37,7 +37,7 @@ void BuildGameScene() {
     GameObject* poolsObj = GameObject::Create("GamePools");
     auto* pools = Common::GamePools::Create(poolsObj);
 
-    GameObject* canvas = ui::MakeCanvas("Canvas");
+    GameObject* canvas = ui::MakeSceneCanvas("Canvas");
     GameObject* texts = ui::Fill("ScoreTexts", canvas);
     GameObject* textPoolObj = GameObject::Create("ScoreTextPool", texts);
     Rt(textPoolObj)->Stretch();

@@ -198,7 +198,7 @@ void BuildHomeScene() {
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>()->backgroundColor = Color::Hex(0x7fc8ec);
 
-    GameObject* canvas = ui::MakeCanvas("Canvas");
+    GameObject* canvas = ui::MakeSceneCanvas("Canvas");
 
     // The picture and what lives in it, in its own 1080 x 1920 space.
     GameObject* picture = ui::Node("Background", canvas, {0.5f, 0.5f}, {0, 0}, {kRefWidth, kRefHeight});

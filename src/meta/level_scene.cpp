@@ -339,7 +339,7 @@ void BuildLevelScene() {
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>()->backgroundColor = Color::Hex(0x1d4a26);
 
-    GameObject* canvas = ui::MakeCanvas("Canvas");
+    GameObject* canvas = ui::MakeSceneCanvas("Canvas");
     // Beyond the map's width on wide windows: deep jungle.
     ui::AddImage(ui::Fill("Backdrop", canvas), "", Color::Hex(0x1d4a26));
 

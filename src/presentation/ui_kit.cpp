@@ -2,6 +2,7 @@
 
 #include "host/render/texture.h"
 #include "host/ui/canvas.h"
+#include "presentation/adjust_canvas_to_resolution.h"
 #include "presentation/animated_button.h"
 
 namespace ui {
@@ -14,6 +15,12 @@ GameObject* MakeCanvas(const std::string& name, int sortingOrder, float match) {
     scaler->matchWidthOrHeight = match;
     auto* canvas = obj->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
+    return obj;
+}
+
+GameObject* MakeSceneCanvas(const std::string& name) {
+    GameObject* obj = MakeCanvas(name);
+    obj->AddComponent<Vorlane::Game::UI::AdjustCanvasToResolution>();
     return obj;
 }
 
@@ -59,9 +66,9 @@ Text* AddTitle(GameObject* obj, const std::string& text, float size, Color color
     return t;
 }
 
-Vorlane::Core::AnimatedButton* MakeButton(GameObject* parent, const std::string& name, const std::string& spritePath,
-                                          Vector2 anchor, Vector2 pos, Vector2 size, const std::string& label,
-                                          float labelSize) {
+Vorlane::Core::AnimatedButton* MakeButton(GameObject* parent, const std::string& name,
+                                          const std::string& spritePath, Vector2 anchor, Vector2 pos,
+                                          Vector2 size, const std::string& label, float labelSize) {
     GameObject* obj = Node(name, parent, anchor, pos, size);
     auto* img = AddImage(obj, spritePath);
     if (!img->sprite) img->color = Color::Hex(0x3f8f4a);
