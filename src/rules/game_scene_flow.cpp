@@ -1,6 +1,8 @@
 // The level flow of the play scene: the limit (moves or a countdown), penalties, the end check, the
 // booster award, the win and lose openings, continues, restarts and the HUD calls the board makes.
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "board/game_scene.h"
 #include "board/tile_entity.h"
@@ -62,8 +64,8 @@ public:
     }
 };
 
-std::string g_lastSound;
-int64_t g_lastSoundFrame = -1;
+std::set<std::string> g_soundsThisFrame; // the board sounds already played in g_soundFrame
+int64_t g_soundFrame = -1;
 
 GameObject* GoalGroupOf(UI::GameUi* ui) {
     return ui && ui->goalUi ? ui->goalUi->group.get() : nullptr;
@@ -458,9 +460,11 @@ void GameScene::HideTutorial() {
 
 void GameScene::PlaySound(const std::string& name) {
     // One play per name and frame: a group of twenty masks makes one pop, not twenty.
-    if (name == g_lastSound && g_lastSoundFrame == Time::frameCount()) return;
-    g_lastSound = name;
-    g_lastSoundFrame = Time::frameCount();
+    if (g_soundFrame != Time::frameCount()) {
+        g_soundFrame = Time::frameCount();
+        g_soundsThisFrame.clear();
+    }
+    if (!g_soundsThisFrame.insert(name).second) return;
     if (auto* sm = SoundManager::instance) {
         sm->PlaySound(name, false);
         return;
