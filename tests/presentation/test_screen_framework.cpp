@@ -35,8 +35,7 @@ protected:
     void OnBackKey() override {}
 };
 
-template <class T>
-void RegisterPopup(const std::string& path) {
+template <class T> void RegisterPopup(const std::string& path) {
     Resources::RegisterTemplate(path, [](GameObject& root) {
         Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {600, 400});
         root.AddComponent<T>();
@@ -55,8 +54,7 @@ protected:
         RegisterPopup<ExitPopup>("Popups/ExitPopup");
         Resources::RegisterTemplate("Test/Thing", [](GameObject& root) { root.AddComponent<PooledThing>(); });
     }
-    template <class S>
-    S* MakeScene() {
+    template <class S> S* MakeScene() {
         GameObject* canvas = ui::MakeCanvas("Canvas");
         auto* s = GameObject::Create("Scene")->AddComponent<S>();
         s->canvas = Ref<GameObject>(canvas);
@@ -64,7 +62,8 @@ protected:
     }
     static std::vector<std::string> Names(const std::vector<Ref<GameObject>>& stack) {
         std::vector<std::string> out;
-        for (auto& r : stack) out.push_back(r ? r->name : "<gone>");
+        for (auto& r : stack)
+            out.push_back(r ? r->name : "<gone>");
         return out;
     }
 };
@@ -271,12 +270,30 @@ TEST_F(TransitionTest, ASecondChangeDuringAFadeIsRefused) {
     EXPECT_TRUE(Logged("refused"));
 }
 
+// A change may start while the previous one is still fading in (a player taps through quickly):
+// it runs to its scene, and each transition removes its own cover, so none is left on screen.
+TEST_F(TransitionTest, AChangeDuringTheFadeInRunsAndLeavesNoCoverBehind) {
+    Transition::LoadLevel("To", 1.0f, Color::black());
+    Seconds(0.6); // loaded at half time, now fading in
+    ASSERT_EQ(SceneManager::GetActiveScene()->name(), "To");
+    Transition::LoadLevel("From", 1.0f, Color::black());
+    Seconds(2);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "From");
+    EXPECT_FALSE(Logged("refused"));
+    int covers = 0;
+    SceneManager::ForEachObject([&](GameObject* o) {
+        if (o->name == "TransitionCanvas" && !o->isDestroyed()) ++covers;
+    });
+    EXPECT_EQ(covers, 0);
+    EXPECT_FALSE(Transition::inProgress());
+}
+
 TEST(CanvasScaling, BlendsWidthAndHeightMatchInLogSpace) {
     struct Case {
         int w, h;
         float match, scale;
     } cases[] = {
-        {1080, 1920, 0.0f, 1.0f}, {540, 960, 0.5f, 0.5f},   {1080, 2400, 0.0f, 1.0f},
+        {1080, 1920, 0.0f, 1.0f},  {540, 960, 0.5f, 0.5f},      {1080, 2400, 0.0f, 1.0f},
         {1080, 2400, 1.0f, 1.25f}, {1080, 2400, 0.5f, 1.1180f}, {720, 1920, 0.5f, 0.8165f},
     };
     for (auto& c : cases) {
@@ -292,9 +309,15 @@ TEST(DisplayCamelCase, SpacesBeforeLaterCapitals) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"BuyLivesPopup", "Buy lives popup"}, {"B", "B"}, {"x", "x"}, {"", ""}, {"AB", "A b"},
-                 {"aBc", "a bc"}, {"Level12Goal", "Level12 goal"}};
-    for (auto& c : cases) EXPECT_EQ(StringUtils::DisplayCamelCaseString(c.in), c.out) << c.in;
+    } cases[] = {{"BuyLivesPopup", "Buy lives popup"},
+                 {"B", "B"},
+                 {"x", "x"},
+                 {"", ""},
+                 {"AB", "A b"},
+                 {"aBc", "a bc"},
+                 {"Level12Goal", "Level12 goal"}};
+    for (auto& c : cases)
+        EXPECT_EQ(StringUtils::DisplayCamelCaseString(c.in), c.out) << c.in;
 }
 
 TEST(Reflection, DerivedTypesAcrossLevels) {
