@@ -29,6 +29,7 @@ using Vorlane::Game::Scenes::LevelScene;
 namespace {
 constexpr const char* kBuyLivesPopup = "Popups/BuyLivesPopup";
 constexpr const char* kMissingLevelText = "This level does not exist.";
+constexpr const char* kMissingLevelTitle = "Oops!";
 
 // The turning, breathing glow behind the current level.
 class ShineSpin : public Component {
@@ -160,7 +161,9 @@ void LevelButton::OnButtonPressed() {
         });
     } else {
         scene->OpenPopup<AlertPopup>(AlertPopup::kTemplatePath, [](AlertPopup* popup) {
-            if (popup) popup->SetText(kMissingLevelText);
+            if (!popup) return;
+            popup->SetTitle(kMissingLevelTitle); // the banner is never left blank
+            popup->SetText(kMissingLevelText);
         });
     }
 }
