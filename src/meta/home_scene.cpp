@@ -13,6 +13,7 @@
 #include "host/tween/tween.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
+#include "meta/achievement_popup.h"
 #include "meta/level_scene.h"
 #include "meta/meta_registry.h"
 #include "meta/player_data.h"
@@ -261,6 +262,7 @@ void BuildHomeScene() {
                                   {1, 0}, {-266, 170});
     auto* music = MakeRoundButton(canvas, "MusicButton", "UI/ButtonRoundOrange", "UI/IconMusicOn", "Music",
                                   {1, 0}, {-110, 170});
+    Marrowick::Scripts::AddAchievementButton(canvas, {1, 1}, {-110, -130});
     AddSwitchIcon(sound, "UI/IconSoundOn", "UI/IconSoundOff");
     AddSwitchIcon(music, "UI/IconMusicOn", "UI/IconMusicOff");
     // The story comics come with their own feature.

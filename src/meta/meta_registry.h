@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/script_runner.h"
+#include "meta/achievement_popup.h"
 #include "presentation/sound_manager.h"
 
 // Templates of the persistent services and of the message popups.
@@ -39,12 +40,13 @@ std::string SettingsPopup();
 // "message TEXT" and "log-message TEXT" (a shown / log-only message), "alert TITLE | TEXT",
 // "open-popup PATH" (on the active scene's BaseScene), "toggle-log-panel", "show-keys KEY...".
 // Dump fields "coins", "lives" and "keys" come from the player data; "settingsPopup" from the
-// settings popup.
+// settings popup; "achievements", "achievementPopup" and "achievementButton" from the achievements.
 //
 // Inline so that the script runner's symbols are resolved where the app is linked: the game library
 // itself does not depend on the app layer.
 inline void RegisterMeta() {
     RegisterMetaTemplates();
+    RegisterAchievements();
     app::ScriptRunner::AddCommand("set-int", MetaScript::SetInt);
     app::ScriptRunner::AddCommand("set-string", MetaScript::SetString);
     app::ScriptRunner::AddCommand("message", MetaScript::Message);
@@ -57,6 +59,9 @@ inline void RegisterMeta() {
     app::ScriptRunner::AddDumpField("lives", [] { return MetaScript::DumpInt("num_lives"); });
     app::ScriptRunner::AddDumpField("keys", MetaScript::Keys);
     app::ScriptRunner::AddDumpField("settingsPopup", MetaScript::SettingsPopup);
+    app::ScriptRunner::AddDumpField("achievements", AchievementScript::Counters);
+    app::ScriptRunner::AddDumpField("achievementPopup", AchievementScript::Popup);
+    app::ScriptRunner::AddDumpField("achievementButton", AchievementScript::Button);
     app::ScriptRunner::AddDumpField("music", Vorlane::Core::SoundScript::Music);
     app::ScriptRunner::AddDumpField("playingSounds", Vorlane::Core::SoundScript::PlayingSounds);
 }

@@ -1,0 +1,237 @@
+#include "meta/achievement_popup.h"
+
+#include <cstdio>
+
+#include "host/audio/audio.h"
+#include "host/core/scene.h"
+#include "host/resources/resources.h"
+#include "host/ui/canvas.h"
+#include "host/ui/controls.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+#include "meta/achievement.h"
+#include "meta/achievement_ui_helper.h"
+#include "meta/player_data.h"
+#include "presentation/animated_button.h"
+#include "presentation/ui_kit.h"
+#include "rules/coins_system.h"
+#include "rules/flow_services.h"
+#include "rules/popup_kit.h"
+
+namespace Vorlane::Game::Popups {
+using namespace host;
+using Marrowick::Scripts::Control::Achievement;
+
+void AchievementPopup::Start() {
+    Popup::Start();
+    if (numCoinsText) numCoinsText->text = FormatBalance(CoinsSystem::Balance());
+    if (auto* coins = flow::FindCoins()) {
+        Ref<AchievementPopup> self(this);
+        subscription_ = coins->Subscribe([self](int balance) {
+            if (!self) return;
+            if (self->numCoinsText) self->numCoinsText->text = FormatBalance(balance);
+            flow::PlaySound("CoinsPopButton");
+        });
+    }
+}
+
+void AchievementPopup::OnDestroy() {
+    if (auto* coins = flow::FindCoins(); coins && subscription_) coins->Unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
+void AchievementPopup::OnCloseButtonPressed() {
+    Close();
+}
+
+namespace {
+using namespace popup_kit;
+constexpr Vector2 kBodySize{980, 1560};
+
+void BuildAchievementPopup(GameObject& root) {
+    Body(root, kBodySize, "UI/PanelLarge");
+    auto* popup = root.AddComponent<AchievementPopup>();
+    popup->audioSource = root.AddComponent<AudioSource>();
+    Ribbon(&root, "Achievements", 900);
+    CloseButton(&root, Bind<AchievementPopup>(root, &AchievementPopup::OnCloseButtonPressed));
+
+    // The balance the claims pay into.
+    GameObject* pill = ui::Node("Balance", &root, {0.5f, 0.5f}, {0, 612}, {330, 92});
+    ui::AddImage(pill, "UI/CounterBar")->raycastTarget = false;
+    Picture(pill, "Icon", "UI/Coin", {-150, 0}, {104, 104});
+    popup->numCoinsText = Number(pill, "NumCoinsText", "0", {22, 2}, {230, 70}, 48);
+
+    // The rows scroll inside a recessed window of the page.
+    GameObject* frame = Inset(&root, "ListFrame", {0, -68}, {900, 1260});
+    GameObject* viewport = ui::Fill("Viewport", frame, 14);
+    viewport->AddComponent<RectMask>();
+    auto* hit = ui::AddImage(viewport, "", Color(0, 0, 0, 0));
+    hit->raycastTarget = true; // a drag anywhere in the window scrolls
+    auto* scroll = viewport->AddComponent<ScrollRect>();
+    GameObject* content = GameObject::Create("Content", viewport);
+    Rt(content)->Place({0.5f, 1}, {0, -10}, {872, 0}, {0.5f, 1});
+    scroll->content = Rt(content);
+
+    auto* controller = root.AddComponent<Achievement>();
+    controller->attachTo = Ref<GameObject>(content);
+    for (const char* path : Achievement::LogoPaths())
+        controller->achievementImages.push_back(Sprite::Load(path));
+    if (auto* button = Marrowick::Scripts::AchievementButton::current; button && button->icon)
+        controller->achievementImage = Ref<Image>(button->icon);
+}
+} // namespace
+
+void RegisterAchievementPopupTemplate() {
+    Resources::RegisterTemplate(AchievementPopup::kTemplatePath, BuildAchievementPopup);
+}
+
+} // namespace Vorlane::Game::Popups
+
+namespace Marrowick::Scripts {
+using namespace host;
+using Control::Achievement;
+
+void AchievementButton::Awake() {
+    current = this;
+    Achievement::PrepareCounters();
+}
+
+void AchievementButton::Start() {
+    UpdateIndicator();
+}
+
+void AchievementButton::OnDestroy() {
+    if (current == this) current = nullptr;
+}
+
+void AchievementButton::UpdateIndicator() {
+    shownCount = Achievement::ClaimableCount();
+    if (icon) icon->color = Color(1, 1, 1, shownCount > 0 ? 1.0f : 0.8f);
+    if (badge) badge->SetActive(shownCount > 0);
+    if (badgeText) badgeText->text = std::to_string(shownCount);
+}
+
+void AchievementButton::OnPressed() {
+    auto* scene = gameObject()->GetComponentInParent<Vorlane::Core::BaseScene>();
+    if (!scene) {
+        SceneManager::ForEachObject([&](GameObject* o) {
+            if (!scene && !o->isDestroyed() && o->scene() == SceneManager::GetActiveScene())
+                scene = o->GetComponent<Vorlane::Core::BaseScene>();
+        });
+    }
+    if (!scene) return;
+    Ref<AchievementButton> self(this);
+    scene->OpenPopup<Vorlane::Game::Popups::AchievementPopup>(
+        Vorlane::Game::Popups::AchievementPopup::kTemplatePath,
+        [self](Vorlane::Game::Popups::AchievementPopup* popup) {
+            if (!popup) return;
+            popup->onClose.AddListener([self] {
+                if (self) self->UpdateIndicator();
+            });
+        });
+}
+
+AchievementButton* AddAchievementButton(GameObject* parent, Vector2 anchor, Vector2 pos) {
+    auto* button =
+        ui::MakeButton(parent, "AchievementButton", "UI/ButtonRoundOrange", anchor, pos, {136, 136});
+    GameObject* root = button->gameObject();
+    Rt(root)->pivot = {0.5f, 0.5f};
+    GameObject* label = ui::Node("Caption", root, {0.5f, 0}, {0, -44}, {240, 50});
+    Rt(label)->pivot = {0.5f, 0.5f};
+    ui::AddTitle(label, "Trophies", 34)->outlineWidth = 4;
+    GameObject* glyph = ui::Node("Icon", root, {0.5f, 0.5f}, {0, 5}, {100, 100});
+    Rt(glyph)->pivot = {0.5f, 0.5f};
+    auto* icon = ui::AddImage(glyph, "UI/IconTrophy");
+    icon->raycastTarget = false;
+    GameObject* badge = ui::Node("Badge", root, {1, 1}, {-10, -10}, {60, 60});
+    Rt(badge)->pivot = {0.5f, 0.5f};
+    ui::AddImage(badge, "UI/Badge")->raycastTarget = false;
+    GameObject* count = ui::Fill("Count", badge);
+    Rt(count)->anchoredPosition = {0, 2};
+    auto* countText = ui::AddTitle(count, "0", 34, Color::white());
+    countText->outlineWidth = 3;
+
+    auto* component = root->AddComponent<AchievementButton>();
+    component->icon = icon;
+    component->badge = Ref<GameObject>(badge);
+    component->badgeText = countText;
+    Ref<AchievementButton> ref(component);
+    button->onClick.AddListener([ref] {
+        if (ref) ref->OnPressed();
+    });
+    return component;
+}
+
+} // namespace Marrowick::Scripts
+
+namespace AchievementScript {
+using namespace host;
+using Marrowick::Scripts::AchievementStats;
+using Marrowick::Scripts::Control::Achievement;
+using Marrowick::Scripts::Control::UIHelper::AchievementUIHelper;
+
+namespace {
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+template <size_t N> std::string Ints(const std::array<int, N>& a) {
+    std::string out = "[";
+    for (size_t i = 0; i < N; ++i)
+        out += (i ? "," : "") + std::to_string(a[i]);
+    return out + "]";
+}
+} // namespace
+
+std::string Counters() {
+    if (!Achievement::Bound()) return "";
+    const AchievementStats& s = AchievementStats::Shared();
+    return "{\"totals\":" + Ints(s.successfullyTotalBlocksPopped) +
+           ",\"current\":" + Ints(s.tempSuccessfullyTotalBlocksPopped) +
+           ",\"repeatWins\":" + std::to_string(s.levelPlayMultipleTimeCount) +
+           ",\"firstThreeStars\":" + std::to_string(s.first3StarCount) +
+           ",\"maxScore\":" + std::to_string(s.maxScore) + "}";
+}
+
+std::string Popup() {
+    Achievement* c = Achievement::instance;
+    if (!c) return "";
+    std::string rows = "[";
+    for (auto* row : c->achievementComponents) {
+        if (!row) continue;
+        if (rows.size() > 1) rows += ",";
+        char fill[16];
+        std::snprintf(fill, sizeof fill, "%.2f", row->progressBar ? row->progressBar->fillAmount : 0.0f);
+        const bool shown = row->claimButton && row->claimButton->gameObject()->activeSelf();
+        rows += "{\"title\":" + Quote(row->title ? row->title->text : "") +
+                ",\"progress\":" + Quote(row->achievedReward ? row->achievedReward->text : "") +
+                ",\"fill\":" + fill +
+                ",\"reward\":" + Quote(shown && row->rewardAmount ? row->rewardAmount->text : "") +
+                ",\"claim\":" + (shown ? (row->claimButton->interactable ? "true" : "false") : "null") + "}";
+    }
+    return "{\"available\":" + std::to_string(c->availableCount) + ",\"rows\":" + rows + "]}";
+}
+
+std::string Button() {
+    auto* b = Marrowick::Scripts::AchievementButton::current;
+    if (!b) return "";
+    char alpha[16];
+    std::snprintf(alpha, sizeof alpha, "%.1f", b->icon ? b->icon->color.a : 0.0f);
+    return "{\"count\":" + std::to_string(b->shownCount) +
+           ",\"badge\":" + (b->badge && b->badge->activeSelf() ? "true" : "false") + ",\"alpha\":" + alpha +
+           "}";
+}
+} // namespace AchievementScript
+
+void RegisterAchievements() {
+    Marrowick::Scripts::Control::UIHelper::RegisterAchievementRowTemplate();
+    Vorlane::Game::Popups::RegisterAchievementPopupTemplate();
+}

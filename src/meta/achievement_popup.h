@@ -1,0 +1,69 @@
+#pragma once
+#include <string>
+
+#include "host/core/object.h"
+#include "presentation/base_scene.h"
+
+namespace host {
+class AudioSource;
+class Image;
+class Text;
+} // namespace host
+
+namespace Vorlane::Game::Popups {
+
+// The achievement screen: the fourteen rows of the achievements controller in a scrolling list, and
+// a coin sound whenever the balance changes while it is open.
+class AchievementPopup : public Vorlane::Core::Popup {
+public:
+    static constexpr const char* kTemplatePath = "Popups/AchievementPopup";
+
+    host::AudioSource* audioSource = nullptr;
+    host::Text* numCoinsText = nullptr;
+
+    void Start() override;
+    void OnDestroy() override;
+    void OnCloseButtonPressed();
+
+private:
+    int subscription_ = 0;
+};
+
+void RegisterAchievementPopupTemplate();
+
+} // namespace Vorlane::Game::Popups
+
+namespace Marrowick::Scripts {
+
+// The trophy button of the home screen and the map: opens the achievement screen, and shows how many
+// rewards wait to be claimed. Its screen counts as a controller's for the counters (loaded, the
+// current attempt cleared, the events bound).
+class AchievementButton : public host::Component {
+public:
+    host::Image* icon = nullptr;
+    host::Ref<host::GameObject> badge;
+    host::Text* badgeText = nullptr;
+    int shownCount = 0;
+
+    static inline AchievementButton* current = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void UpdateIndicator();
+    void OnPressed();
+};
+
+// A round trophy button with its caption and badge, placed like the other round buttons.
+AchievementButton* AddAchievementButton(host::GameObject* parent, host::Vector2 anchor, host::Vector2 pos);
+
+} // namespace Marrowick::Scripts
+
+// Templates, and the script runner's dump fields "achievements" (counters), "achievementPopup" (the
+// rows on screen) and "achievementButton" (the indicator).
+void RegisterAchievements();
+namespace AchievementScript {
+std::string Counters();
+std::string Popup();
+std::string Button();
+} // namespace AchievementScript
