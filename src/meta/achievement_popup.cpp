@@ -201,6 +201,8 @@ std::string Counters() {
            ",\"maxScore\":" + std::to_string(s.maxScore) + "}";
 }
 
+// Each row as "title|progress|fill|claim": claim is "ready N" or "wait N" with the next reward N,
+// or "none" once every tier is claimed.
 std::string Popup() {
     Achievement* c = Achievement::instance;
     if (!c) return "";
@@ -210,12 +212,13 @@ std::string Popup() {
         if (rows.size() > 1) rows += ",";
         char fill[16];
         std::snprintf(fill, sizeof fill, "%.2f", row->progressBar ? row->progressBar->fillAmount : 0.0f);
-        const bool shown = row->claimButton && row->claimButton->gameObject()->activeSelf();
-        rows += "{\"title\":" + Quote(row->title ? row->title->text : "") +
-                ",\"progress\":" + Quote(row->achievedReward ? row->achievedReward->text : "") +
-                ",\"fill\":" + fill +
-                ",\"reward\":" + Quote(shown && row->rewardAmount ? row->rewardAmount->text : "") +
-                ",\"claim\":" + (shown ? (row->claimButton->interactable ? "true" : "false") : "null") + "}";
+        std::string claim = "none";
+        if (row->claimButton && row->claimButton->gameObject()->activeSelf() &&
+            row->levelAt < row->tierCount())
+            claim = std::string(row->claimButton->interactable ? "ready " : "wait ") +
+                    std::to_string(row->data.LevelRequirements[static_cast<size_t>(row->levelAt)].Reward);
+        rows += Quote((row->title ? row->title->text : "") + "|" +
+                      (row->achievedReward ? row->achievedReward->text : "") + "|" + fill + "|" + claim);
     }
     return "{\"available\":" + std::to_string(c->availableCount) + ",\"rows\":" + rows + "]}";
 }

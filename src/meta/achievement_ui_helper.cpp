@@ -77,6 +77,8 @@ void AchievementUIHelper::RefreshUI() {
 }
 
 void AchievementUIHelper::Claim() {
+    // With every tier claimed there is nothing left to pay (the button is hidden then).
+    if (levelAt >= tierCount()) return;
     levelAt = std::min(levelAt + 1, tierCount());
     if (title) title->text = data.Title + " " + GetLevelText(levelAt, tierCount());
     PlayerData::SetInt(Key(), levelAt);
