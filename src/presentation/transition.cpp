@@ -6,7 +6,9 @@
 #include "host/render/texture.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
+#include "meta/player_data.h"
 #include "presentation/sound_manager.h"
+#include "rules/puzzle_match_manager.h"
 
 namespace Vorlane::Core {
 using namespace host;
@@ -15,7 +17,9 @@ namespace {
 bool g_fading = false;
 }
 
-bool Transition::inProgress() { return g_fading; }
+bool Transition::inProgress() {
+    return g_fading;
+}
 
 void Transition::Awake() {
     GameObject* c = GameObject::Create("TransitionCanvas");
@@ -28,7 +32,8 @@ void Transition::Awake() {
 
 void Transition::LoadLevel(const std::string& level, float duration, Color fadeColor) {
     if (g_fading) {
-        Log::Warning("A scene change to '" + level + "' was refused: another scene change is still fading out");
+        Log::Warning("A scene change to '" + level +
+                     "' was refused: another scene change is still fading out");
         return;
     }
     g_fading = true;
@@ -86,6 +91,54 @@ Routine Transition::RunFade(std::string level, float duration, Color fadeColor) 
     if (ownCanvas_) GameObject::Destroy(ownCanvas_.get());
 }
 
-void SceneTransition::PerformTransition() { Transition::LoadLevel(scene, duration, color); }
+void SceneTransition::PerformTransition() {
+    Transition::LoadLevel(scene, duration, color);
+}
+
+int SceneTransition::ComicIndexOfLevel(int level) {
+    for (int p = 0; p < 6; ++p)
+        if (playComicAtLevels[p] == level) return p + 1;
+    return 0;
+}
+
+void SceneTransition::VisitComicByIndex(int index) {
+    PlayerData::SetInt("ComicScene", index);
+    Transition::LoadLevel(kComicScene, duration, color);
+    scene = "HomeScene";
+}
+
+void SceneTransition::CheckIfFirstTimeThenPlay() {
+    if (PlayerData::GetInt("played", 0) == 0) {
+        PlayerData::SetInt("played", 1);
+        VisitComicByIndex(0);
+        return;
+    }
+    PerformTransition();
+}
+
+void SceneTransition::PlayPrologue() {
+    VisitComicByIndex(0);
+}
+
+void SceneTransition::VisitComicByLevel(int level) {
+    if (int index = ComicIndexOfLevel(level)) VisitComicByIndex(index);
+}
+
+void SceneTransition::GoPlayComicOnce() {
+    auto* manager = PuzzleMatchManager::instance;
+    if (!manager) return;
+    const int level = manager->lastSelectedLevel;
+    const std::string playedKey = "PlayedComic_" + std::to_string(level);
+    if (PlayerData::GetInt(playedKey, 0) == 1) {
+        PerformTransition();
+        return;
+    }
+    if (int index = ComicIndexOfLevel(level)) {
+        PlayerData::SetInt(playedKey, 1);
+        VisitComicByIndex(index);
+        return;
+    }
+    PerformTransition();
+}
 
 } // namespace Vorlane::Core
