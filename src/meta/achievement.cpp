@@ -125,6 +125,7 @@ void Achievement::Awake() {
         auto* helper = row->GetComponent<AchievementUIHelper>();
         if (!helper) break;
         helper->SetMetaData(data, achievementImages[slot]);
+        helper->SetLogoFramed(slot < 10); // the Pro logos are medallions already
         achievementComponents[slot] = helper;
         ++slot;
     }

@@ -46,7 +46,7 @@ void AchievementPopup::OnCloseButtonPressed() {
 
 namespace {
 using namespace popup_kit;
-constexpr Vector2 kBodySize{980, 1560};
+constexpr Vector2 kBodySize{980, 1440};
 
 void BuildAchievementPopup(GameObject& root) {
     Body(root, kBodySize, "UI/PanelLarge");
@@ -56,13 +56,13 @@ void BuildAchievementPopup(GameObject& root) {
     CloseButton(&root, Bind<AchievementPopup>(root, &AchievementPopup::OnCloseButtonPressed));
 
     // The balance the claims pay into.
-    GameObject* pill = ui::Node("Balance", &root, {0.5f, 0.5f}, {0, 612}, {330, 92});
+    GameObject* pill = ui::Node("Balance", &root, {0.5f, 0.5f}, {0, 556}, {330, 92});
     ui::AddImage(pill, "UI/CounterBar")->raycastTarget = false;
     Picture(pill, "Icon", "UI/Coin", {-150, 0}, {104, 104});
     popup->numCoinsText = Number(pill, "NumCoinsText", "0", {22, 2}, {230, 70}, 48);
 
     // The rows scroll inside a recessed window of the page.
-    GameObject* frame = Inset(&root, "ListFrame", {0, -68}, {900, 1260});
+    GameObject* frame = Inset(&root, "ListFrame", {0, -72}, {900, 1140});
     GameObject* viewport = ui::Fill("Viewport", frame, 14);
     viewport->AddComponent<RectMask>();
     auto* hit = ui::AddImage(viewport, "", Color(0, 0, 0, 0));

@@ -17,6 +17,10 @@
 namespace Marrowick::Scripts::Control::UIHelper {
 using namespace host;
 
+namespace {
+constexpr float kMedallionX = 112, kGemPitch = 32;
+} // namespace
+
 std::string AchievementUIHelper::GetLevelText(int claimed, int tiers) {
     if (tiers < 2) return "";
     if (claimed == tiers) return "Done.";
@@ -68,10 +72,13 @@ void AchievementUIHelper::RefreshUI() {
             if (rewardAmount) rewardAmount->text = "       " + std::to_string(next.Reward) + "\nClaim";
         }
         if (claimButton) claimButton->gameObject()->SetActive(true);
+        if (doneMark) doneMark->SetActive(false);
     } else if (achievedReward) {
         achievedReward->text = std::to_string(value) + "/ Max";
         if (progressBar) progressBar->fillAmount = 1.0f;
         if (claimButton) claimButton->gameObject()->SetActive(false);
+        if (claimGlow) claimGlow->SetActive(false);
+        if (doneMark) doneMark->SetActive(true);
     }
     DrawTierGems();
 }
@@ -99,6 +106,16 @@ void AchievementUIHelper::ResetPlayerPref() {
 void AchievementUIHelper::SetClaimInteractable(bool on) {
     if (claimButton) claimButton->interactable = on;
     if (claimFace) claimFace->sprite = on ? claimReadySprite : claimWaitSprite;
+    if (claimGlow) claimGlow->SetActive(on && levelAt < tierCount());
+}
+
+void AchievementUIHelper::SetLogoFramed(bool framed) {
+    if (medallion) medallion->GetComponent<Image>()->SetEnabled(framed);
+    if (logo) {
+        auto* rt = logo->GetComponent<RectTransform>();
+        rt->sizeDelta = framed ? Vector2{120, 120} : Vector2{164, 164};
+        rt->anchoredPosition = framed ? Vector2{0, 4} : Vector2{0, 0};
+    }
 }
 
 void AchievementUIHelper::DrawTierGems() {
@@ -109,6 +126,10 @@ void AchievementUIHelper::DrawTierGems() {
         const int n = static_cast<int>(i);
         gem->gameObject()->SetActive(n < tiers);
         gem->color = n < levelAt ? Color::white() : Color(0.25f, 0.2f, 0.15f, 0.45f);
+        // Centred under the medallion, however many tiers there are.
+        if (auto* rt = gem->GetComponent<RectTransform>())
+            rt->anchoredPosition = {kMedallionX + kGemPitch * (static_cast<float>(n) - (tiers - 1) * 0.5f),
+                                    24};
     }
 }
 
@@ -123,9 +144,10 @@ void BuildRow(GameObject& root) {
     ui::AddSlicedImage(slab, "UI/PanelInner", 40)->raycastTarget = false;
     auto* row = root.AddComponent<AchievementUIHelper>();
 
-    GameObject* medal = ui::Node("Medallion", &root, {0, 0.5f}, {112, 8}, {168, 168});
+    GameObject* medal = ui::Node("Medallion", &root, {0, 0.5f}, {kMedallionX, 14}, {164, 164});
     Rt(medal)->pivot = {0.5f, 0.5f};
     ui::AddImage(medal, "UI/ButtonRoundGreen")->raycastTarget = false;
+    row->medallion = Ref<GameObject>(medal);
     GameObject* logoObj = ui::Node("Logo", medal, {0.5f, 0.5f}, {0, 4}, {120, 120});
     Rt(logoObj)->pivot = {0.5f, 0.5f};
     row->logo = ui::AddImage(logoObj, "");
@@ -165,6 +187,19 @@ void BuildRow(GameObject& root) {
     GameObject* progressText = ui::Fill("Progress", bar);
     row->achievedReward = ui::AddTitle(progressText, "", 30, Color::white());
     row->achievedReward->outlineColor = popup_kit::kDarkInk;
+
+    GameObject* glow = ui::Node("ClaimGlow", &root, {1, 0.5f}, {-112, 0}, {330, 290});
+    Rt(glow)->pivot = {0.5f, 0.5f};
+    ui::AddImage(glow, "Game/Glow", Color(1, 0.84f, 0.35f, 0.95f))->raycastTarget = false;
+    glow->SetActive(false);
+    row->claimGlow = Ref<GameObject>(glow);
+    GameObject* done = ui::Node("DoneMark", &root, {1, 0.5f}, {-112, 6}, {110, 110});
+    Rt(done)->pivot = {0.5f, 0.5f};
+    auto* tick = ui::AddImage(done, "UI/Tick");
+    tick->preserveAspect = true;
+    tick->raycastTarget = false;
+    done->SetActive(false);
+    row->doneMark = Ref<GameObject>(done);
 
     auto* claim =
         ui::MakeButton(&root, "ClaimButton", "UI/ButtonOrangeSmall", {1, 0.5f}, {-112, 0}, {196, 150});

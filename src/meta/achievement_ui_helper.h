@@ -36,8 +36,11 @@ public:
     // The claim button's face: lit while a tier waits, grey otherwise.
     host::Image* claimFace = nullptr;
     host::SpriteRef claimReadySprite, claimWaitSprite;
-    // One gem per tier, lit for the claimed ones.
+    // One star per tier, lit for the claimed ones.
     std::vector<host::Image*> tierGems;
+    // The jade disc behind a logo that has none of its own; the tick shown once every tier is
+    // claimed; the glow behind a claim button that waits to be pressed.
+    host::Ref<host::GameObject> medallion, doneMark, claimGlow;
 
     // "I".."IV" for the tier being worked on, "Max" past the fourth, "Done." when all are claimed,
     // "" for an achievement of one tier.
@@ -46,6 +49,8 @@ public:
     AchievementUIHelper* SetMetaData(const Marrowick::Scripts::Data& achievement,
                                      host::SpriteRef achievementLogo);
     AchievementUIHelper* SetValue(int newValue);
+    // Logos drawn as medallions of their own (the Pro ones) fill the disc's place.
+    void SetLogoFramed(bool framed);
     void RefreshUI();
     void ResetPlayerPref();
     // The claim button's click: pays the next tier.
