@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "host/audio/audio.h"
 #include "host/core/scene.h"
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
@@ -51,7 +50,6 @@ constexpr Vector2 kBodySize{980, 1440};
 void BuildAchievementPopup(GameObject& root) {
     Body(root, kBodySize, "UI/PanelLarge");
     auto* popup = root.AddComponent<AchievementPopup>();
-    popup->audioSource = root.AddComponent<AudioSource>();
     Ribbon(&root, "Achievements", 900);
     CloseButton(&root, Bind<AchievementPopup>(root, &AchievementPopup::OnCloseButtonPressed));
 

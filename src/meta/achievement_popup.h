@@ -5,7 +5,6 @@
 #include "presentation/base_scene.h"
 
 namespace host {
-class AudioSource;
 class Image;
 class Text;
 } // namespace host
@@ -18,7 +17,6 @@ class AchievementPopup : public Vorlane::Core::Popup {
 public:
     static constexpr const char* kTemplatePath = "Popups/AchievementPopup";
 
-    host::AudioSource* audioSource = nullptr;
     host::Text* numCoinsText = nullptr;
 
     void Start() override;
