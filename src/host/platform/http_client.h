@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/core/time.h"
+
+namespace host {
+
+// What an HTTP request ended with.
+struct HttpResponse {
+    // The request never got a whole response: no connection, a TLS failure, a timeout, ...
+    bool networkError = false;
+    // The server answered with a status of 400 or more.
+    bool httpError = false;
+    long status = 0;
+    // What went wrong, for the log ("" on success).
+    std::string error;
+    // The header lines of the response in order, names as the server wrote them.
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // The value of the first header named `name` (case-insensitive), or null.
+    const std::string* Header(std::string_view name) const;
+};
+
+// One HTTP GET in flight. It never blocks: Poll() advances it a little and is meant to be called once
+// per frame on the main thread. Only the status line and headers are read; the transfer stops once
+// they are in, so a big page costs no more than its first bytes. TLS certificates and host names are
+// always verified against the system's certificate store, and redirects are not followed (a redirect's
+// own headers are the answer). Destroying the request cancels it.
+class HttpGet {
+public:
+    struct Options {
+        double timeoutSeconds = 10; // the whole request, connection included
+    };
+
+    HttpGet(const std::string& url, Options options);
+    ~HttpGet();
+    HttpGet(const HttpGet&) = delete;
+    HttpGet& operator=(const HttpGet&) = delete;
+
+    // Advances the transfer; true once it has finished (then response() holds the outcome).
+    bool Poll();
+    bool done() const;
+    const HttpResponse& response() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Reads an HTTP date ("Tue, 03 Mar 2026 10:15:00 GMT", and the older forms HTTP allows) as seconds
+// since 1970-01-01 UTC; nullopt when the text is no date.
+std::optional<int64_t> ParseHttpDate(const std::string& text);
+
+// The device's local date-time of a moment given in seconds since 1970-01-01 UTC.
+DateTime LocalDateTimeFromUtc(int64_t utcSeconds);
+
+} // namespace host
