@@ -20,7 +20,9 @@
 #include "host/resources/resources.h"
 #include "meta/map_registry.h"
 #include "meta/meta_registry.h"
+#include "meta/world_time_api.h"
 #include "rules/rules_registry.h"
+#include "presentation/comic_registry.h"
 #include "presentation/popup_manager.h"
 
 namespace app {
@@ -64,6 +66,7 @@ void RegisterGame() {
     RegisterBoard();
     RegisterRules();
     RegisterMap();
+    RegisterComics();
 }
 
 int RunMaskfall(int argc, char** argv) {
@@ -119,6 +122,9 @@ int RunMaskfall(int argc, char** argv) {
     if (!host::Engine::Init(eo)) return 1;
 
     RegisterGame();
+    // Only a windowed run asks the internet for the time; headless runs never go online (scripts
+    // set the time with "internet-time").
+    if (!headless) WorldTimeAPI::source = WorldTimeAPI::HttpsSource();
     PopupManager::logPanelEnabled = cl.logPanel;
     CreatePersistentObjects(); // until the home scene creates them
     host::SceneManager::LoadScene(host::SceneManager::IsRegistered("HomeScene") ? "HomeScene" : "DemoScene");
