@@ -16,7 +16,9 @@
 #include "host/ui/canvas.h"
 #include "host/ui/controls.h"
 #include "host/ui/rect_transform.h"
+#include "meta/fact_handler.h"
 #include "meta/level_button.h"
+#include "meta/mayan_fact_popup.h"
 #include "meta/player_data.h"
 #include "presentation/animated_button.h"
 #include "presentation/sound_manager.h"
@@ -309,12 +311,21 @@ void LevelScene::OnRewardButtonClicked() {
 }
 
 void LevelScene::ShowMayanFact() {
-    if (Resources::TemplateExists(kMayanFactPopup)) OpenPopup<Popup>(kMayanFactPopup);
+    if (!factHandler) return;
+    const std::optional<Fact> fact = factHandler->PickFact();
+    if (fact && Resources::TemplateExists(kMayanFactPopup)) {
+        const std::string text = fact->FactText;
+        OpenPopup<MayanFactPopup>(kMayanFactPopup, [text](MayanFactPopup* popup) {
+            if (popup) popup->SetFact(text);
+        });
+    }
+    factHandler->MarkFactShown();
 }
 
-// The facts picker comes with the Mayan facts; until then no fact is ever due.
 bool LevelScene::FactAvailable() {
-    return factHandler != nullptr && Resources::TemplateExists(kMayanFactPopup);
+    if (!factHandler) return false;
+    factHandler->Check();
+    return factHandler->isFactAvailable;
 }
 
 void RegisterLevelAvatarTemplate() {
@@ -417,6 +428,7 @@ void BuildLevelScene() {
 
     GameObject* sceneObj = GameObject::Create(LevelScene::kSceneName);
     auto* scene = sceneObj->AddComponent<LevelScene>();
+    scene->factHandler = sceneObj->AddComponent<FactHandler>();
     scene->canvas = Ref<GameObject>(canvas);
     scene->scrollRect = scrollRect;
     scene->scrollView = contentRt;

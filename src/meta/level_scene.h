@@ -18,6 +18,8 @@ namespace Vorlane::Core {
 class SceneTransition;
 }
 
+class FactHandler;
+
 namespace Vorlane::Game::UI {
 class LevelButton;
 
@@ -49,8 +51,8 @@ public:
     // below the middle so the avatar above it is in view too.
     static constexpr float kFocusFromTop = 0.56f;
 
-    // The facts picker (Mayan facts come with their own feature); null until then.
-    host::Component* factHandler = nullptr;
+    // The Mayan facts picker, on the scene's own object.
+    FactHandler* factHandler = nullptr;
     host::Ref<host::GameObject> adButton;
     host::Ref<host::GameObject> rewardButton;
     host::ScrollRect* scrollRect = nullptr;
