@@ -336,6 +336,60 @@ void BuildDailyRewardPopup(GameObject& root) {
 }
 } // namespace
 
+bool IsDailyRewardReady() {
+    WorldTimeAPI* api = TimeApi();
+    bool loaded = false;
+    const DateTime now = api ? api->GetCurrentDateTime(loaded) : DateTime{};
+    if (!loaded) return false;
+    if (!PlayerData::HasKey(DailyRewardPopup::kLastRewardTimeKey)) return true;
+    const auto last = DateTime::Parse(PlayerData::GetString(DailyRewardPopup::kLastRewardTimeKey, ""));
+    return !last || static_cast<double>(now.ToEpochSeconds() - last->ToEpochSeconds()) >=
+                        DailyRewardPopup::templateSettings.nextRewardDelayTime;
+}
+
+namespace {
+// Checks twice a second; while a reward is ready the button bobs and shows its badge.
+class DailyRewardHint : public Component {
+public:
+    Ref<GameObject> badge;
+    void Awake() override {
+        if (auto* rt = GetComponent<RectTransform>()) home_ = rt->anchoredPosition;
+        Refresh();
+    }
+    void Update() override {
+        if ((check_ -= Time::deltaTime()) <= 0) Refresh();
+        auto* rt = GetComponent<RectTransform>();
+        if (!rt) return;
+        t_ = ready_ ? t_ + Time::deltaTime() : 0;
+        // A hop every two seconds, resting in between.
+        const float phase = std::fmod(t_, 2.0f);
+        const float hop = phase < 0.5f ? std::sin(phase / 0.5f * kPi) * 16 : 0;
+        rt->anchoredPosition = home_ + Vector2{0, hop};
+    }
+
+private:
+    void Refresh() {
+        check_ = 0.5f;
+        ready_ = IsDailyRewardReady();
+        if (badge) badge->SetActive(ready_);
+    }
+    Vector2 home_{};
+    float t_ = 0, check_ = 0;
+    bool ready_ = false;
+};
+} // namespace
+
+void AddDailyRewardHint(GameObject* button) {
+    if (!button) return;
+    GameObject* badge = ui::Node("ReadyBadge", button, {1, 1}, {-22, -18}, {64, 64});
+    Rt(badge)->pivot = {0.5f, 0.5f};
+    ui::AddImage(badge, "UI/BadgeGreen")->raycastTarget = false;
+    ui::AddTitle(ui::Fill("Label", badge), "!", 44, Color::white());
+    auto* hint = button->AddComponent<DailyRewardHint>();
+    hint->badge = Ref<GameObject>(badge);
+    badge->SetActive(false);
+}
+
 void RegisterDailyRewardPopupTemplate() {
     Resources::RegisterTemplate(DailyRewardPopup::kTemplatePath, BuildDailyRewardPopup);
 }

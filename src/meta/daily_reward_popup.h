@@ -76,3 +76,10 @@ private:
 
 // "Popups/DailyRewardPopup".
 void RegisterDailyRewardPopupTemplate();
+
+// Whether opening the popup now would offer a reward: the internet time is known and the waiting
+// period (of the shipped template) has passed, or no reward was ever opened.
+bool IsDailyRewardReady();
+
+// Makes the level map's chest button tell when a reward is ready: it bobs and wears a "!" badge.
+void AddDailyRewardHint(host::GameObject* button);

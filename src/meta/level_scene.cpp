@@ -16,6 +16,7 @@
 #include "host/ui/canvas.h"
 #include "host/ui/controls.h"
 #include "host/ui/rect_transform.h"
+#include "meta/daily_reward_popup.h"
 #include "meta/fact_handler.h"
 #include "meta/level_button.h"
 #include "meta/mayan_fact_popup.h"
@@ -423,6 +424,7 @@ void BuildLevelScene() {
         ui::MakeButton(canvas, "DailyRewardButton", "UI/Chest", {1, 0}, {0, 0}, {170, 149})->gameObject();
     Rt(reward)->pivot = {0.5f, 0.5f};
     Rt(reward)->anchoredPosition = {-105, 300};
+    AddDailyRewardHint(reward);
     GameObject* ad =
         MakeIconButton(canvas, "AdButton", "UI/ButtonRoundOrange", "UI/IconVideo", {1, 0}, {-100, 110}, 128);
 
