@@ -22,6 +22,7 @@
 #include "meta/meta_registry.h"
 #include "meta/world_time_api.h"
 #include "rules/rules_registry.h"
+#include "presentation/comic_registry.h"
 #include "presentation/popup_manager.h"
 
 namespace app {
@@ -65,6 +66,7 @@ void RegisterGame() {
     RegisterBoard();
     RegisterRules();
     RegisterMap();
+    RegisterComics();
 }
 
 int RunMaskfall(int argc, char** argv) {

@@ -251,7 +251,7 @@ void BuildHomeScene() {
     playTransition->scene = LevelScene::kSceneName;
     Ref<SceneTransition> playRef(playTransition);
     play->onClick.AddListener([playRef] {
-        if (playRef) MapRoutes::CheckIfFirstTimeThenPlay(*playRef);
+        if (playRef) playRef->CheckIfFirstTimeThenPlay();
     });
 
     auto* settings = MakeRoundButton(canvas, "SettingsButton", "UI/ButtonRoundGreen", "UI/IconSettings",
@@ -265,13 +265,13 @@ void BuildHomeScene() {
     Marrowick::Scripts::AddAchievementButton(canvas, {1, 1}, {-110, -130});
     AddSwitchIcon(sound, "UI/IconSoundOn", "UI/IconSoundOff");
     AddSwitchIcon(music, "UI/IconMusicOn", "UI/IconMusicOff");
-    // The story comics come with their own feature.
+    // Hidden in a build without the story comics.
     comic->gameObject()->SetActive(SceneManager::IsRegistered("ComicScene"));
     auto* comicTransition = comic->gameObject()->AddComponent<SceneTransition>();
     comicTransition->scene = HomeScene::kSceneName;
     Ref<SceneTransition> comicRef(comicTransition);
     comic->onClick.AddListener([comicRef] {
-        if (comicRef) MapRoutes::PlayPrologue(*comicRef);
+        if (comicRef) comicRef->PlayPrologue();
     });
 
     GameObject* version = ui::Node("Version", canvas, {0.5f, 0}, {0, 16}, {400, 40});

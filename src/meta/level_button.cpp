@@ -234,7 +234,7 @@ void ShowStoneAchievements::Start() {
         if (!self || !self->rootButton) return;
         auto* transition = self->button->GetComponent<SceneTransition>();
         if (!transition) transition = self->button->gameObject()->AddComponent<SceneTransition>();
-        MapRoutes::VisitComicByLevel(*transition, self->rootButton->numLevel);
+        transition->VisitComicByLevel(self->rootButton->numLevel);
     });
 }
 

@@ -17,7 +17,8 @@ float PanZoomComic::DepthOffset(float widthInPixels) {
 
 void PanZoomComic::OnEnable() {
     if (!_cam) _cam = Camera::main();
-    _stripes = gameObject()->GetComponentsInChildren<SpriteRenderer>(false);
+    // Inactive ones too: while the comic is being switched on, its panels may not show as active yet.
+    _stripes = gameObject()->GetComponentsInChildren<SpriteRenderer>(true);
     SetAnimationTime();
     SetCamPositions();
     if (_cam && currentStripePosition < static_cast<int>(camPositions.size()))

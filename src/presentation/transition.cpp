@@ -78,8 +78,10 @@ Routine Transition::RunFade(std::string level, float duration, Color fadeColor) 
     }
     img->color.a = 1;
     co_await EndOfFrame();
+    // From the load on, the next change may start (even from the new scene's own creation) while
+    // this one fades in.
+    done.Release();
     SceneManager::LoadScene(level);
-    done.Release(); // the new scene is in: the next change may start while this one fades in
     time = 0;
     while (time < halfDuration) {
         time += Time::deltaTime();

@@ -61,7 +61,13 @@ void EndGamePopup::OnReplayButtonPressed() {
 }
 
 void EndGamePopup::OnContinueButtonPressed() {
-    if (auto* st = GetComponent<SceneTransition>()) st->PerformTransition();
+    auto* st = GetComponent<SceneTransition>();
+    if (!st) return;
+    // A won comic level shows its story comic, the first time, on the way to the map.
+    if (dynamic_cast<WinPopup*>(this))
+        st->GoPlayComicOnce();
+    else
+        st->PerformTransition();
 }
 
 void EndGamePopup::Start() {
