@@ -1,6 +1,7 @@
 # Art pipeline: every art/<path>.svg becomes <data>/<path>.png at the pixel size written in the SVG
 # (its size on the 1080 x 1920 reference canvas) and <data>/@2x/<path>.png at double size for large
-# windows. Backgrounds get no 2x copy: they fill the screen and are the bulk of the data folder.
+# windows. Backgrounds and comic panels get no 2x copy: they are drawn at about their reference size
+# (a panel spans the screen's width) and are the bulk of the data folder.
 # Files whose name starts with "_" (mock-ups, scratch) are not sprites and are skipped.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
@@ -19,7 +20,7 @@ set(ART_OUTPUTS)
 foreach(svg ${ART_SVGS})
   string(REGEX REPLACE "\\.svg$" ".png" png ${svg})
   set(variants "1:${MASKFALL_DATA_DIR}/${png}")
-  if(NOT svg MATCHES "^Backgrounds/")
+  if(NOT svg MATCHES "^(Backgrounds|Comics)/")
     list(APPEND variants "2:${MASKFALL_DATA_DIR}/@2x/${png}")
   endif()
   foreach(variant ${variants})

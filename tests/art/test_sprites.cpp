@@ -151,8 +151,8 @@ TEST_F(ArtTest, ReadmeListsExactlyTheSpritesThatAreBuilt) {
 TEST_F(ArtTest, EverySpriteIsBuiltAtItsSizeAndIsNotBlank) {
     for (const auto& s : ReadmeSprites()) {
         SCOPED_TRACE(s.path);
-        // Full-screen pictures ship at 1x only.
-        const bool background = s.path.starts_with("Backgrounds/");
+        // Full-screen pictures and comic panels ship at 1x only.
+        const bool background = s.path.starts_with("Backgrounds/") || s.path.starts_with("Comics/");
         for (int scale : {1, 2}) {
             if (scale == 2 && background) continue;
             const fs::path file = (scale == 1 ? kDataDir : kDataDir / "@2x") / (s.path + ".png");
