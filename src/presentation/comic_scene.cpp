@@ -81,7 +81,7 @@ void PlayComicInOrder::Awake() {
         }
         // Only a tap-driven comic asks for taps.
         if (texts.prompt && viewer && viewer->playType != PanZoomComic::PlayType::OnClickPlay)
-            texts.prompt->gameObject()->SetActive(false);
+            texts.prompt->gameObject()->parent()->SetActive(false);
         comic->SetActive(true);
         return;
     }
@@ -99,6 +99,19 @@ void PlayComicInOrder::Start() {
 }
 
 namespace {
+// Keeps the prompt's backing as visible as the prompt while the viewer fades it.
+class FollowTextAlpha : public Component {
+public:
+    FollowTextAlpha(Text* text, Image* image) : text_(text), image_(image) {}
+    void LateUpdate() override {
+        if (text_ && image_) image_->color.a = text_->color.a * 0.85f;
+    }
+
+private:
+    Ref<Text> text_;
+    Ref<Image> image_;
+};
+
 void BuildComicScene() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
@@ -115,6 +128,14 @@ void BuildComicScene() {
     backdrop->transform.localPosition = {0, 0, 10};
 
     GameObject* canvas = ui::MakeSceneCanvas("Canvas");
+    // Shade under the title and over the bottom so the texts and buttons read over any panel.
+    GameObject* topShade = ui::Node("TopShade", canvas, {0.5f, 1}, {0, 0}, {1080, 330});
+    ui::AddImage(topShade, "Backgrounds/MapTopShade")->raycastTarget = false;
+    GameObject* bottomShade = ui::Node("BottomShade", canvas, {0.5f, 0}, {0, 0}, {1080, 300});
+    Rt(bottomShade)->pivot = {0.5f, 0.5f};
+    Rt(bottomShade)->anchoredPosition = {0, 150};
+    bottomShade->transform.localRotation = 180;
+    ui::AddImage(bottomShade, "Backgrounds/MapTopShade")->raycastTarget = false;
     GameObject* ribbon = ui::Node("TitleRibbon", canvas, {0.5f, 1}, {0, -40}, {720, 160});
     ui::AddImage(ribbon, "UI/Ribbon")->raycastTarget = false;
     GameObject* title = ui::Node("Title", ribbon, {0.5f, 1}, {0, -32}, {520, 84});
@@ -122,9 +143,14 @@ void BuildComicScene() {
     GameObject* subtitle = ui::Node("Subtitle", canvas, {0.5f, 1}, {0, -196}, {980, 64});
     auto* subtitleText = ui::AddText(subtitle, "", 44, Color::Hex(0xfff3c4));
     subtitleText->shadowOffset = {0, -3};
-    GameObject* prompt = ui::Node("NextText", canvas, {0.5f, 0}, {0, 190}, {700, 80});
-    auto* promptText = ui::AddTitle(prompt, "Tap to continue", 56);
+    GameObject* pill = ui::Node("NextTextBacking", canvas, {0.5f, 0}, {0, 176}, {560, 108});
+    auto* pillImage = ui::AddSlicedImage(pill, "UI/Toast", 40, Color(1, 1, 1, 0));
+    pillImage->raycastTarget = false;
+    GameObject* prompt = ui::Node("NextText", pill, {0.5f, 0.5f}, {0, 2}, {500, 80});
+    Rt(prompt)->pivot = {0.5f, 0.5f};
+    auto* promptText = ui::AddTitle(prompt, "Tap to continue", 54);
     promptText->color.a = 0;
+    pill->AddComponent<FollowTextAlpha>(promptText, pillImage);
     auto* skip = ui::MakeButton(canvas, "SkipButton", "UI/ButtonOrangeSmall", {1, 0}, {-36, 40}, {250, 107},
                                 "Skip", 54);
     Texts() = {Ref<Text>(titleText), Ref<Text>(subtitleText), Ref<Text>(promptText)};

@@ -72,7 +72,8 @@ private:
 // to the panels' plane (z 0) sets how wide a strip of the world is in view.
 class ComicLens : public host::Component {
 public:
-    float widthPerDepth = 1.72f; // world width in view per unit of distance
+    float widthPerDepth =
+        1.09f; // world width in view per unit of distance: 10 units back, a 1000 px panel fills 92%
     float planeZ = 0;
     void LateUpdate() override;
 };
