@@ -129,14 +129,16 @@ void AchievementButton::OnPressed() {
         });
 }
 
-AchievementButton* AddAchievementButton(GameObject* parent, Vector2 anchor, Vector2 pos) {
+AchievementButton* AddAchievementButton(GameObject* parent, Vector2 anchor, Vector2 pos, bool caption) {
     auto* button =
         ui::MakeButton(parent, "AchievementButton", "UI/ButtonRoundOrange", anchor, pos, {136, 136});
     GameObject* root = button->gameObject();
     Rt(root)->pivot = {0.5f, 0.5f};
-    GameObject* label = ui::Node("Caption", root, {0.5f, 0}, {0, -44}, {240, 50});
-    Rt(label)->pivot = {0.5f, 0.5f};
-    ui::AddTitle(label, "Trophies", 34)->outlineWidth = 4;
+    if (caption) {
+        GameObject* label = ui::Node("Caption", root, {0.5f, 0}, {0, -44}, {240, 50});
+        Rt(label)->pivot = {0.5f, 0.5f};
+        ui::AddTitle(label, "Trophies", 34)->outlineWidth = 4;
+    }
     GameObject* glyph = ui::Node("Icon", root, {0.5f, 0.5f}, {0, 5}, {100, 100});
     Rt(glyph)->pivot = {0.5f, 0.5f};
     auto* icon = ui::AddImage(glyph, "UI/IconTrophy");

@@ -52,8 +52,10 @@ public:
     void OnPressed();
 };
 
-// A round trophy button with its caption and badge, placed like the other round buttons.
-AchievementButton* AddAchievementButton(host::GameObject* parent, host::Vector2 anchor, host::Vector2 pos);
+// A round trophy button with its badge (and a caption under it, as the home screen's buttons have),
+// centred at `pos` from `anchor`.
+AchievementButton* AddAchievementButton(host::GameObject* parent, host::Vector2 anchor, host::Vector2 pos,
+                                        bool caption = true);
 
 } // namespace Marrowick::Scripts
 

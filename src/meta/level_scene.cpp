@@ -16,6 +16,7 @@
 #include "host/ui/canvas.h"
 #include "host/ui/controls.h"
 #include "host/ui/rect_transform.h"
+#include "meta/achievement_popup.h"
 #include "meta/daily_reward_popup.h"
 #include "meta/fact_handler.h"
 #include "meta/level_button.h"
@@ -425,6 +426,8 @@ void BuildLevelScene() {
     Rt(reward)->pivot = {0.5f, 0.5f};
     Rt(reward)->anchoredPosition = {-105, 300};
     AddDailyRewardHint(reward);
+    // The achievements, beside the way home.
+    Marrowick::Scripts::AddAchievementButton(canvas, {0, 0}, {250, 110}, false);
     GameObject* ad =
         MakeIconButton(canvas, "AdButton", "UI/ButtonRoundOrange", "UI/IconVideo", {1, 0}, {-100, 110}, 128);
 
