@@ -61,8 +61,6 @@ constexpr const char* kHomeScene = "HomeScene";
 constexpr const char* kLayoutPath = "Backgrounds/MapLevels";
 constexpr const char* kDailyRewardPopup = "Popups/DailyRewardPopup";
 constexpr const char* kMayanFactPopup = "Popups/MayanFactPopup";
-// The levels whose comics the stone markers replay.
-constexpr int kComicLevels[] = {16, 36, 53, 66, 81, 100};
 
 // Where the art puts the buttons: centres in pixels of the stacked tiles, y from the top.
 struct MapLevelSpot {
@@ -380,8 +378,8 @@ void BuildLevelScene() {
     for (const auto& spot : layout.levels) {
         auto* button = Vorlane::Game::UI::MakeLevelButton(
             levels, spot.level, {static_cast<float>(spot.x), -static_cast<float>(spot.y)});
-        if (std::find(std::begin(kComicLevels), std::end(kComicLevels), spot.level) != std::end(kComicLevels))
-            Marrowick::Scripts::AddStoneMarker(*button);
+        // The stone markers replay the comics of their levels.
+        if (SceneTransition::ComicIndexOfLevel(spot.level) != 0) Marrowick::Scripts::AddStoneMarker(*button);
     }
 
     // Depth: leaves in front that drift faster than the ground, then the warm light over it all.
@@ -450,41 +448,3 @@ void BuildLevelScene() {
 }
 
 } // namespace Vorlane::Game::Scenes
-
-namespace MapRoutes {
-using Vorlane::Core::SceneTransition;
-
-namespace {
-constexpr const char* kComicScene = "ComicScene";
-constexpr int kComicLevels[] = {16, 36, 53, 66, 81, 100};
-
-void GoToComic(SceneTransition& transition, int index) {
-    PlayerData::SetInt("ComicScene", index);
-    Vorlane::Core::Transition::LoadLevel(kComicScene, transition.duration, transition.color);
-    transition.scene = "HomeScene";
-}
-} // namespace
-
-void CheckIfFirstTimeThenPlay(SceneTransition& transition) {
-    if (host::SceneManager::IsRegistered(kComicScene) && PlayerData::GetInt("played", 0) == 0) {
-        PlayerData::SetInt("played", 1);
-        GoToComic(transition, 0);
-        return;
-    }
-    transition.PerformTransition();
-}
-
-void PlayPrologue(SceneTransition& transition) {
-    if (host::SceneManager::IsRegistered(kComicScene)) GoToComic(transition, 0);
-}
-
-void VisitComicByLevel(SceneTransition& transition, int level) {
-    if (!host::SceneManager::IsRegistered(kComicScene)) return;
-    for (int p = 0; p < 6; ++p)
-        if (kComicLevels[p] == level) {
-            GoToComic(transition, p + 1);
-            return;
-        }
-}
-
-} // namespace MapRoutes

@@ -14,10 +14,6 @@ class ScrollRect;
 class RectTransform;
 } // namespace host
 
-namespace Vorlane::Core {
-class SceneTransition;
-}
-
 class FactHandler;
 
 namespace Vorlane::Game::UI {
@@ -92,11 +88,3 @@ void BuildLevelScene();
 void RegisterLevelAvatarTemplate();
 
 } // namespace Vorlane::Game::Scenes
-
-// Scene routes of the home and map buttons. The story comics come later; until "ComicScene" exists
-// these go straight to the button's scene and touch no comic keys.
-namespace MapRoutes {
-void CheckIfFirstTimeThenPlay(Vorlane::Core::SceneTransition& transition);
-void PlayPrologue(Vorlane::Core::SceneTransition& transition);
-void VisitComicByLevel(Vorlane::Core::SceneTransition& transition, int level);
-} // namespace MapRoutes
