@@ -128,6 +128,13 @@ Script commands (one per line; blank lines and lines starting with # are skipped
   show-keys KEY...       name the player data keys the dump field "keys" reports
   set-unlocked-next-level B   the game manager's unlockedNextLevel = B (0 or 1), as a frontier win sets it
   set-last-selected-level N   the game manager's lastSelectedLevel = N (the map's walk start)
+  internet-time T        the internet time is T (local YYYY-MM-DDTHH:MM:SS) as if just fetched; "off":
+                         not known. Headless runs never fetch it, so it is unknown until set
+  daily-reward-settings MIN MAX PERIOD   daily reward popups opened from now on offer MIN to MAX-1
+                         coins every PERIOD seconds (shipped: 100 500 86400)
+  fact-interval S        level maps opened from now on show a Mayan fact at most every S seconds (default 10)
+  write-save-file PATH TEXT   write TEXT as the file PATH inside the save folder ("Resources/FactsList/Facts.json")
+  remove-save-file PATH  delete the file PATH inside the save folder
 A failing line prints "script:LINE: error: WHY" and exits with status 2.
 )";
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/script_runner.h"
+#include "meta/facts_rewards_registry.h"
 
 // The home screen, the level map and the level-start popup: their scenes ("HomeScene",
 // "LevelScene"), templates ("Popups/StartGamePopup", "UI/LevelAvatar") and script support.
@@ -39,6 +40,7 @@ std::string SetLastSelectedLevel(const std::string& args);
 // "set-last-selected-level N".
 inline void RegisterMap() {
     RegisterMapScenes();
+    RegisterFactsAndRewards(); // the map's fact popup and daily reward
     using app::ScriptRunner;
     ScriptRunner::AddDumpField("activeScene", MapScript::ActiveScene);
     ScriptRunner::AddDumpField("mapLooks", MapScript::MapLooks);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "app/script_runner.h"
+
+// The Mayan fact and daily reward popups' templates ("Popups/MayanFactPopup",
+// "Popups/DailyRewardPopup").
+void RegisterFactsAndRewardTemplates();
+
+namespace FactsRewardsScript {
+// Dump fields, as JSON text.
+// {"loaded":B,"now":"YYYY-MM-DDTHH:MM:SS","fetches":N}: the game manager's internet time.
+std::string InternetTime();
+// The open daily reward popup: {"panel":"reward|waiting|noInternet|none","reward":N,"rewardText":"+N",
+// "countdown":"HH:MM:SS","coinsEffect":B,"coinSound":B}; null when none is open.
+std::string DailyReward();
+// Whether the level map's chest wears its "reward ready" badge; "" off the map.
+std::string RewardBadge();
+// The fact files and the map's fact picker: {"available":B|null,"facts":N|null,"tracked":N|null,
+// "distinct":B|null,"lastShownInPopup":B|null}. "tracked" counts the IDs in "FactTracker.json",
+// "distinct" says none repeats, "lastShownInPopup" that the open fact popup shows the tracker's last
+// fact. The files are read as they are (null when missing or unreadable), never recreated.
+std::string Facts();
+// Commands.
+std::string SetInternetTime(const std::string& args);        // "T" (local YYYY-MM-DDTHH:MM:SS) or "off"
+std::string SetDailyRewardSettings(const std::string& args); // "MIN MAX PERIOD"
+std::string SetFactInterval(const std::string& args);        // "SECONDS"
+std::string WriteSaveFile(const std::string& args);          // "PATH TEXT", PATH inside the save folder
+std::string RemoveSaveFile(const std::string& args);         // "PATH"
+} // namespace FactsRewardsScript
+
+// Called once from RegisterMeta. Headless runs never fetch the internet time; "internet-time" sets
+// what a fetch would have brought.
+//
+// Commands: "internet-time T|off", "daily-reward-settings MIN MAX PERIOD", "fact-interval S",
+// "write-save-file PATH TEXT", "remove-save-file PATH". Dump fields: "internetTime", "dailyReward",
+// "rewardBadge", "facts".
+inline void RegisterFactsAndRewards() {
+    RegisterFactsAndRewardTemplates();
+    using app::ScriptRunner;
+    ScriptRunner::AddDumpField("internetTime", FactsRewardsScript::InternetTime);
+    ScriptRunner::AddDumpField("dailyReward", FactsRewardsScript::DailyReward);
+    ScriptRunner::AddDumpField("rewardBadge", FactsRewardsScript::RewardBadge);
+    ScriptRunner::AddDumpField("facts", FactsRewardsScript::Facts);
+    ScriptRunner::AddCommand("internet-time", FactsRewardsScript::SetInternetTime);
+    ScriptRunner::AddCommand("daily-reward-settings", FactsRewardsScript::SetDailyRewardSettings);
+    ScriptRunner::AddCommand("fact-interval", FactsRewardsScript::SetFactInterval);
+    ScriptRunner::AddCommand("write-save-file", FactsRewardsScript::WriteSaveFile);
+    ScriptRunner::AddCommand("remove-save-file", FactsRewardsScript::RemoveSaveFile);
+}
