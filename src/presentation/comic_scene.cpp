@@ -5,8 +5,10 @@
 
 #include "host/core/log.h"
 #include "host/core/scene.h"
+#include "host/input/input.h"
 #include "host/render/camera.h"
 #include "host/render/sprite_renderer.h"
+#include "host/tween/tween.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
@@ -19,6 +21,7 @@
 namespace Marrowick::Scripts {
 using namespace host;
 using Pan::PanZoomComic;
+using Vorlane::Core::AnimatedButton;
 using Vorlane::Core::musicType;
 using Vorlane::Core::SceneTransition;
 using Vorlane::Core::SoundManager;
@@ -112,6 +115,18 @@ private:
     Ref<Image> image_;
 };
 
+// The back key skips the comic, as the skip button does.
+class SkipOnBack : public Component {
+public:
+    explicit SkipOnBack(AnimatedButton* button) : button_(button) {}
+    void Update() override {
+        if (Input::GetKeyDown(Key::Escape) && button_) button_->Press();
+    }
+
+private:
+    Ref<AnimatedButton> button_;
+};
+
 void BuildComicScene() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
@@ -183,10 +198,13 @@ void BuildComicScene() {
 
     Ref<SceneTransition> leaveRef(leave);
     Ref<PlayComicInOrder> selectorRef(selector);
-    skip->onClick.AddListener([leaveRef, selectorRef] {
+    Ref<GameObject> camRef(cam);
+    skip->onClick.AddListener([leaveRef, selectorRef, camRef] {
         if (selectorRef && selectorRef->current()) selectorRef->current()->SetEnabled(false); // no more taps
+        if (camRef) Tween::CancelAll(camRef.get()); // nor the automatic play's own way to the map
         if (leaveRef) leaveRef->PerformTransition();
     });
+    skip->gameObject()->AddComponent<SkipOnBack>(skip);
 }
 } // namespace
 
