@@ -16,6 +16,7 @@
 #include "rules/coins_system.h"
 #include "rules/flow_services.h"
 #include "rules/popup_kit.h"
+#include "rules/ui_effects.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -29,6 +30,7 @@ void AchievementPopup::Start() {
         subscription_ = coins->Subscribe([self](int balance) {
             if (!self) return;
             if (self->numCoinsText) self->numCoinsText->text = FormatBalance(balance);
+            if (self->coinsParticles) self->coinsParticles->Play();
             flow::PlaySound("CoinsPopButton");
         });
     }
@@ -58,6 +60,19 @@ void BuildAchievementPopup(GameObject& root) {
     ui::AddImage(pill, "UI/CounterBar")->raycastTarget = false;
     Picture(pill, "Icon", "UI/Coin", {-150, 0}, {104, 104});
     popup->numCoinsText = Number(pill, "NumCoinsText", "0", {22, 2}, {230, 70}, 48);
+    UI::UiParticles::Settings burst;
+    burst.count = 16;
+    burst.sizeMin = 36;
+    burst.sizeMax = 60;
+    burst.angleMin = 30;
+    burst.angleMax = 150;
+    burst.speedMin = 420;
+    burst.speedMax = 900;
+    burst.gravity = 1700;
+    burst.spinMin = -120;
+    burst.spinMax = 120;
+    burst.endSize = 0.8f;
+    popup->coinsParticles = UI::AddUiParticles(pill, "CoinsParticles", "UI/Coin", burst);
 
     // The rows scroll inside a recessed window of the page.
     GameObject* frame = Inset(&root, "ListFrame", {0, -72}, {900, 1140});

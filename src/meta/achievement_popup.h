@@ -9,6 +9,10 @@ class Image;
 class Text;
 } // namespace host
 
+namespace Vorlane::Game::UI {
+class UiParticles;
+}
+
 namespace Vorlane::Game::Popups {
 
 // The achievement screen: the fourteen rows of the achievements controller in a scrolling list, and
@@ -18,6 +22,7 @@ public:
     static constexpr const char* kTemplatePath = "Popups/AchievementPopup";
 
     host::Text* numCoinsText = nullptr;
+    Vorlane::Game::UI::UiParticles* coinsParticles = nullptr; // a burst over the balance per payment
 
     void Start() override;
     void OnDestroy() override;
