@@ -298,7 +298,6 @@ def temple(cx, base, w, h, lit, shade):
 chapters = {}
 
 # Chapter 1 (level 16): the jaguar of the river temple.
-planks = "".join(f'<path d="M{x} {330 + 0.0006*(x-500)**2*-1 + 60:.0f} l18 0 l0 26 l-18 0Z" fill="#a8743a" stroke="#5a3414" stroke-width="3"/>' for x in range(150, 860, 30))
 chapters[1] = [
     ('Chapter1Panel1: the rope bridge: the explorers cross a river gorge towards a temple in the jungle.',
      f'{sky("c1s1", "#6cc8f0", "#e8f6d8")}\n{EXTRA_DEFS}\n{AV}',
@@ -327,6 +326,8 @@ chapters[1] = [
     <path d="M280 600 H720 V560 H280Z" fill="#8a7a6a" stroke="#2a1608" stroke-width="6"/>
     <path d="M360 560 C340 420 380 330 420 300 L400 230 L450 270 Q500 256 550 270 L600 230 L580 300 C620 330 660 420 640 560Z" fill="#8a8278" stroke="#2a1608" stroke-width="7" stroke-linejoin="round"/>
     <path d="M400 500 Q500 540 600 500 M430 440 Q500 470 570 440" fill="none" stroke="#2a1608" stroke-width="5" opacity="0.5"/>
+    <g fill="none" stroke="#4a4038" stroke-width="6">{"".join(f'<path d="M{x-12} {y} a12 10 0 1 1 24 0"/><circle cx="{x}" cy="{y+4}" r="3" fill="#4a4038"/>' for x, y in [(400, 420), (600, 420), (380, 500), (620, 500), (450, 530), (550, 530), (500, 490)])}</g>
+    <path d="M372 560 Q380 520 420 520 Q440 540 430 560Z M628 560 Q620 520 580 520 Q560 540 570 560Z" fill="#7a7268" stroke="#2a1608" stroke-width="5"/>
     {glow(500, 330, 170)}
     {mask(1, 500, 330, 1.55)}
     <g fill="#ffe880"><circle cx="468" cy="318" r="9"/><circle cx="532" cy="318" r="9"/></g>
