@@ -79,7 +79,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 } // namespace
 
-CsvLevelLoader::CsvLevelLoader(char separator, std::string text)
+CsvLevelLoader::CsvLevelLoader(char separator, const std::string& text)
     : separator_(separator), lines_(Split(text, '\n')) {}
 
 std::string CsvLevelLoader::Cell(int index) const {

@@ -33,7 +33,7 @@ extern const char* const kAchievementTable;
 // Reads the achievement table (or another text of the same shape) cell by cell.
 class CsvLevelLoader {
 public:
-    explicit CsvLevelLoader(char separator, std::string text = kAchievementTable);
+    explicit CsvLevelLoader(char separator, const std::string& text = kAchievementTable);
 
     AchievementDataGroup ReadCSVSetCSV();
 

@@ -15,7 +15,7 @@ namespace {
 // Over a copy: a handler may bind or unbind while the event runs.
 template <class List, class... Args> void Raise(const List& list, Args... args) {
     if (list.empty()) return;
-    const List copy = list;
+    const List copy = list; // NOLINT(performance-unnecessary-copy-initialization)
     for (const auto& handler : copy)
         if (handler) handler(args...);
 }
