@@ -13,6 +13,8 @@
 #include "host/core/time.h"
 #include "host/engine.h"
 #include "host/input/input.h"
+#include "host/json/json_reader.h"
+#include "host/json/json_writer.h"
 #include "host/platform/application.h"
 #include "host/render/renderer.h"
 #include "host/ui/canvas.h"
@@ -52,6 +54,15 @@ std::string Trim(const std::string& s) {
 }
 
 // Removes whitespace outside strings so two JSON texts compare by content.
+// Two JSON texts holding the same value, however their strings are escaped ("\n" or "\u000a").
+bool SameJson(const std::string& a, const std::string& b) {
+    try {
+        return host::json::Parse(a, "dump") == host::json::Parse(b, "expect");
+    } catch (const host::json::Error&) {
+        return false;
+    }
+}
+
 std::string Compact(const std::string& json) {
     std::string out;
     bool inString = false, escaped = false;
@@ -161,7 +172,8 @@ std::string RunLine(const std::string& cmd, const std::string& args) {
         for (auto& [k, f] : s.fields)
             if (!got && k == key) got = f();
         if (!got) return "no dump field '" + key + "'";
-        if (Compact(*got) != Compact(want)) return "expected " + key + " = " + want + ", got " + *got;
+        if (Compact(*got) != Compact(want) && !SameJson(*got, want))
+            return "expected " + key + " = " + want + ", got " + *got;
         return "";
     } else if (cmd == "screenshot") {
         std::string file = Trim(args);
@@ -205,35 +217,7 @@ std::vector<std::string> ScriptRunner::CommandNames() {
 }
 
 std::string ScriptRunner::Quote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
+    return host::json::Quote(s);
 }
 
 std::string ScriptRunner::Dump() {

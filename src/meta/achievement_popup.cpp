@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/core/scene.h"
+#include "host/json/json_writer.h"
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
 #include "host/ui/controls.h"
@@ -187,16 +188,7 @@ using Marrowick::Scripts::Control::UIHelper::AchievementUIHelper;
 
 namespace {
 std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\')
-            out += '\\', out += c;
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out + "\"";
+    return host::json::Quote(s);
 }
 template <size_t N> std::string Ints(const std::array<int, N>& a) {
     std::string out = "[";

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/core/scene.h"
+#include "host/json/json_writer.h"
 #include "host/ui/canvas.h"
 #include "host/ui/controls.h"
 #include "host/ui/graphic.h"
@@ -32,20 +33,7 @@ void RegisterMapScenes() {
 namespace MapScript {
 namespace {
 std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    return host::json::Quote(s);
 }
 std::string Bool(bool b) {
     return b ? "true" : "false";

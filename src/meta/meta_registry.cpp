@@ -23,6 +23,7 @@
 
 // The internet-time fetcher joins the game manager's object once it exists.
 #if __has_include("meta/world_time_api.h")
+#include "host/json/json_writer.h"
 #include "meta/world_time_api.h"
 #define MASKFALL_HAS_WORLD_TIME_API 1
 #endif
@@ -166,20 +167,7 @@ std::vector<std::string>& ShownKeys() {
 }
 
 std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    return host::json::Quote(s);
 }
 } // namespace
 

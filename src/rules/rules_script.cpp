@@ -5,6 +5,7 @@
 #include "board/game_scene.h"
 #include "board/level.h"
 #include "host/core/scene.h"
+#include "host/json/json_writer.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "meta/player_data.h"
@@ -36,12 +37,7 @@ std::string Bool(bool b) {
 }
 
 std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
+    return host::json::Quote(s);
 }
 
 bool HasStore() {

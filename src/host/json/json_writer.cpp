@@ -64,6 +64,12 @@ template <class T> bool AppendFloating(std::string& out, T v) {
 
 } // namespace
 
+std::string Quote(std::string_view utf8) {
+    std::string out;
+    AppendString(out, utf8);
+    return out;
+}
+
 void AppendString(std::string& out, std::string_view s) {
     out += '"';
     std::size_t i = 0;

@@ -51,6 +51,8 @@ private:
 // control characters as \u00XX, everything outside ASCII as lower-case \uXXXX (a surrogate pair
 // above U+FFFF). Bytes that are not valid UTF-8 are written as \ufffd rather than failing a save.
 void AppendString(std::string& out, std::string_view utf8);
+// The same as a new string: what dumps and reports put between their braces.
+std::string Quote(std::string_view utf8);
 
 // Appends the shortest round-trip form with "." or an exponent ("2.0", "0.1", "1e+20").
 // Returns false (and appends nothing) for NaN and infinities.
