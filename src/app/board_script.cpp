@@ -22,12 +22,15 @@ using namespace Vorlane::Game::Common;
 // The play scene when it is the active scene.
 GameScene* Scene() {
     GameScene* scene = GameScene::instance;
-    if (!scene || !host::SceneManager::GetActiveScene() || host::SceneManager::GetActiveScene()->name() != "GameScene")
+    if (!scene || !host::SceneManager::GetActiveScene() ||
+        host::SceneManager::GetActiveScene()->name() != "GameScene")
         return nullptr;
     return scene;
 }
 
-std::string Bool(bool b) { return b ? "true" : "false"; }
+std::string Bool(bool b) {
+    return b ? "true" : "false";
+}
 
 template <class F> void Field(const std::string& key, F value) {
     app::ScriptRunner::AddDumpField(key, [value]() -> std::string {
@@ -37,15 +40,18 @@ template <class F> void Field(const std::string& key, F value) {
 }
 
 std::string CellName(const TileEntity* entity) {
-    if (const auto* block = dynamic_cast<const Block*>(entity)) return app::ScriptRunner::Quote(NameOf(block->type));
-    if (const auto* booster = dynamic_cast<const Booster*>(entity)) return app::ScriptRunner::Quote(NameOf(booster->type));
+    if (const auto* block = dynamic_cast<const Block*>(entity))
+        return app::ScriptRunner::Quote(NameOf(block->type));
+    if (const auto* booster = dynamic_cast<const Booster*>(entity))
+        return app::ScriptRunner::Quote(NameOf(booster->type));
     return "null";
 }
 
 template <class Map> std::string Counters(const Map& map) {
     std::string out = "{";
     for (const auto& [key, value] : map)
-        out += (out.size() > 1 ? "," : "") + app::ScriptRunner::Quote(NameOf(key)) + ":" + std::to_string(value);
+        out +=
+            (out.size() > 1 ? "," : "") + app::ScriptRunner::Quote(NameOf(key)) + ":" + std::to_string(value);
     return out + "}";
 }
 
@@ -64,6 +70,19 @@ int CellUnderHand(const GameScene& s) {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+// Whether the tutorial's text box stays clear of every mask: its top edge lies below the lowest row.
+bool TutorialBoxClearOfBoard(const GameScene& s) {
+    const TutorialScript* t = s.tutorialScript;
+    if (!t || !t->bubble || !s.mainCamera || s.tilePositions.empty()) return false;
+    const host::Canvas* canvas = t->gameObject()->GetComponentInParent<host::Canvas>();
+    if (!canvas) return false;
+    const host::RectTransform* box = host::Rt(t->bubble.get());
+    const float boxTop = box->anchoredPosition.y + box->rect().height * (1 - box->pivot.y);
+    const host::Vector3 lowest{s.tilePositions.back().x, s.tilePositions.back().y - s.blockHeight / 2, 0};
+    const float boardBottom = canvas->ScreenToCanvas(s.mainCamera->WorldToScreenPoint(lowest).xy()).y;
+    return boxTop <= boardBottom;
 }
 
 std::string Play(const std::string& args) {
@@ -118,12 +137,14 @@ void RegisterBoard() {
     Field("height", [](GameScene& s) { return std::to_string(s.height()); });
     Field("cells", [](GameScene& s) {
         std::string out = "[";
-        for (size_t i = 0; i < s.tileEntities.size(); ++i) out += (i ? "," : "") + CellName(s.tileEntities[i]);
+        for (size_t i = 0; i < s.tileEntities.size(); ++i)
+            out += (i ? "," : "") + CellName(s.tileEntities[i]);
         return out + "]";
     });
     Field("ice", [](GameScene& s) {
         std::string out = "[";
-        for (size_t i = 0; i < s.blockers.size(); ++i) out += (i ? "," : "") + Bool(s.blockers[i] != nullptr);
+        for (size_t i = 0; i < s.blockers.size(); ++i)
+            out += (i ? "," : "") + Bool(s.blockers[i] != nullptr);
         return out + "]";
     });
     Field("collectedBlocks", [](GameScene& s) { return Counters(s.gameState.collectedBlocks); });
@@ -144,7 +165,8 @@ void RegisterBoard() {
         if (!s.tutorialScript || !s.tutorialScript->shown()) return "null";
         const host::Text* text = s.tutorialScript->tutorialText;
         return "{\"text\":" + app::ScriptRunner::Quote(text ? text->text : "") +
-               ",\"cell\":" + std::to_string(CellUnderHand(s)) + "}";
+               ",\"cell\":" + std::to_string(CellUnderHand(s)) +
+               ",\"clearOfBoard\":" + Bool(TutorialBoxClearOfBoard(s)) + "}";
     });
     Field("goalsComplete", [](GameScene& s) {
         for (const auto& goal : s.level.goals)

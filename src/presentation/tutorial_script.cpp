@@ -1,5 +1,6 @@
 #include "presentation/tutorial_script.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/core/time.h"
@@ -30,6 +31,8 @@ constexpr float kTapPeriod = 1.2f;
 constexpr float kTopClearance = 312;
 constexpr float kBottomClearance = 322;
 constexpr Vector2 kBubbleSize{1000, 270};
+constexpr float kBoardGap = 10;  // between the board's frame and the box
+constexpr float kMinBottom = 20; // the box never leaves the screen
 constexpr float kPopSeconds = 0.35f;
 
 CanvasGroup* GroupOf(GameObject* obj) {
@@ -67,8 +70,16 @@ void TutorialScript::PlaceIndicator() {
     const Vector2 point = canvas->ScreenToCanvas(screen);
     Rt(clickIndicator.get())->anchoredPosition = point;
     if (!bubble) return;
-    // The box goes to the half of the screen the hand is not in, so it never hides the mask.
     auto* rt = Rt(bubble.get());
+    if (boardBottomWorldY) {
+        // Under the board, over the booster row if it must: the first lesson shows the whole board.
+        const Vector3 edge{worldPosition_.x, *boardBottomWorldY, worldPosition_.z};
+        const float boardBottom = canvas->ScreenToCanvas(camera->WorldToScreenPoint(edge).xy()).y;
+        const float top = std::min(boardBottom - kBoardGap, kBottomClearance + kBubbleSize.y);
+        rt->Place({0.5f, 0}, {0, std::max(kMinBottom, top - kBubbleSize.y)}, kBubbleSize, {0.5f, 0});
+        return;
+    }
+    // The box goes to the half of the screen the hand is not in, so it never hides the mask.
     const bool handHigh = point.y > canvas->size().y * 0.5f;
     if (handHigh)
         rt->Place({0.5f, 0}, {0, kBottomClearance}, kBubbleSize, {0.5f, 0});

@@ -1,6 +1,8 @@
 #pragma once
+
 #include "host/core/math.h"
 #include "host/core/object.h"
+#include <optional>
 
 namespace host {
 class CanvasGroup;
@@ -15,9 +17,11 @@ public:
     host::Text* tutorialText = nullptr;
     host::Ref<host::GameObject> clickIndicator; // placed in screen pixels over the chosen mask
 
-    // The box that holds the text; it moves to the half of the screen away from the hand.
+    // The box that holds the text: just below the board when the scene has told where the board
+    // ends (so no mask is hidden), else on the half of the screen away from the hand.
     host::Ref<host::GameObject> bubble;
-    host::Ref<host::GameObject> tapRing; // the ripple under the fingertip
+    std::optional<float> boardBottomWorldY; // the lower edge of the board's frame
+    host::Ref<host::GameObject> tapRing;    // the ripple under the fingertip
 
     // The instruction of levels 1 to 3; null for every other level.
     static const char* InstructionFor(int level);

@@ -451,7 +451,14 @@ void GameScene::UpdateScoreHud() {
 }
 
 void GameScene::ShowTutorialIndicator(Vector3 worldPosition, int levelId) {
-    if (tutorialScript) tutorialScript->SetIndicatorPosition(worldPosition, levelId);
+    if (!tutorialScript) return;
+    if (!tilePositions.empty()) {
+        // The frame reaches a little beyond the last row's cells.
+        constexpr float kFrameMargin = 0.2f;
+        tutorialScript->boardBottomWorldY =
+            tilePositions.back().y - (blockHeight + verticalSpacing) / 2 - kFrameMargin;
+    }
+    tutorialScript->SetIndicatorPosition(worldPosition, levelId);
 }
 
 void GameScene::HideTutorial() {
