@@ -208,6 +208,8 @@ public:
     void OpenLosePopup();
     // A new attempt at the same level (no life is spent).
     void RestartGame();
+    // A replay button: restarts when a life is left (true), otherwise opens the lives shop (false).
+    bool ReplayOrOfferLives();
     // Opens the in-game settings, or closes the top popup when one is open.
     void OnSettingsButtonPressed();
     // The in-game booster buttons: shown for the kinds the level allows, with the stock.

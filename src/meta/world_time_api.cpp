@@ -99,7 +99,7 @@ void WorldTimeAPI::OnReply(const InternetTimeReply& reply) {
         host::Log::Error("Error: the time server's date '" + reply.dateHeader + "' could not be read");
         return;
     }
-    SetFetchedTime(host::LocalDateTimeFromUtc(*utc));
+    SetFetchedTime(host::DateTime::LocalFromUtc(*utc));
 }
 
 void WorldTimeAPI::SetFetchedTime(const host::DateTime& localTime) {

@@ -10,7 +10,6 @@
 #include "host/ui/graphic.h"
 #include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
-#include "meta/player_data.h"
 #include "presentation/animated_button.h"
 #include "presentation/transition.h"
 #include "presentation/ui_kit.h"
@@ -51,13 +50,7 @@ void EndGamePopup::SetGoals(GameObject* hudGoalGroup) {
 
 void EndGamePopup::OnReplayButtonPressed() {
     auto* game = dynamic_cast<Scenes::GameScene*>(parentScene.get());
-    if (!game) return;
-    if (PlayerData::GetInt("num_lives", 0) >= 1) {
-        game->RestartGame();
-        Close();
-    } else {
-        game->OpenPopup<Vorlane::Core::Popup>("Popups/BuyLivesPopup");
-    }
+    if (game && game->ReplayOrOfferLives()) Close();
 }
 
 void EndGamePopup::OnContinueButtonPressed() {

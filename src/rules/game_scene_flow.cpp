@@ -398,6 +398,15 @@ void GameScene::OpenLosePopup() {
     });
 }
 
+bool GameScene::ReplayOrOfferLives() {
+    if (PlayerData::GetInt("num_lives", 0) >= 1) {
+        RestartGame();
+        return true;
+    }
+    OpenPopup<Vorlane::Core::Popup>("Popups/BuyLivesPopup");
+    return false;
+}
+
 void GameScene::RestartGame() {
     flow::RaiseResetAchievementsTemp();
     Log::Info("Restarting game");

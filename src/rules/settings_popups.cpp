@@ -64,13 +64,7 @@ void InGameSettingsPopup::OnMusicButtonPressed() {
 
 void InGameSettingsPopup::OnReplayButtonPressed() {
     auto* game = dynamic_cast<Scenes::GameScene*>(parentScene.get());
-    if (!game) return;
-    if (PlayerData::GetInt("num_lives", 0) >= 1) {
-        game->RestartGame();
-        Close();
-    } else {
-        game->OpenPopup<Vorlane::Core::Popup>("Popups/BuyLivesPopup");
-    }
+    if (game && game->ReplayOrOfferLives()) Close();
 }
 
 void InGameSettingsPopup::OnExitButtonPressed() {

@@ -45,9 +45,9 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 
 struct ClockState {
     bool isVirtual = false;
-    int64_t virtualStart = 0;    // epoch seconds of the virtual start
-    double virtualOffset = 0;    // extra seconds added by AdvanceVirtual
-    double unscaledAtStart = 0;  // Time::unscaledTime() when the virtual clock started
+    int64_t virtualStart = 0;   // epoch seconds of the virtual start
+    double virtualOffset = 0;   // extra seconds added by AdvanceVirtual
+    double unscaledAtStart = 0; // Time::unscaledTime() when the virtual clock started
 };
 ClockState& CState() {
     static ClockState s;
@@ -76,8 +76,8 @@ std::string DateTime::ToIso() const {
 }
 
 int64_t DateTime::ToEpochSeconds() const {
-    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
-           minute * 60 + second;
+    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+           hour * 3600 + minute * 60 + second;
 }
 
 DateTime DateTime::FromEpochSeconds(int64_t s) {
@@ -101,17 +101,21 @@ DateTime Clock::Now() {
         double elapsed = Time::unscaledTime() - s.unscaledAtStart + s.virtualOffset;
         return DateTime::FromEpochSeconds(s.virtualStart + static_cast<int64_t>(elapsed + 1e-9));
     }
-    std::time_t now = std::time(nullptr);
+    return DateTime::LocalFromUtc(static_cast<int64_t>(std::time(nullptr)));
+}
+
+DateTime DateTime::LocalFromUtc(int64_t utcSeconds) {
+    const std::time_t t = static_cast<std::time_t>(utcSeconds);
     std::tm local{};
-    localtime_r(&now, &local);
-    DateTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.hour = local.tm_hour;
-    t.minute = local.tm_min;
-    t.second = local.tm_sec;
-    return t;
+    localtime_r(&t, &local);
+    DateTime d;
+    d.year = local.tm_year + 1900;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.hour = local.tm_hour;
+    d.minute = local.tm_min;
+    d.second = local.tm_sec;
+    return d;
 }
 
 void Clock::UseVirtual(const DateTime& start) {
@@ -122,8 +126,14 @@ void Clock::UseVirtual(const DateTime& start) {
     s.unscaledAtStart = Time::unscaledTime();
 }
 
-void Clock::UseSystem() { CState().isVirtual = false; }
-bool Clock::IsVirtual() { return CState().isVirtual; }
-void Clock::AdvanceVirtual(double seconds) { CState().virtualOffset += seconds; }
+void Clock::UseSystem() {
+    CState().isVirtual = false;
+}
+bool Clock::IsVirtual() {
+    return CState().isVirtual;
+}
+void Clock::AdvanceVirtual(double seconds) {
+    CState().virtualOffset += seconds;
+}
 
 } // namespace host

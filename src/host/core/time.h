@@ -36,9 +36,11 @@ struct DateTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 
     static std::optional<DateTime> Parse(const std::string& text); // "YYYY-MM-DDTHH:MM:SS" (or a space)
-    std::string ToIso() const;                                      // "YYYY-MM-DDTHH:MM:SS"
-    int64_t ToEpochSeconds() const;                                 // as if UTC: a monotonic local count
+    std::string ToIso() const;                                     // "YYYY-MM-DDTHH:MM:SS"
+    int64_t ToEpochSeconds() const;                                // as if UTC: a monotonic local count
     static DateTime FromEpochSeconds(int64_t seconds);
+    // The machine's local wall-clock time at a real UTC instant (seconds since the Unix epoch).
+    static DateTime LocalFromUtc(int64_t utcSeconds);
     DateTime AddSeconds(double seconds) const;
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };

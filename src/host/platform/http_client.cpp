@@ -168,18 +168,4 @@ std::optional<int64_t> ParseHttpDate(const std::string& text) {
     return static_cast<int64_t>(t);
 }
 
-DateTime LocalDateTimeFromUtc(int64_t utcSeconds) {
-    const std::time_t t = static_cast<std::time_t>(utcSeconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    DateTime d;
-    d.year = local.tm_year + 1900;
-    d.month = local.tm_mon + 1;
-    d.day = local.tm_mday;
-    d.hour = local.tm_hour;
-    d.minute = local.tm_min;
-    d.second = local.tm_sec;
-    return d;
-}
-
 } // namespace host

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/time.h"
-
 namespace host {
 
 // What an HTTP request ended with.
@@ -56,8 +54,5 @@ private:
 // Reads an HTTP date ("Tue, 03 Mar 2026 10:15:00 GMT", and the older forms HTTP allows) as seconds
 // since 1970-01-01 UTC; nullopt when the text is no date.
 std::optional<int64_t> ParseHttpDate(const std::string& text);
-
-// The device's local date-time of a moment given in seconds since 1970-01-01 UTC.
-DateTime LocalDateTimeFromUtc(int64_t utcSeconds);
 
 } // namespace host

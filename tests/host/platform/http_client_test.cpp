@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/core/time.h"
 #include "host/platform/http_client.h"
 #include "support/local_http_server.h"
 
@@ -240,7 +241,7 @@ TEST(HttpDate, ConvertsToTheDevicesLocalTime) {
     const std::string saved = old ? old : "";
     ::setenv("TZ", "EST5", 1);
     ::tzset();
-    const host::DateTime local = host::LocalDateTimeFromUtc(1772532900);
+    const host::DateTime local = host::DateTime::LocalFromUtc(1772532900);
     if (old)
         ::setenv("TZ", saved.c_str(), 1);
     else
