@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "board/board_registry.h"
+#include "rules/game_scene_flow.h"
 #include "board/game_scene.h"
 #include "board/tile_entity.h"
 #include "host/core/log.h"

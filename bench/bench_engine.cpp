@@ -10,7 +10,7 @@
 #include "host/render/sprite_renderer.h"
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
-#include "presentation/ui_kit.h"
+#include "framework/ui_kit.h"
 
 using namespace host;
 

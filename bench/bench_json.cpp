@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "board/file_utils.h"
-#include "board/level.h"
+#include "core/file_utils.h"
+#include "core/level.h"
 #include "host/json/json_serializer.h"
 #include "host/json/ordered_map.h"
-#include "rules/game_configuration.h"
+#include "core/game_configuration.h"
 
 namespace {
 

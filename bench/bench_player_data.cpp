@@ -18,8 +18,8 @@
 #include "host/core/object.h"
 #include "host/core/scene.h"
 #include "host/platform/application.h"
-#include "meta/player_data.h"
-#include "meta/save_game_manager.h"
+#include "core/player_data.h"
+#include "core/save_game_manager.h"
 
 namespace {
 

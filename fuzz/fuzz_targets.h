@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "board/level.h"
+#include "core/level.h"
 #include "host/json/json_serializer.h"
-#include "meta/game_data.h"
-#include "rules/game_configuration.h"
+#include "core/game_data.h"
+#include "core/game_configuration.h"
 
 namespace maskfall::fuzz {
 

@@ -8,9 +8,8 @@
 #include <unistd.h>
 
 #include "app/command_line.h"
-#include "app/demo_scenes.h"
 #include "app/script_runner.h"
-#include "board/board_registry.h"
+#include "app/board_script.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
@@ -20,10 +19,10 @@
 #include "host/resources/resources.h"
 #include "meta/map_registry.h"
 #include "meta/meta_registry.h"
-#include "meta/world_time_api.h"
+#include "core/world_time_api.h"
 #include "rules/rules_registry.h"
-#include "presentation/comic_registry.h"
-#include "presentation/popup_manager.h"
+#include "meta/comic_registry.h"
+#include "framework/popup_manager.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -61,7 +60,6 @@ void Relaunch() {
 } // namespace
 
 void RegisterGame() {
-    RegisterDemoScenes();
     RegisterMeta();
     RegisterBoard();
     RegisterRules();
@@ -127,7 +125,7 @@ int RunMaskfall(int argc, char** argv) {
     if (!headless) WorldTimeAPI::source = WorldTimeAPI::HttpsSource();
     PopupManager::logPanelEnabled = cl.logPanel;
     CreatePersistentObjects(); // until the home scene creates them
-    host::SceneManager::LoadScene(host::SceneManager::IsRegistered("HomeScene") ? "HomeScene" : "DemoScene");
+    host::SceneManager::LoadScene("HomeScene");
 
     int status = 0;
     if (!cl.script.empty()) {

@@ -3,7 +3,9 @@
 #include <sstream>
 
 #include "app/script_runner.h"
-#include "board/board_registry.h"
+#include "host/inspect/inspector.h"
+#include "app/board_script.h"
+#include "rules/game_scene_flow.h"
 #include "board/boosters.h"
 #include "board/game_scene.h"
 #include "board/tile_entity.h"
@@ -12,8 +14,8 @@
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "presentation/transition.h"
-#include "presentation/tutorial_script.h"
+#include "framework/transition.h"
+#include "rules/tutorial_script.h"
 
 namespace {
 using Vorlane::Game::Scenes::GameScene;
@@ -33,7 +35,7 @@ std::string Bool(bool b) {
 }
 
 template <class F> void Field(const std::string& key, F value) {
-    app::ScriptRunner::AddDumpField(key, [value]() -> std::string {
+    host::Inspector::AddDumpField(key, [value]() -> std::string {
         GameScene* scene = Scene();
         return scene ? value(*scene) : std::string();
     });
@@ -123,8 +125,8 @@ std::string Tap(const std::string& args) {
 
 void RegisterBoard() {
     Vorlane::Game::Scenes::RegisterGameScene();
-    app::ScriptRunner::AddCommand("play", Play);
-    app::ScriptRunner::AddCommand("tap", Tap);
+    host::Inspector::AddCommand("play", Play);
+    host::Inspector::AddCommand("tap", Tap);
     Field("level", [](GameScene& s) { return std::to_string(s.level.id); });
     Field("limitType", [](GameScene& s) { return app::ScriptRunner::Quote(NameOf(s.level.limitType)); });
     Field("currentLimit", [](GameScene& s) { return std::to_string(s.currentLimit); });

@@ -13,20 +13,19 @@
 #include "host/core/time.h"
 #include "host/engine.h"
 #include "host/input/input.h"
+#include "host/inspect/inspector.h"
 #include "host/json/json_reader.h"
 #include "host/json/json_writer.h"
 #include "host/platform/application.h"
 #include "host/render/renderer.h"
 #include "host/ui/canvas.h"
 #include "host/ui/event_system.h"
-#include "presentation/base_scene.h"
-#include "presentation/transition.h"
+#include "framework/base_scene.h"
+#include "framework/transition.h"
 
 namespace app {
 namespace {
 struct RunnerState {
-    std::vector<std::pair<std::string, ScriptRunner::DumpField>> fields;
-    std::map<std::string, ScriptRunner::Command> commands;
     std::vector<std::string> log;
     int logListener = 0;
     std::string lastDump;
@@ -122,7 +121,6 @@ host::GameObject* FindButton(const std::string& path) {
 }
 
 std::string RunLine(const std::string& cmd, const std::string& args) {
-    auto& s = RS();
     std::istringstream in(args);
     if (cmd == "frames") {
         long n = -1;
@@ -169,7 +167,7 @@ std::string RunLine(const std::string& cmd, const std::string& args) {
         want = Trim(want);
         if (key.empty() || want.empty()) return "expect needs KEY VALUE";
         std::optional<std::string> got = BuiltinField(key);
-        for (auto& [k, f] : s.fields)
+        for (auto& [k, f] : host::Inspector::DumpFields())
             if (!got && k == key) got = f();
         if (!got) return "no dump field '" + key + "'";
         if (Compact(*got) != Compact(want) && !SameJson(*got, want))
@@ -186,35 +184,14 @@ std::string RunLine(const std::string& cmd, const std::string& args) {
         host::Clock::AdvanceVirtual(sec);
         host::Engine::SimulateBackground(false);
         ScriptRunner::RunFrames(1);
-    } else if (auto it = s.commands.find(cmd); it != s.commands.end()) {
-        return it->second(args);
+    } else if (const auto* command = host::Inspector::FindCommand(cmd)) {
+        return (*command)(args);
     } else {
         return "unknown command '" + cmd + "'";
     }
     return "";
 }
 } // namespace
-
-void ScriptRunner::AddDumpField(const std::string& key, DumpField field) {
-    auto& f = RS().fields;
-    for (auto& [k, v] : f)
-        if (k == key) {
-            v = std::move(field);
-            return;
-        }
-    f.emplace_back(key, std::move(field));
-}
-
-void ScriptRunner::AddCommand(const std::string& name, Command command) {
-    RS().commands[name] = std::move(command);
-}
-
-std::vector<std::string> ScriptRunner::CommandNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : RS().commands)
-        names.push_back(entry.first);
-    return names;
-}
 
 std::string ScriptRunner::Quote(const std::string& s) {
     return host::json::Quote(s);
@@ -230,7 +207,7 @@ std::string ScriptRunner::Dump() {
     };
     for (const char* k : {"frame", "time", "scene"})
         add(k, *BuiltinField(k));
-    for (auto& [k, f] : s.fields)
+    for (auto& [k, f] : host::Inspector::DumpFields())
         add(k, f());
     std::string log = "[";
     for (size_t i = 0; i < s.log.size(); ++i) {
@@ -266,7 +243,7 @@ int ScriptRunner::Run(const std::string& path) {
     s.logListener =
         host::Log::AddListener([](host::LogLevel, const std::string& line) { RS().log.push_back(line); });
     // The popup class names of the open popups, bottom to top, in every scene object's stack.
-    AddDumpField("popups", [] {
+    host::Inspector::AddDumpField("popups", [] {
         std::string out = "[";
         bool first = true;
         host::SceneManager::ForEachObject([&](host::GameObject* o) {
@@ -281,7 +258,7 @@ int ScriptRunner::Run(const std::string& path) {
         return out + "]";
     });
     // The width/height blend of the screen's main canvas.
-    AddDumpField("canvasMatch", [] {
+    host::Inspector::AddDumpField("canvasMatch", [] {
         const host::GameObject* canvas = host::GameObject::Find("Canvas");
         const auto* scaler = canvas ? canvas->GetComponent<host::CanvasScaler>() : nullptr;
         if (!scaler) return std::string();

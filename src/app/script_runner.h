@@ -7,18 +7,9 @@
 namespace app {
 
 // Drives the real game headless from a script (see --help). Subsystems add fields to `dump` and
-// commands of their own through the registries below.
+// commands of their own through host::Inspector.
 class ScriptRunner {
 public:
-    // A field of the dump: the value as JSON text, or empty to leave the field out.
-    using DumpField = std::function<std::string()>;
-    static void AddDumpField(const std::string& key, DumpField field);
-    // A command: gets the rest of the line; returns an error text, or "" on success.
-    using Command = std::function<std::string(const std::string& args)>;
-    static void AddCommand(const std::string& name, Command command);
-    // The names of the added commands (the built-in ones are not listed), in alphabetical order.
-    static std::vector<std::string> CommandNames();
-
     // Runs the whole file; returns the process exit status (0, or 2 on a failed line).
     static int Run(const std::string& path);
     // The dump as one line of JSON.

@@ -6,7 +6,7 @@
 #include "host/core/time.h"
 #include "host/render/camera.h"
 #include "host/render/renderer.h"
-#include "presentation/object_pool.h"
+#include "framework/object_pool.h"
 #include "board/tile_entity.h"
 
 namespace Vorlane::Game::Common {

@@ -1,12 +1,15 @@
 #pragma once
+#include <functional>
 
-// Registers the play scene, the board's templates and popups, and the board's script commands and
-// dump fields ("play N", "tap C R", "cells", ...). Called once from app::RegisterGame(); defined
-// beside the script runner (app/board_script.cpp).
-void RegisterBoard();
+namespace host {
+class GameObject;
+}
 
 namespace Vorlane::Game::Scenes {
-// The scene "GameScene", the board's pool templates and the board's popups, without the script
-// commands (tests call this directly).
-void RegisterGameScene();
+class GameScene;
+
+// Registers the board's templates and popups and the scene "GameScene": its builder makes the
+// camera, the backdrop, the pools and the canvas, and `addScene` adds the scene component (the
+// play scene with its level flow) to the scene object.
+void RegisterBoardScene(std::function<GameScene*(host::GameObject*)> addScene);
 } // namespace Vorlane::Game::Scenes

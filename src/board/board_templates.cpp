@@ -13,7 +13,7 @@
 #include "host/render/animator.h"
 #include "host/render/particles.h"
 #include "host/resources/resources.h"
-#include "presentation/object_pool.h"
+#include "framework/object_pool.h"
 
 namespace Vorlane::Game::Common {
 using namespace host;

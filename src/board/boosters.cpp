@@ -8,7 +8,7 @@
 #include "board/game_pools.h"
 #include "board/game_scene.h"
 #include "host/core/random.h"
-#include "presentation/object_pool.h"
+#include "framework/object_pool.h"
 
 namespace Vorlane::Game::Common {
 using namespace host;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "board/level.h"
+#include "core/level.h"
 #include "host/core/object.h"
-#include "presentation/object_pool.h"
+#include "framework/object_pool.h"
 
 namespace Vorlane::Game::Common {
 

@@ -5,7 +5,7 @@
 
 #include "board/board_fx.h"
 #include "board/boosters.h"
-#include "board/file_utils.h"
+#include "core/file_utils.h"
 #include "board/game_pools.h"
 #include "board/tile_entity.h"
 #include "host/audio/audio.h"
@@ -15,7 +15,7 @@
 #include "host/json/json_serializer.h"
 #include "host/render/animator.h"
 #include "host/render/renderer.h"
-#include "rules/puzzle_match_manager.h"
+#include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "board/level.h"
+#include "core/level.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
 #include "host/render/camera.h"
 #include "host/render/texture.h"
 #include "host/routine/routine.h"
-#include "presentation/base_scene.h"
-#include "presentation/object_pool.h"
-#include "rules/game_configuration.h"
-#include "rules/game_state.h"
+#include "framework/base_scene.h"
+#include "framework/object_pool.h"
+#include "core/game_configuration.h"
+#include "core/game_state.h"
 
 namespace host {
 class AudioClip;
@@ -45,9 +45,9 @@ namespace Vorlane::Game::Scenes {
 // The play scene: one level's board plus the level flow around it.
 //
 // The board (building, taps, gravity, boosters, hints, regeneration) lives in src/board/. The level
-// flow (limits, end check, win/lose, continue, HUD) plugs in through the member functions in the
-// "level flow" sections below, whose bodies are in rules/game_scene_flow.cpp. Board code only ever
-// calls the flow through those functions.
+// flow (limits, end check, win/lose, continue, HUD, in-game boosters) is the rules layer's
+// GameSceneFlow (rules/game_scene_flow.h), which implements the pure virtual plug points below; the
+// board calls the flow only through them.
 class GameScene : public Vorlane::Core::BaseScene {
 public:
     // The live play scene, or null (set in Awake, cleared in OnDestroy).
@@ -160,37 +160,36 @@ public:
     // The fixed tutorial cell of levels 1 to 3, or -1.
     static int TutorialCellIndex(int levelId);
 
-    // ---- level flow plug points ------------------------------------------------------------------------
-    // Bodies: rules/game_scene_flow.cpp.
+    // ---- level flow plug points (GameSceneFlow) ---------------------------------------------------
     //
     // Scene build time, inside the scene builder: the HUD, booster buttons and tutorial overlay go
     // under `canvas` here.
-    void BuildFlowObjects(host::GameObject* canvas);
+    virtual void BuildFlowObjects(host::GameObject* canvas) = 0;
     // Scene start after the board exists: level text, in-game booster buttons, music.
-    void StartFlow();
+    virtual void StartFlow() = 0;
     // ResetLevelData, flow steps: empty limit text, score text 0, progress bar Fill(score1..3).
-    void ResetHud();
+    virtual void ResetHud() = 0;
     // ResetLevelData step 10: opens "Popups/LevelGoalsPopup", which calls StartGame 2.4 s later.
-    void OpenLevelGoalsPopup();
-    void StartGame();
-    void PerformMove(bool updateLimits);
-    void ApplyPenalty();
-    void CheckEndGame();
-    void UpdateLimitText();
-    void UpdateScoreHud(); // after gameState.score changed: score text and progress bar
-    void PauseGameTimer();
-    void UnpauseGameTimer();
+    virtual void OpenLevelGoalsPopup() = 0;
+    virtual void StartGame() = 0;
+    virtual void PerformMove(bool updateLimits) = 0;
+    virtual void ApplyPenalty() = 0;
+    virtual void CheckEndGame() = 0;
+    virtual void UpdateLimitText() = 0;
+    virtual void UpdateScoreHud() = 0; // after gameState.score changed: score text and progress bar
+    virtual void PauseGameTimer() = 0;
+    virtual void UnpauseGameTimer() = 0;
     // Booster mode (a bought booster waits to be placed): called every frame of the input step
-    // while boosterMode is set, instead of the tap handling (body: rules/ingame_boosters.cpp).
-    void HandleBoosterModeInput();
+    // while boosterMode is set, instead of the tap handling.
+    virtual void HandleBoosterModeInput() = 0;
     // Tutorial overlay (TutorialScript.SetIndicatorPosition / HideTutorial).
-    void ShowTutorialIndicator(host::Vector3 worldPosition, int levelId);
-    void HideTutorial();
+    virtual void ShowTutorialIndicator(host::Vector3 worldPosition, int levelId) = 0;
+    virtual void HideTutorial() = 0;
     // Sound effects by name ("CubePress", "Bomb", ...) and the achievement hub's block counter.
-    void PlaySound(const std::string& name);
-    void RaiseIncrementBlockCount(int blockType);
+    virtual void PlaySound(const std::string& name) = 0;
+    virtual void RaiseIncrementBlockCount(int blockType) = 0;
 
-    // ---- level flow (src/rules/game_scene_flow.cpp) -------------------------------------------------
+    // ---- level flow (GameSceneFlow) -------------------------------------------------------------------
     static constexpr float endGamePopupDelay = 0.75f;
     UI::GameUi* gameUi = nullptr;
     std::string goalTemplate = "Templates/GoalUiElement";
@@ -203,19 +202,19 @@ public:
     UI::BuyBoosterButton* buyBooster4Button = nullptr;
 
     // A paid continue: the limit becomes the configured extra moves or seconds.
-    void Continue();
+    virtual void Continue() = 0;
     // Giving up: one life, then the lose popup.
-    void OpenLosePopup();
+    virtual void OpenLosePopup() = 0;
     // A new attempt at the same level (no life is spent).
-    void RestartGame();
+    virtual void RestartGame() = 0;
     // A replay button: restarts when a life is left (true), otherwise opens the lives shop (false).
-    bool ReplayOrOfferLives();
+    virtual bool ReplayOrOfferLives() = 0;
     // Opens the in-game settings, or closes the top popup when one is open.
-    void OnSettingsButtonPressed();
+    virtual void OnSettingsButtonPressed() = 0;
     // The in-game booster buttons: shown for the kinds the level allows, with the stock.
-    void SetPurchasableBoostersData();
+    virtual void SetPurchasableBoostersData() = 0;
 
-    // ---- in-game boosters (src/rules/ingame_boosters.cpp) ----------------------------------------
+    // ---- in-game boosters (GameSceneFlow, rules/ingame_boosters.cpp) --------------------------------
     // A bought booster is placed on a tapped mask while `boosterMode` is set; the overlay dims
     // everything but the board meanwhile and the clock stands still.
     host::Ref<host::GameObject> ingameBoosterPanel; // the dimming overlay
@@ -227,25 +226,25 @@ public:
     std::uint64_t ingameBoosterBgTweenId = 0; // the running fade-in
     std::uint64_t ingameBoosterFadeOutTweenId = 0;
 
-    void BuildInGameBoosterOverlay(host::GameObject* canvas);
-    void OnBooster1ButtonPressed();
-    void OnBooster2ButtonPressed();
-    void OnBooster3ButtonPressed();
-    void OnBooster4ButtonPressed();
+    virtual void BuildInGameBoosterOverlay(host::GameObject* canvas) = 0;
+    virtual void OnBooster1ButtonPressed() = 0;
+    virtual void OnBooster2ButtonPressed() = 0;
+    virtual void OnBooster3ButtonPressed() = 0;
+    virtual void OnBooster4ButtonPressed() = 0;
     // Uses the stock of the button's kind (booster mode), or opens the booster shop for it.
-    void OnBoosterButtonPressed(UI::BuyBoosterButton* button);
-    void EnableBoosterMode(UI::BuyBoosterButton* button);
+    virtual void OnBoosterButtonPressed(UI::BuyBoosterButton* button) = 0;
+    virtual void EnableBoosterMode(UI::BuyBoosterButton* button) = 0;
     // Leaves booster mode without placing anything.
-    void DisableBoosterMode();
-    void FadeInInGameBoosterOverlay();
-    void FadeOutInGameBoosterOverlay();
+    virtual void DisableBoosterMode() = 0;
+    virtual void FadeInInGameBoosterOverlay() = 0;
+    virtual void FadeOutInGameBoosterOverlay() = 0;
     // The board's outline with its frame, in world units.
-    host::Rect BoardWorldRect() const;
-    host::Routine Countdown();
-    host::Routine AnimateLimitDown(int penalty);
-    host::Routine AwardBoosters();
-    void OpenWinPopup();
-    bool countdownRunning() const;
+    virtual host::Rect BoardWorldRect() const = 0;
+    virtual host::Routine Countdown() = 0;
+    virtual host::Routine AnimateLimitDown(int penalty) = 0;
+    virtual host::Routine AwardBoosters() = 0;
+    virtual void OpenWinPopup() = 0;
+    virtual bool countdownRunning() const = 0;
     // Counts the attempts (every ResetLevelData): a delayed step of an abandoned attempt sees the
     // number change and stops instead of acting on the new one.
     int attemptSerial = 0;
@@ -269,12 +268,11 @@ private:
     host::SpriteRenderer* backdrop_ = nullptr;
     host::Vector3 cameraHome_{};
     host::RoutineHandle shakeRoutine_;
+
+protected:
+    // The scene object's own player: effects play here when no sound manager runs (tests).
     host::AudioSource* sfx_ = nullptr;
 };
-
-// Level-flow plug point: registers the flow's popup templates ("Popups/LevelGoalsPopup", ...).
-// Body in rules/game_scene_flow.cpp.
-void RegisterFlowTemplates();
 
 // The level the next GameScene plays: PuzzleMatchManager.lastSelectedLevel once the game manager
 // exists, until then a value kept here.

@@ -5,18 +5,20 @@
 #include "board/game_scene.h"
 #include "board/regen_level_popup.h"
 #include "board/score_text.h"
+#include <functional>
+
 #include "host/audio/audio.h"
 #include "host/core/scene.h"
 #include "host/render/camera.h"
 #include "host/render/sprite_renderer.h"
 #include "host/resources/resources.h"
-#include "presentation/ui_kit.h"
+#include "framework/ui_kit.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
 
 namespace {
-void BuildGameScene() {
+void BuildGameScene(const std::function<GameScene*(GameObject*)>& addScene) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform.localPosition = {0, 0, -10};
@@ -47,7 +49,7 @@ void BuildGameScene() {
 
     GameObject* sceneObj = GameObject::Create("GameScene");
     sceneObj->AddComponent<AudioSource>();
-    auto* scene = sceneObj->AddComponent<GameScene>();
+    GameScene* scene = addScene(sceneObj);
     scene->canvas = Ref<GameObject>(canvas);
     scene->gamePools = pools;
     scene->scoreTextPool = textPool;
@@ -59,12 +61,11 @@ void BuildGameScene() {
 }
 } // namespace
 
-void RegisterGameScene() {
+void RegisterBoardScene(std::function<GameScene*(GameObject*)> addScene) {
     Common::RegisterBoardTemplates();
     Vorlane::Game::UI::ScoreText::RegisterTemplate();
     Vorlane::Game::Popups::RegenLevelPopup::RegisterTemplate();
-    RegisterFlowTemplates();
-    SceneManager::Register("GameScene", BuildGameScene);
+    SceneManager::Register("GameScene", [addScene = std::move(addScene)] { BuildGameScene(addScene); });
 }
 
 } // namespace Vorlane::Game::Scenes

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level.h"
+#include "core/level.h"
 
 namespace Vorlane::Game::Common {
 

@@ -2,7 +2,7 @@
 
 #include "host/resources/resources.h"
 #include "host/ui/rect_transform.h"
-#include "presentation/ui_kit.h"
+#include "framework/ui_kit.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;

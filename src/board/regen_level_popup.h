@@ -2,7 +2,7 @@
 
 #include "host/routine/routine.h"
 #include "host/ui/graphic.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 namespace Vorlane::Game::Popups {
 

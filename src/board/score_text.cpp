@@ -2,8 +2,8 @@
 
 #include "host/core/time.h"
 #include "host/resources/resources.h"
-#include "presentation/object_pool.h"
-#include "presentation/ui_kit.h"
+#include "framework/object_pool.h"
+#include "framework/ui_kit.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "board/level.h"
+#include "core/level.h"
 #include "host/core/object.h"
 #include "host/render/particles.h"
 #include "host/render/sprite_renderer.h"

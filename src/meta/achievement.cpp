@@ -5,9 +5,9 @@
 #include "host/core/log.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "meta/achievement_listener.h"
+#include "core/achievement_listener.h"
 #include "meta/achievement_ui_helper.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 
 namespace Marrowick::Scripts {
 

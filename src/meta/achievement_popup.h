@@ -2,7 +2,7 @@
 #include <string>
 
 #include "host/core/object.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 namespace host {
 class Image;

@@ -6,13 +6,13 @@
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "meta/achievement_listener.h"
-#include "meta/player_data.h"
-#include "presentation/animated_button.h"
-#include "presentation/ui_kit.h"
-#include "rules/coins_system.h"
+#include "core/achievement_listener.h"
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/ui_kit.h"
+#include "core/coins_system.h"
 #include "rules/flow_services.h"
-#include "rules/popup_kit.h"
+#include "framework/popup_kit.h"
 
 namespace Marrowick::Scripts::Control::UIHelper {
 using namespace host;

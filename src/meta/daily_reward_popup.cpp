@@ -11,14 +11,14 @@
 #include "host/tween/tween.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "meta/player_data.h"
-#include "meta/world_time_api.h"
-#include "presentation/animated_button.h"
-#include "presentation/ui_kit.h"
-#include "rules/coins_system.h"
-#include "rules/popup_kit.h"
-#include "rules/puzzle_match_manager.h"
-#include "rules/ui_effects.h"
+#include "core/player_data.h"
+#include "core/world_time_api.h"
+#include "framework/animated_button.h"
+#include "framework/ui_kit.h"
+#include "core/coins_system.h"
+#include "framework/popup_kit.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/ui_effects.h"
 
 using namespace host;
 

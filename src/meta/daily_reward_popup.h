@@ -4,7 +4,7 @@
 
 #include "host/core/object.h"
 #include "host/core/time.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 namespace host {
 class AudioSource;

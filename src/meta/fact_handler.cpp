@@ -10,7 +10,7 @@
 #include "host/json/json_serializer.h"
 #include "host/platform/application.h"
 #include "host/platform/atomic_file.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 
 using host::Log;
 

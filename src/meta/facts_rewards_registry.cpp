@@ -14,9 +14,9 @@
 #include "meta/fact_handler.h"
 #include "meta/level_scene.h"
 #include "meta/mayan_fact_popup.h"
-#include "meta/world_time_api.h"
-#include "rules/puzzle_match_manager.h"
-#include "rules/ui_effects.h"
+#include "core/world_time_api.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/ui_effects.h"
 
 using namespace host;
 
@@ -89,10 +89,10 @@ std::string DailyReward() {
     const std::string countdown = popup->waitingTimeText ? popup->waitingTimeText->text : "";
     const bool effect = popup->coinsParticles && popup->coinsParticles->isPlaying();
     const bool sound = popup->audioSource && popup->audioSource->isPlaying();
-    return "{\"panel\":" + app::ScriptRunner::Quote(popup->ShownPanel()) +
+    return "{\"panel\":" + host::json::Quote(popup->ShownPanel()) +
            ",\"reward\":" + std::to_string(popup->reward) +
-           ",\"rewardText\":" + app::ScriptRunner::Quote(rewardText) +
-           ",\"countdown\":" + app::ScriptRunner::Quote(countdown) + ",\"coinsEffect\":" + Bool(effect) +
+           ",\"rewardText\":" + host::json::Quote(rewardText) +
+           ",\"countdown\":" + host::json::Quote(countdown) + ",\"coinsEffect\":" + Bool(effect) +
            ",\"coinSound\":" + Bool(sound) + "}";
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/script_runner.h"
+#include "host/inspect/inspector.h"
 
 // The Mayan fact and daily reward popups' templates ("Popups/MayanFactPopup",
 // "Popups/DailyRewardPopup").
@@ -38,14 +38,13 @@ std::string RemoveSaveFile(const std::string& args);         // "PATH"
 // "rewardBadge", "facts".
 inline void RegisterFactsAndRewards() {
     RegisterFactsAndRewardTemplates();
-    using app::ScriptRunner;
-    ScriptRunner::AddDumpField("internetTime", FactsRewardsScript::InternetTime);
-    ScriptRunner::AddDumpField("dailyReward", FactsRewardsScript::DailyReward);
-    ScriptRunner::AddDumpField("rewardBadge", FactsRewardsScript::RewardBadge);
-    ScriptRunner::AddDumpField("facts", FactsRewardsScript::Facts);
-    ScriptRunner::AddCommand("internet-time", FactsRewardsScript::SetInternetTime);
-    ScriptRunner::AddCommand("daily-reward-settings", FactsRewardsScript::SetDailyRewardSettings);
-    ScriptRunner::AddCommand("fact-interval", FactsRewardsScript::SetFactInterval);
-    ScriptRunner::AddCommand("write-save-file", FactsRewardsScript::WriteSaveFile);
-    ScriptRunner::AddCommand("remove-save-file", FactsRewardsScript::RemoveSaveFile);
+    host::Inspector::AddDumpField("internetTime", FactsRewardsScript::InternetTime);
+    host::Inspector::AddDumpField("dailyReward", FactsRewardsScript::DailyReward);
+    host::Inspector::AddDumpField("rewardBadge", FactsRewardsScript::RewardBadge);
+    host::Inspector::AddDumpField("facts", FactsRewardsScript::Facts);
+    host::Inspector::AddCommand("internet-time", FactsRewardsScript::SetInternetTime);
+    host::Inspector::AddCommand("daily-reward-settings", FactsRewardsScript::SetDailyRewardSettings);
+    host::Inspector::AddCommand("fact-interval", FactsRewardsScript::SetFactInterval);
+    host::Inspector::AddCommand("write-save-file", FactsRewardsScript::WriteSaveFile);
+    host::Inspector::AddCommand("remove-save-file", FactsRewardsScript::RemoveSaveFile);
 }

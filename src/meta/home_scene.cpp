@@ -16,14 +16,14 @@
 #include "meta/achievement_popup.h"
 #include "meta/level_scene.h"
 #include "meta/meta_registry.h"
-#include "meta/player_data.h"
-#include "presentation/animated_button.h"
-#include "presentation/close_game_popup.h"
-#include "presentation/small_components.h"
-#include "presentation/sound_manager.h"
-#include "presentation/transition.h"
-#include "presentation/ui_kit.h"
-#include "rules/puzzle_match_manager.h"
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/close_game_popup.h"
+#include "framework/small_components.h"
+#include "framework/sound_manager.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
+#include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/core/object.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 namespace Vorlane::Game::Scenes {
 

@@ -2,21 +2,21 @@
 
 #include <cmath>
 
-#include "board/file_utils.h"
-#include "board/level.h"
+#include "core/file_utils.h"
+#include "core/level.h"
 #include "host/core/log.h"
 #include "host/core/time.h"
 #include "host/tween/ease.h"
 #include "host/tween/tween.h"
 #include "host/ui/rect_transform.h"
 #include "meta/level_scene.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 #include "meta/start_game_popup.h"
-#include "presentation/alert_popup.h"
-#include "presentation/animated_button.h"
-#include "presentation/sound_manager.h"
-#include "presentation/transition.h"
-#include "presentation/ui_kit.h"
+#include "framework/alert_popup.h"
+#include "framework/animated_button.h"
+#include "framework/sound_manager.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;

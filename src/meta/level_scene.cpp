@@ -21,13 +21,13 @@
 #include "meta/fact_handler.h"
 #include "meta/level_button.h"
 #include "meta/mayan_fact_popup.h"
-#include "meta/player_data.h"
-#include "presentation/animated_button.h"
-#include "presentation/sound_manager.h"
-#include "presentation/transition.h"
-#include "presentation/ui_kit.h"
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/sound_manager.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
 #include "rules/currency_bars.h"
-#include "rules/puzzle_match_manager.h"
+#include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;

@@ -7,7 +7,7 @@
 #include "host/core/object.h"
 #include "host/render/texture.h"
 #include "host/ui/graphic.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 namespace host {
 class ScrollRect;

@@ -13,10 +13,10 @@
 #include "meta/level_button.h"
 #include "meta/level_scene.h"
 #include "meta/start_game_popup.h"
-#include "presentation/alert_popup.h"
-#include "presentation/animated_button.h"
-#include "presentation/small_components.h"
-#include "rules/puzzle_match_manager.h"
+#include "framework/alert_popup.h"
+#include "framework/animated_button.h"
+#include "framework/small_components.h"
+#include "core/puzzle_match_manager.h"
 
 using namespace host;
 using Vorlane::Game::Scenes::LevelScene;

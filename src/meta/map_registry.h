@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/script_runner.h"
+#include "host/inspect/inspector.h"
 #include "meta/facts_rewards_registry.h"
 
 // The home screen, the level map and the level-start popup: their scenes ("HomeScene",
@@ -41,22 +41,21 @@ std::string SetLastSelectedLevel(const std::string& args);
 inline void RegisterMap() {
     RegisterMapScenes();
     RegisterFactsAndRewards(); // the map's fact popup and daily reward
-    using app::ScriptRunner;
-    ScriptRunner::AddDumpField("activeScene", MapScript::ActiveScene);
-    ScriptRunner::AddDumpField("mapLooks", MapScript::MapLooks);
-    ScriptRunner::AddDumpField("focusedLevel", MapScript::FocusedLevel);
-    ScriptRunner::AddDumpField("focusedOnScreen", MapScript::FocusedOnScreen);
-    ScriptRunner::AddDumpField("avatarLevel", MapScript::AvatarLevel);
-    ScriptRunner::AddDumpField("avatarSpot", MapScript::AvatarSpot);
-    ScriptRunner::AddDumpField("avatarFloating", MapScript::AvatarFloating);
-    ScriptRunner::AddDumpField("avatar", MapScript::Avatar);
-    ScriptRunner::AddDumpField("mapScrolling", MapScript::MapScrolling);
-    ScriptRunner::AddDumpField("mapStones", MapScript::MapStones);
-    ScriptRunner::AddDumpField("startGamePopup", MapScript::StartGamePopup);
-    ScriptRunner::AddDumpField("alertText", MapScript::AlertText);
-    ScriptRunner::AddDumpField("alertTitle", MapScript::AlertTitle);
-    ScriptRunner::AddDumpField("lastSelectedLevel", MapScript::LastSelectedLevel);
-    ScriptRunner::AddDumpField("homeSwitches", MapScript::HomeSwitches);
-    ScriptRunner::AddCommand("set-unlocked-next-level", MapScript::SetUnlockedNextLevel);
-    ScriptRunner::AddCommand("set-last-selected-level", MapScript::SetLastSelectedLevel);
+    host::Inspector::AddDumpField("activeScene", MapScript::ActiveScene);
+    host::Inspector::AddDumpField("mapLooks", MapScript::MapLooks);
+    host::Inspector::AddDumpField("focusedLevel", MapScript::FocusedLevel);
+    host::Inspector::AddDumpField("focusedOnScreen", MapScript::FocusedOnScreen);
+    host::Inspector::AddDumpField("avatarLevel", MapScript::AvatarLevel);
+    host::Inspector::AddDumpField("avatarSpot", MapScript::AvatarSpot);
+    host::Inspector::AddDumpField("avatarFloating", MapScript::AvatarFloating);
+    host::Inspector::AddDumpField("avatar", MapScript::Avatar);
+    host::Inspector::AddDumpField("mapScrolling", MapScript::MapScrolling);
+    host::Inspector::AddDumpField("mapStones", MapScript::MapStones);
+    host::Inspector::AddDumpField("startGamePopup", MapScript::StartGamePopup);
+    host::Inspector::AddDumpField("alertText", MapScript::AlertText);
+    host::Inspector::AddDumpField("alertTitle", MapScript::AlertTitle);
+    host::Inspector::AddDumpField("lastSelectedLevel", MapScript::LastSelectedLevel);
+    host::Inspector::AddDumpField("homeSwitches", MapScript::HomeSwitches);
+    host::Inspector::AddCommand("set-unlocked-next-level", MapScript::SetUnlockedNextLevel);
+    host::Inspector::AddCommand("set-last-selected-level", MapScript::SetLastSelectedLevel);
 }

@@ -2,10 +2,10 @@
 
 #include "host/resources/resources.h"
 #include "host/ui/rect_transform.h"
-#include "presentation/animated_button.h"
-#include "presentation/ui_kit.h"
-#include "rules/popup_kit.h"
-#include "rules/ui_effects.h"
+#include "framework/animated_button.h"
+#include "framework/ui_kit.h"
+#include "framework/popup_kit.h"
+#include "framework/ui_effects.h"
 
 using namespace host;
 

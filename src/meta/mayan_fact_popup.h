@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/ui/graphic.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 // The level map's "Did you know?" popup: one short fact about the Maya. Opened by
 // LevelScene::ShowMayanFact with an on-opened callback that calls SetFact.

@@ -7,26 +7,22 @@
 
 #include "host/core/scene.h"
 #include "host/resources/resources.h"
-#include "meta/player_data.h"
-#include "meta/save_game_manager.h"
+#include "core/player_data.h"
+#include "core/save_game_manager.h"
 #include "meta/settings_popup.h"
-#include "presentation/alert_popup.h"
-#include "presentation/base_scene.h"
-#include "presentation/close_game_popup.h"
-#include "presentation/loading_popup.h"
-#include "presentation/log_display.h"
-#include "presentation/popup_manager.h"
-#include "presentation/sound_manager.h"
-#include "rules/coins_system.h"
-#include "rules/lives_system.h"
-#include "rules/puzzle_match_manager.h"
+#include "framework/alert_popup.h"
+#include "framework/base_scene.h"
+#include "framework/close_game_popup.h"
+#include "framework/loading_popup.h"
+#include "framework/log_display.h"
+#include "framework/popup_manager.h"
+#include "framework/sound_manager.h"
+#include "core/coins_system.h"
+#include "core/lives_system.h"
+#include "core/puzzle_match_manager.h"
 
-// The internet-time fetcher joins the game manager's object once it exists.
-#if __has_include("meta/world_time_api.h")
 #include "host/json/json_writer.h"
-#include "meta/world_time_api.h"
-#define MASKFALL_HAS_WORLD_TIME_API 1
-#endif
+#include "core/world_time_api.h"
 
 using namespace host;
 
@@ -72,9 +68,7 @@ void RegisterMetaTemplates() {
         // The siblings first: the manager takes them when it wakes.
         root.AddComponent<LivesSystem>();
         root.AddComponent<CoinsSystem>();
-#ifdef MASKFALL_HAS_WORLD_TIME_API
         root.AddComponent<WorldTimeAPI>();
-#endif
         root.AddComponent<PuzzleMatchManager>();
     });
 }

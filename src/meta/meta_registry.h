@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/script_runner.h"
+#include "host/inspect/inspector.h"
 #include "meta/achievement_popup.h"
-#include "presentation/sound_manager.h"
+#include "framework/sound_manager.h"
 
 // Templates of the persistent services and of the message popups.
 void RegisterMetaTemplates();
@@ -47,21 +47,21 @@ std::string SettingsPopup();
 inline void RegisterMeta() {
     RegisterMetaTemplates();
     RegisterAchievements();
-    app::ScriptRunner::AddCommand("set-int", MetaScript::SetInt);
-    app::ScriptRunner::AddCommand("set-string", MetaScript::SetString);
-    app::ScriptRunner::AddCommand("message", MetaScript::Message);
-    app::ScriptRunner::AddCommand("log-message", MetaScript::LogMessage);
-    app::ScriptRunner::AddCommand("alert", MetaScript::Alert);
-    app::ScriptRunner::AddCommand("open-popup", MetaScript::OpenPopup);
-    app::ScriptRunner::AddCommand("toggle-log-panel", MetaScript::ToggleLogPanel);
-    app::ScriptRunner::AddCommand("show-keys", MetaScript::ShowKeys);
-    app::ScriptRunner::AddDumpField("coins", [] { return MetaScript::DumpInt("num_coins"); });
-    app::ScriptRunner::AddDumpField("lives", [] { return MetaScript::DumpInt("num_lives"); });
-    app::ScriptRunner::AddDumpField("keys", MetaScript::Keys);
-    app::ScriptRunner::AddDumpField("settingsPopup", MetaScript::SettingsPopup);
-    app::ScriptRunner::AddDumpField("achievements", AchievementScript::Counters);
-    app::ScriptRunner::AddDumpField("achievementPopup", AchievementScript::Popup);
-    app::ScriptRunner::AddDumpField("achievementButton", AchievementScript::Button);
-    app::ScriptRunner::AddDumpField("music", Vorlane::Core::SoundScript::Music);
-    app::ScriptRunner::AddDumpField("playingSounds", Vorlane::Core::SoundScript::PlayingSounds);
+    host::Inspector::AddCommand("set-int", MetaScript::SetInt);
+    host::Inspector::AddCommand("set-string", MetaScript::SetString);
+    host::Inspector::AddCommand("message", MetaScript::Message);
+    host::Inspector::AddCommand("log-message", MetaScript::LogMessage);
+    host::Inspector::AddCommand("alert", MetaScript::Alert);
+    host::Inspector::AddCommand("open-popup", MetaScript::OpenPopup);
+    host::Inspector::AddCommand("toggle-log-panel", MetaScript::ToggleLogPanel);
+    host::Inspector::AddCommand("show-keys", MetaScript::ShowKeys);
+    host::Inspector::AddDumpField("coins", [] { return MetaScript::DumpInt("num_coins"); });
+    host::Inspector::AddDumpField("lives", [] { return MetaScript::DumpInt("num_lives"); });
+    host::Inspector::AddDumpField("keys", MetaScript::Keys);
+    host::Inspector::AddDumpField("settingsPopup", MetaScript::SettingsPopup);
+    host::Inspector::AddDumpField("achievements", AchievementScript::Counters);
+    host::Inspector::AddDumpField("achievementPopup", AchievementScript::Popup);
+    host::Inspector::AddDumpField("achievementButton", AchievementScript::Button);
+    host::Inspector::AddDumpField("music", Vorlane::Core::SoundScript::Music);
+    host::Inspector::AddDumpField("playingSounds", Vorlane::Core::SoundScript::PlayingSounds);
 }

@@ -11,15 +11,15 @@
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
 #include "meta/home_scene.h"
-#include "meta/player_data.h"
-#include "presentation/alert_popup.h"
-#include "presentation/animated_button.h"
-#include "presentation/small_components.h"
-#include "presentation/sound_manager.h"
-#include "presentation/ui_kit.h"
+#include "core/player_data.h"
+#include "framework/alert_popup.h"
+#include "framework/animated_button.h"
+#include "framework/small_components.h"
+#include "framework/sound_manager.h"
+#include "framework/ui_kit.h"
 #include "rules/flow_services.h"
-#include "rules/popup_kit.h"
-#include "rules/puzzle_match_manager.h"
+#include "framework/popup_kit.h"
+#include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;

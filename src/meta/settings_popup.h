@@ -5,7 +5,7 @@
 #include "host/core/object.h"
 #include "host/render/texture.h"
 #include "host/ui/controls.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 namespace host {
 class Image;

@@ -1,26 +1,21 @@
 #include "meta/start_game_popup.h"
 
-#include "board/file_utils.h"
-#include "board/level.h"
+#include "core/file_utils.h"
+#include "core/level.h"
 #include "host/core/log.h"
 #include "host/json/json_serializer.h"
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
 #include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
-#include "meta/player_data.h"
-#include "presentation/animated_button.h"
-#include "presentation/transition.h"
-#include "presentation/ui_kit.h"
-#include "rules/puzzle_match_manager.h"
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
+#include "core/puzzle_match_manager.h"
 
-// The HUD's goal counter serves the popup's goal rows once the play screen's HUD is built in.
-#if __has_include("rules/goal_ui.h")
+// The HUD's goal counter serves the popup's goal rows.
 #include "rules/goal_ui.h"
-#define MASKFALL_HAS_GOAL_UI 1
-#else
-#define MASKFALL_HAS_GOAL_UI 0
-#endif
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -34,60 +29,11 @@ constexpr Color kGold = Color::Hex(0xffd23a);
 constexpr Color kHeading = Color::Hex(0x8a5a1e);
 constexpr Color kBody = Color::Hex(0x5a3a1a);
 
-#if MASKFALL_HAS_GOAL_UI
 constexpr const char* kGoalRowTemplate = Vorlane::Game::UI::GoalUiElement::kTemplatePath;
 
 void FillGoalRow(GameObject* row, const Goal& goal) {
     if (auto* element = row->GetComponent<Vorlane::Game::UI::GoalUiElement>()) element->Fill(&goal);
 }
-#else
-constexpr const char* kGoalRowTemplate = "UI/StartGoalRow";
-
-// One goal counter, filled as the HUD fills its own: the icon is "Game/" + the block or blocker
-// name (the template's icon stays when there is none), the number is the amount.
-class StartGoalRow : public Component {
-public:
-    Image* image = nullptr;
-    Text* amountText = nullptr;
-    const Goal* currentGoal = nullptr;
-
-    void Fill(const Goal& goal) {
-        std::string icon;
-        int amount = 0;
-        if (auto* block = dynamic_cast<const CollectBlockGoal*>(&goal)) {
-            icon = "Game/" + NameOf(block->blockType);
-            amount = block->amount;
-        } else if (auto* blocker = dynamic_cast<const CollectBlockerGoal*>(&goal)) {
-            icon = "Game/" + NameOf(blocker->blockerType);
-            amount = blocker->amount;
-        } else {
-            return;
-        }
-        currentGoal = &goal;
-        if (image && Resources::Locate(icon, {".png"}))
-            if (auto sprite = Sprite::Load(icon)) image->sprite = sprite;
-        if (amountText) amountText->text = std::to_string(amount);
-    }
-};
-
-void BuildGoalRow(GameObject& root) {
-    Rt(&root)->sizeDelta = {140, 170};
-    GameObject* icon = ui::Node("Icon", &root, {0.5f, 1}, {0, -4}, {112, 112});
-    auto* image = ui::AddImage(icon, "Game/Block1");
-    image->raycastTarget = false;
-    image->preserveAspect = true;
-    GameObject* amount = ui::Node("Amount", &root, {0.5f, 0}, {0, 4}, {140, 64});
-    auto* text = ui::AddTitle(amount, "0", 50, Color::white());
-    text->outlineColor = Color::Hex(0x062a1e);
-    auto* row = root.AddComponent<StartGoalRow>();
-    row->image = image;
-    row->amountText = text;
-}
-
-void FillGoalRow(GameObject* row, const Goal& goal) {
-    if (auto* r = row->GetComponent<StartGoalRow>()) r->Fill(goal);
-}
-#endif
 
 void BuildStartGamePopup(GameObject& root) {
     Rt(&root)->Place({0.5f, 0.5f}, {0, -20}, {960, 1280});
@@ -271,26 +217,16 @@ void StartGamePopup::DisablePlay() {
 
 void RegisterStartGamePopupTemplate() {
     Resources::RegisterTemplate(StartGamePopup::kTemplatePath, BuildStartGamePopup);
-#if !MASKFALL_HAS_GOAL_UI
-    Resources::RegisterTemplate(kGoalRowTemplate, BuildGoalRow);
-#endif
 }
 
 std::string DescribeGoalRow(GameObject* row) {
     if (!row) return "";
     const Goal* goal = nullptr;
     Text* amount = nullptr;
-#if MASKFALL_HAS_GOAL_UI
     if (auto* element = row->GetComponent<Vorlane::Game::UI::GoalUiElement>()) {
         goal = element->currentGoal;
         amount = element->amountText;
     }
-#else
-    if (auto* r = row->GetComponent<StartGoalRow>()) {
-        goal = r->currentGoal;
-        amount = r->amountText;
-    }
-#endif
     std::string kind;
     if (auto* block = dynamic_cast<const CollectBlockGoal*>(goal))
         kind = NameOf(block->blockType);

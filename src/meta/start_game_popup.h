@@ -4,7 +4,7 @@
 
 #include "host/render/texture.h"
 #include "host/ui/graphic.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 #include "host/render/animator.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "presentation/animated_button.h"
-#include "presentation/ui_kit.h"
-#include "rules/ui_effects.h"
+#include "framework/animated_button.h"
+#include "framework/ui_kit.h"
+#include "framework/ui_effects.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;

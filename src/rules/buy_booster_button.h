@@ -1,5 +1,5 @@
 #pragma once
-#include "board/level.h"
+#include "core/level.h"
 #include "host/core/object.h"
 
 namespace host {

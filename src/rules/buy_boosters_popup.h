@@ -1,7 +1,7 @@
 #pragma once
-#include "board/level.h"
+#include "core/level.h"
 #include "host/render/texture.h"
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 namespace host {
 class Image;

@@ -1,7 +1,7 @@
 #pragma once
 #include "host/render/texture.h"
-#include "presentation/base_scene.h"
-#include "rules/lives_system.h"
+#include "framework/base_scene.h"
+#include "core/lives_system.h"
 
 namespace host {
 class Image;

@@ -10,13 +10,13 @@
 #include "host/ui/graphic.h"
 #include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
-#include "presentation/animated_button.h"
-#include "presentation/transition.h"
-#include "presentation/ui_kit.h"
+#include "framework/animated_button.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
 #include "rules/flow_services.h"
 #include "rules/goal_ui.h"
-#include "rules/popup_kit.h"
-#include "rules/ui_effects.h"
+#include "framework/popup_kit.h"
+#include "framework/ui_effects.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;

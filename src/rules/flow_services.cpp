@@ -1,21 +1,13 @@
 #include "rules/flow_services.h"
 
-#include "host/core/scene.h"
-#include "presentation/sound_manager.h"
-#include "rules/coins_system.h"
-#include "rules/lives_system.h"
-#include "rules/puzzle_match_manager.h"
-
 #include <stdexcept>
 
-#if __has_include("meta/play_service_manager.h")
-#include "meta/play_service_manager.h"
-#define MASKFALL_HAS_PLAY_SERVICES 1
-#endif
-#if __has_include("meta/achievement_listener.h")
-#include "meta/achievement_listener.h"
-#define MASKFALL_HAS_ACHIEVEMENTS 1
-#endif
+#include "core/achievement_listener.h"
+#include "core/cloud_upload.h"
+#include "core/coins_system.h"
+#include "core/lives_system.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/sound_manager.h"
 
 namespace flow {
 
@@ -57,13 +49,10 @@ void PlaySound(const std::string& name) {
 }
 
 void UploadSave() {
-#ifdef MASKFALL_HAS_PLAY_SERVICES
-    if (auto* p = PlayServiceManager::Instance()) p->OpenSave(true);
-#endif
+    CloudUpload::Request();
 }
 
-void RaiseStarAchieved([[maybe_unused]] int stars, [[maybe_unused]] int level, [[maybe_unused]] int score) {
-#ifdef MASKFALL_HAS_ACHIEVEMENTS
+void RaiseStarAchieved(int stars, int level, int score) {
     using Marrowick::Scripts::AchievementListener;
     switch (stars) {
     case 3:
@@ -79,23 +68,18 @@ void RaiseStarAchieved([[maybe_unused]] int stars, [[maybe_unused]] int level, [
         AchievementListener::RaiseNoStarAchieved(level, score);
         break;
     }
-#endif
 }
 
 void RaiseResetAchievementsTemp() {
-#ifdef MASKFALL_HAS_ACHIEVEMENTS
     Marrowick::Scripts::AchievementListener::RaiseResetAchievementsTemp();
-#endif
 }
 
-void RaiseIncrementBlockCount([[maybe_unused]] int blockType) {
-#ifdef MASKFALL_HAS_ACHIEVEMENTS
+void RaiseIncrementBlockCount(int blockType) {
     Marrowick::Scripts::AchievementListener::RaiseIncrementBlockCount(blockType);
-#endif
 }
 
 std::string LevelMapScene() {
-    return host::SceneManager::IsRegistered(kLevelMapScene) ? kLevelMapScene : "DemoScene";
+    return kLevelMapScene;
 }
 
 } // namespace flow

@@ -2,8 +2,7 @@
 #include <string>
 
 // The services of other subsystems that the level flow and its popups call: effects, the cloud
-// upload, the achievement events. Each reaches its subsystem when that subsystem is built in and
-// does nothing otherwise, so the flow runs on its own.
+// upload, the achievement events.
 class CoinsSystem;
 class LivesSystem;
 namespace Vorlane::Game::Common {
@@ -23,7 +22,7 @@ const Vorlane::Game::Common::GameConfiguration& Config();
 
 // SoundManager.PlaySound by name (loop = false).
 void PlaySound(const std::string& name);
-// PlayServiceManager.Instance.OpenSave(true).
+// PlayServiceManager.Instance.OpenSave(true), through the hook the cloud-save manager installs.
 void UploadSave();
 // AchievementListener: ThreeStarAchieved / TwoStarAchieved / OneStarAchieved / NoStarAchieved.
 void RaiseStarAchieved(int stars, int level, int score);
@@ -32,7 +31,7 @@ void RaiseResetAchievementsTemp();
 // AchievementListener.IncrementBlockCount.
 void RaiseIncrementBlockCount(int blockType);
 
-// Where the end popups and the exit popup lead: the level map (or the start scene when it is missing).
+// Where the end popups and the exit popup lead: the level map.
 inline constexpr const char* kLevelMapScene = "LevelScene";
 std::string LevelMapScene();
 

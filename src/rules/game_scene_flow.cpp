@@ -4,7 +4,8 @@
 #include <set>
 #include <string>
 
-#include "board/game_scene.h"
+#include "rules/game_scene_flow.h"
+#include "board/board_registry.h"
 #include "board/tile_entity.h"
 #include "host/audio/audio.h"
 #include "host/core/log.h"
@@ -15,11 +16,11 @@
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "meta/player_data.h"
-#include "presentation/animated_button.h"
-#include "presentation/sound_manager.h"
-#include "presentation/tutorial_script.h"
-#include "presentation/ui_kit.h"
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/sound_manager.h"
+#include "rules/tutorial_script.h"
+#include "framework/ui_kit.h"
 #include "rules/buy_booster_button.h"
 #include "rules/buy_boosters_popup.h"
 #include "rules/end_game_popups.h"
@@ -27,14 +28,14 @@
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
 #include "rules/level_popups.h"
-#include "rules/lives_system.h"
+#include "core/lives_system.h"
 #include "rules/no_moves_or_time_popup.h"
 #include "rules/progress_bar.h"
-#include "rules/puzzle_match_manager.h"
+#include "core/puzzle_match_manager.h"
 #include "rules/settings_popups.h"
 #include "rules/shop_popups.h"
-#include "rules/star_rule.h"
-#include "rules/time_format.h"
+#include "core/star_rule.h"
+#include "core/time_format.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -82,9 +83,14 @@ void RegisterFlowTemplates() {
     Popups::RegisterBuyBoostersPopupTemplate();
 }
 
+void RegisterGameScene() {
+    RegisterFlowTemplates();
+    RegisterBoardScene([](GameObject* obj) -> GameScene* { return obj->AddComponent<GameSceneFlow>(); });
+}
+
 // ---- scene build and start ---------------------------------------------------------------------------
 
-void GameScene::BuildFlowObjects(GameObject* canvasObj) {
+void GameSceneFlow::BuildFlowObjects(GameObject* canvasObj) {
     gameUi = UI::BuildGameUi(canvasObj);
     levelText = gameUi->levelText;
 
@@ -118,7 +124,7 @@ void GameScene::BuildFlowObjects(GameObject* canvasObj) {
     registration->clips = gameSounds;
 }
 
-void GameScene::StartFlow() {
+void GameSceneFlow::StartFlow() {
     if (levelText) levelText->text = std::to_string(selectedLevelID);
     SetPurchasableBoostersData();
     if (auto* sm = SoundManager::instance) {
@@ -128,7 +134,7 @@ void GameScene::StartFlow() {
     }
 }
 
-void GameScene::SetPurchasableBoostersData() {
+void GameSceneFlow::SetPurchasableBoostersData() {
     UI::BuyBoosterButton* buttons[4] = {buyBooster1Button, buyBooster2Button, buyBooster3Button,
                                         buyBooster4Button};
     for (int k = 0; k < 4; ++k) {
@@ -141,7 +147,7 @@ void GameScene::SetPurchasableBoostersData() {
     UI::LayoutBoosterButtons(buttons);
 }
 
-void GameScene::ResetHud() {
+void GameSceneFlow::ResetHud() {
     ++attemptSerial;
     // A new attempt builds a new board: the hand would point at a mask that is gone. The re-armed
     // tutorial shows again with the next hint.
@@ -152,7 +158,7 @@ void GameScene::ResetHud() {
     if (gameUi->progressBar) gameUi->progressBar->Fill(level.score1, level.score2, level.score3);
 }
 
-void GameScene::OpenLevelGoalsPopup() {
+void GameSceneFlow::OpenLevelGoalsPopup() {
     Ref<GameScene> self(this);
     OpenPopup<LevelGoalsPopup>("Popups/LevelGoalsPopup", [self](LevelGoalsPopup* popup) {
         if (popup && self) popup->SetGoals(self->level.goals);
@@ -161,7 +167,7 @@ void GameScene::OpenLevelGoalsPopup() {
 
 // ---- the limit -----------------------------------------------------------------------------------------
 
-void GameScene::StartGame() {
+void GameSceneFlow::StartGame() {
     currentLimit = level.limit;
     UpdateLimitText();
     if (level.limitType == LimitType::Time) {
@@ -175,7 +181,7 @@ void GameScene::StartGame() {
     gameStarted = true;
 }
 
-void GameScene::UpdateLimitText() {
+void GameSceneFlow::UpdateLimitText() {
     if (!gameUi || !gameUi->limitText) return;
     Text* text = gameUi->limitText;
     text->text = level.limitType == LimitType::Moves ? std::to_string(currentLimit)
@@ -188,7 +194,7 @@ void GameScene::UpdateLimitText() {
         if (auto* anim = text->GetComponent<Animator>()) anim->SetTrigger("GoalAchieved");
 }
 
-Routine GameScene::Countdown() {
+Routine GameSceneFlow::Countdown() {
     while (currentLimit > 0) {
         if (!gamePaused) {
             --currentLimit;
@@ -200,11 +206,11 @@ Routine GameScene::Countdown() {
     CheckEndGame();
 }
 
-bool GameScene::countdownRunning() const {
+bool GameSceneFlow::countdownRunning() const {
     return Routines::IsRunning(countdownRoutine);
 }
 
-void GameScene::PerformMove(bool updateLimits) {
+void GameSceneFlow::PerformMove(bool updateLimits) {
     if (currentlyAwardingBoosters) return;
     if (level.limitType == LimitType::Moves && updateLimits) {
         currentLimit = std::max(0, currentLimit - 1);
@@ -213,13 +219,13 @@ void GameScene::PerformMove(bool updateLimits) {
     if (gameUi && gameUi->goalUi) gameUi->goalUi->UpdateGoals(gameState);
 }
 
-void GameScene::ApplyPenalty() {
+void GameSceneFlow::ApplyPenalty() {
     if (applyingPenalty || level.penalty < 1) return;
     applyingPenalty = true;
     penaltyRoutine = StartRoutine(AnimateLimitDown(level.penalty));
 }
 
-Routine GameScene::AnimateLimitDown(int penalty) {
+Routine GameSceneFlow::AnimateLimitDown(int penalty) {
     const int attempt = attemptSerial;
     const bool timed = level.limitType == LimitType::Time;
     if (timed) StopRoutine(countdownRoutine);
@@ -238,7 +244,7 @@ Routine GameScene::AnimateLimitDown(int penalty) {
 
 // ---- the end of an attempt ---------------------------------------------------------------------------
 
-void GameScene::CheckEndGame() {
+void GameSceneFlow::CheckEndGame() {
     if (currentlyAwardingBoosters || gameFinished) return;
     bool allComplete = true;
     for (const auto& goal : level.goals)
@@ -283,7 +289,7 @@ void GameScene::CheckEndGame() {
     }
 }
 
-Routine GameScene::AwardBoosters() {
+Routine GameSceneFlow::AwardBoosters() {
     const int attempt = attemptSerial;
     co_await WaitSeconds(1.0);
     if (attemptSerial != attempt) co_return;
@@ -330,7 +336,7 @@ Routine GameScene::AwardBoosters() {
     OpenWinPopup();
 }
 
-void GameScene::OpenWinPopup() {
+void GameSceneFlow::OpenWinPopup() {
     Ref<GameScene> self(this);
     OpenPopup<WinPopup>("Popups/WinPopup", [self](WinPopup* popup) {
         if (!popup || !self) return;
@@ -372,7 +378,7 @@ void GameScene::OpenWinPopup() {
     });
 }
 
-void GameScene::Continue() {
+void GameSceneFlow::Continue() {
     gameFinished = false;
     if (level.limitType == LimitType::Moves) {
         currentLimit = gameConfig.numExtraMoves;
@@ -385,7 +391,7 @@ void GameScene::Continue() {
     }
 }
 
-void GameScene::OpenLosePopup() {
+void GameSceneFlow::OpenLosePopup() {
     flow::Lives().RemoveLife();
     Ref<GameScene> self(this);
     OpenPopup<LosePopup>("Popups/LosePopup", [self](LosePopup* popup) {
@@ -398,7 +404,7 @@ void GameScene::OpenLosePopup() {
     });
 }
 
-bool GameScene::ReplayOrOfferLives() {
+bool GameSceneFlow::ReplayOrOfferLives() {
     if (PlayerData::GetInt("num_lives", 0) >= 1) {
         RestartGame();
         return true;
@@ -407,7 +413,7 @@ bool GameScene::ReplayOrOfferLives() {
     return false;
 }
 
-void GameScene::RestartGame() {
+void GameSceneFlow::RestartGame() {
     flow::RaiseResetAchievementsTemp();
     Log::Info("Restarting game");
     StopRoutine(countdownRoutine);
@@ -417,17 +423,17 @@ void GameScene::RestartGame() {
     ResetLevelData();
 }
 
-void GameScene::PauseGameTimer() {
+void GameSceneFlow::PauseGameTimer() {
     gamePaused = true;
     Log::Info("Game paused");
 }
 
-void GameScene::UnpauseGameTimer() {
+void GameSceneFlow::UnpauseGameTimer() {
     gamePaused = false;
     Log::Info("Game unpaused");
 }
 
-void GameScene::OnSettingsButtonPressed() {
+void GameSceneFlow::OnSettingsButtonPressed() {
     Ref<GameScene> self(this);
     if (auto* manager = PuzzleMatchManager::instance) {
         manager->pauseMethod = [self] {
@@ -453,13 +459,13 @@ void GameScene::OnSettingsButtonPressed() {
 
 // ---- calls from the board ------------------------------------------------------------------------------
 
-void GameScene::UpdateScoreHud() {
+void GameSceneFlow::UpdateScoreHud() {
     if (!gameUi) return;
     if (gameUi->scoreText) gameUi->scoreText->text = std::to_string(gameState.score);
     if (gameUi->progressBar) gameUi->progressBar->UpdateProgressBar(gameState.score);
 }
 
-void GameScene::ShowTutorialIndicator(Vector3 worldPosition, int levelId) {
+void GameSceneFlow::ShowTutorialIndicator(Vector3 worldPosition, int levelId) {
     if (!tutorialScript) return;
     if (!tilePositions.empty()) {
         // The frame reaches a little beyond the last row's cells.
@@ -470,11 +476,11 @@ void GameScene::ShowTutorialIndicator(Vector3 worldPosition, int levelId) {
     tutorialScript->SetIndicatorPosition(worldPosition, levelId);
 }
 
-void GameScene::HideTutorial() {
+void GameSceneFlow::HideTutorial() {
     if (tutorialScript) tutorialScript->HideTutorial();
 }
 
-void GameScene::PlaySound(const std::string& name) {
+void GameSceneFlow::PlaySound(const std::string& name) {
     // One play per name and frame: a group of twenty masks makes one pop, not twenty.
     if (g_soundFrame != Time::frameCount()) {
         g_soundFrame = Time::frameCount();
@@ -489,7 +495,7 @@ void GameScene::PlaySound(const std::string& name) {
     if (auto clip = AudioClip::Load("Audio/Sfx/" + name)) sfx_->PlayOneShot(clip);
 }
 
-void GameScene::RaiseIncrementBlockCount(int blockType) {
+void GameSceneFlow::RaiseIncrementBlockCount(int blockType) {
     flow::RaiseIncrementBlockCount(blockType);
 }
 

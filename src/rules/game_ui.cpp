@@ -1,15 +1,15 @@
 #include "rules/game_ui.h"
 
-#include "board/level.h"
+#include "core/level.h"
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
-#include "presentation/ui_kit.h"
+#include "framework/ui_kit.h"
 #include "rules/goal_ui.h"
 #include "rules/progress_bar.h"
-#include "rules/ui_effects.h"
+#include "framework/ui_effects.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;

@@ -1,15 +1,15 @@
 #include "rules/goal_ui.h"
 
-#include "board/level.h"
+#include "core/level.h"
 #include "host/render/animator.h"
 #include "host/render/texture.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "presentation/sound_manager.h"
-#include "presentation/ui_kit.h"
-#include "rules/game_state.h"
-#include "rules/ui_effects.h"
+#include "framework/sound_manager.h"
+#include "framework/ui_kit.h"
+#include "core/game_state.h"
+#include "framework/ui_effects.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/game_scene.h"
+#include "rules/game_scene_flow.h"
 #include "board/tile_entity.h"
 #include "host/core/time.h"
 #include "host/input/input.h"
@@ -14,12 +14,12 @@
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "meta/player_data.h"
-#include "presentation/animated_button.h"
-#include "presentation/ui_kit.h"
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/ui_kit.h"
 #include "rules/buy_booster_button.h"
 #include "rules/buy_boosters_popup.h"
-#include "rules/puzzle_match_manager.h"
+#include "core/puzzle_match_manager.h"
 
 namespace {
 constexpr host::Color kVeil = host::Color::Hex(0x04120c, 0.74f);
@@ -123,7 +123,7 @@ std::string StockKey(BoosterType type) {
 }
 } // namespace
 
-void GameScene::BuildInGameBoosterOverlay(GameObject* canvasObj) {
+void GameSceneFlow::BuildInGameBoosterOverlay(GameObject* canvasObj) {
     // The veil: four dark pieces round a window over the board. The panel's own image is clear; it
     // only catches presses (once faded in) so no button beneath takes them.
     GameObject* panel = ui::Fill("IngameBoosterPanel", canvasObj);
@@ -190,20 +190,20 @@ void GameScene::BuildInGameBoosterOverlay(GameObject* canvasObj) {
     }
 }
 
-void GameScene::OnBooster1ButtonPressed() {
+void GameSceneFlow::OnBooster1ButtonPressed() {
     OnBoosterButtonPressed(buyBooster1Button);
 }
-void GameScene::OnBooster2ButtonPressed() {
+void GameSceneFlow::OnBooster2ButtonPressed() {
     OnBoosterButtonPressed(buyBooster2Button);
 }
-void GameScene::OnBooster3ButtonPressed() {
+void GameSceneFlow::OnBooster3ButtonPressed() {
     OnBoosterButtonPressed(buyBooster3Button);
 }
-void GameScene::OnBooster4ButtonPressed() {
+void GameSceneFlow::OnBooster4ButtonPressed() {
     OnBoosterButtonPressed(buyBooster4Button);
 }
 
-void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
+void GameSceneFlow::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
     if (!button) return;
     // Before play and after its end there is no board to place on (the award below has its own rule).
     if (!currentlyAwardingBoosters && (!gameStarted || gameFinished)) return;
@@ -240,19 +240,19 @@ void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
     });
 }
 
-void GameScene::EnableBoosterMode(UI::BuyBoosterButton* button) {
+void GameSceneFlow::EnableBoosterMode(UI::BuyBoosterButton* button) {
     boosterMode = true;
     currentBoosterButton = button;
     if (ingameBoosterOverlay && button) ingameBoosterOverlay->SetKind(button->boosterType);
     FadeInInGameBoosterOverlay();
 }
 
-void GameScene::DisableBoosterMode() {
+void GameSceneFlow::DisableBoosterMode() {
     boosterMode = false;
     FadeOutInGameBoosterOverlay();
 }
 
-Rect GameScene::BoardWorldRect() const {
+Rect GameSceneFlow::BoardWorldRect() const {
     if (tilePositions.empty()) return {};
     float minX = tilePositions.front().x, maxX = minX, minY = tilePositions.front().y, maxY = minY;
     for (const Vector2& p : tilePositions) {
@@ -271,7 +271,7 @@ void SetOverlayAlpha(GameScene& s, float v) {
 }
 } // namespace
 
-void GameScene::FadeInInGameBoosterOverlay() {
+void GameSceneFlow::FadeInInGameBoosterOverlay() {
     if (!ingameBoosterPanelGroup) return;
     Tween::Cancel(ingameBoosterFadeOutTweenId);
     Tween::Cancel(ingameBoosterBgTweenId);
@@ -289,7 +289,7 @@ void GameScene::FadeInInGameBoosterOverlay() {
     ingameBoosterBgTweenId = t.id();
 }
 
-void GameScene::FadeOutInGameBoosterOverlay() {
+void GameSceneFlow::FadeOutInGameBoosterOverlay() {
     UnpauseGameTimer();
     Tween::Cancel(ingameBoosterBgTweenId); // a fade-in still running stops where it is
     Tween::Cancel(ingameBoosterFadeOutTweenId);
@@ -307,7 +307,7 @@ void GameScene::FadeOutInGameBoosterOverlay() {
     ingameBoosterFadeOutTweenId = t.id();
 }
 
-void GameScene::HandleBoosterModeInput() {
+void GameSceneFlow::HandleBoosterModeInput() {
     if (!Input::GetMouseButtonDown(0) || !mainCamera) return;
     const Vector3 world = mainCamera->ScreenToWorldPoint(Vector3(Input::mousePosition()));
     const Collider2DHit hit = Physics2D::OverlapPoint(world.xy());

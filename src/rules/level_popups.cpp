@@ -1,17 +1,17 @@
 #include "rules/level_popups.h"
 
 #include "board/game_scene.h"
-#include "board/level.h"
+#include "core/level.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
 #include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
-#include "meta/player_data.h"
-#include "presentation/ui_kit.h"
+#include "core/player_data.h"
+#include "framework/ui_kit.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
-#include "rules/popup_kit.h"
-#include "rules/ui_effects.h"
+#include "framework/popup_kit.h"
+#include "framework/ui_effects.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;

@@ -4,15 +4,15 @@
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "meta/player_data.h"
-#include "presentation/animated_button.h"
-#include "presentation/ui_kit.h"
-#include "rules/coins_system.h"
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/ui_kit.h"
+#include "core/coins_system.h"
 #include "rules/flow_services.h"
-#include "rules/game_configuration.h"
-#include "rules/popup_kit.h"
+#include "core/game_configuration.h"
+#include "framework/popup_kit.h"
 #include "rules/shop_popups.h"
-#include "rules/ui_effects.h"
+#include "framework/ui_effects.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;

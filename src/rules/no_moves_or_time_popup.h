@@ -1,5 +1,5 @@
 #pragma once
-#include "presentation/base_scene.h"
+#include "framework/base_scene.h"
 
 namespace host {
 class Text;

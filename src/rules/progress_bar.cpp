@@ -4,7 +4,7 @@
 
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "rules/ui_effects.h"
+#include "framework/ui_effects.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "app/script_runner.h"
+#include "host/inspect/inspector.h"
+#include "rules/game_scene_flow.h"
 #include "rules/rules_script.h"
 
-namespace Vorlane::Game::Scenes {
-void RegisterFlowTemplates();
-}
 
 // Everything the level rules register, called once from app::RegisterGame: the level popups, the
 // shops and the HUD templates, and the dump fields of scripted play:
@@ -18,25 +16,24 @@ void RegisterFlowTemplates();
 // itself does not depend on the app layer.
 inline void RegisterRules() {
     Vorlane::Game::Scenes::RegisterFlowTemplates();
-    using app::ScriptRunner;
-    ScriptRunner::AddDumpField("limitText", RulesScript::LimitText);
-    ScriptRunner::AddDumpField("scoreText", RulesScript::ScoreText);
-    ScriptRunner::AddDumpField("countdownRunning", RulesScript::CountdownRunning);
-    ScriptRunner::AddDumpField("applyingPenalty", RulesScript::ApplyingPenalty);
-    ScriptRunner::AddDumpField("awardingBoosters", RulesScript::AwardingBoosters);
-    ScriptRunner::AddDumpField("goalCounters", RulesScript::GoalCounters);
-    ScriptRunner::AddDumpField("winStars", RulesScript::WinStars);
-    ScriptRunner::AddDumpField("progress", RulesScript::LevelProgress);
-    ScriptRunner::AddDumpField("unlockedNextLevel", RulesScript::UnlockedNextLevel);
-    ScriptRunner::AddDumpField("livesCountdown", RulesScript::LivesCountdown);
-    ScriptRunner::AddDumpField("nextLifeTime", RulesScript::NextLifeTime);
-    ScriptRunner::AddDumpField("switches", RulesScript::Switches);
-    ScriptRunner::AddDumpField("inLevel", RulesScript::InLevel);
-    ScriptRunner::AddDumpField("boosterCount", RulesScript::BoosterCount);
-    ScriptRunner::AddDumpField("continuePopup", RulesScript::ContinuePopup);
-    ScriptRunner::AddDumpField("livesPopup", RulesScript::LivesPopup);
-    ScriptRunner::AddDumpField("boosterStock", RulesScript::BoosterStock);
-    ScriptRunner::AddDumpField("boosterButtons", RulesScript::BoosterButtons);
-    ScriptRunner::AddDumpField("boosterOverlay", RulesScript::BoosterOverlay);
-    ScriptRunner::AddDumpField("boosterShop", RulesScript::BoosterShop);
+    host::Inspector::AddDumpField("limitText", RulesScript::LimitText);
+    host::Inspector::AddDumpField("scoreText", RulesScript::ScoreText);
+    host::Inspector::AddDumpField("countdownRunning", RulesScript::CountdownRunning);
+    host::Inspector::AddDumpField("applyingPenalty", RulesScript::ApplyingPenalty);
+    host::Inspector::AddDumpField("awardingBoosters", RulesScript::AwardingBoosters);
+    host::Inspector::AddDumpField("goalCounters", RulesScript::GoalCounters);
+    host::Inspector::AddDumpField("winStars", RulesScript::WinStars);
+    host::Inspector::AddDumpField("progress", RulesScript::LevelProgress);
+    host::Inspector::AddDumpField("unlockedNextLevel", RulesScript::UnlockedNextLevel);
+    host::Inspector::AddDumpField("livesCountdown", RulesScript::LivesCountdown);
+    host::Inspector::AddDumpField("nextLifeTime", RulesScript::NextLifeTime);
+    host::Inspector::AddDumpField("switches", RulesScript::Switches);
+    host::Inspector::AddDumpField("inLevel", RulesScript::InLevel);
+    host::Inspector::AddDumpField("boosterCount", RulesScript::BoosterCount);
+    host::Inspector::AddDumpField("continuePopup", RulesScript::ContinuePopup);
+    host::Inspector::AddDumpField("livesPopup", RulesScript::LivesPopup);
+    host::Inspector::AddDumpField("boosterStock", RulesScript::BoosterStock);
+    host::Inspector::AddDumpField("boosterButtons", RulesScript::BoosterButtons);
+    host::Inspector::AddDumpField("boosterOverlay", RulesScript::BoosterOverlay);
+    host::Inspector::AddDumpField("boosterShop", RulesScript::BoosterShop);
 }

@@ -3,22 +3,22 @@
 #include <cstdio>
 
 #include "board/game_scene.h"
-#include "board/level.h"
+#include "core/level.h"
 #include "host/core/scene.h"
 #include "host/json/json_writer.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
-#include "meta/player_data.h"
-#include "meta/save_game_manager.h"
-#include "presentation/animated_button.h"
+#include "core/player_data.h"
+#include "core/save_game_manager.h"
+#include "framework/animated_button.h"
 #include "rules/buy_booster_button.h"
 #include "rules/buy_boosters_popup.h"
 #include "rules/end_game_popups.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
-#include "rules/lives_system.h"
+#include "core/lives_system.h"
 #include "rules/no_moves_or_time_popup.h"
-#include "rules/puzzle_match_manager.h"
+#include "core/puzzle_match_manager.h"
 #include "rules/shop_popups.h"
 
 namespace RulesScript {

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "host/render/texture.h"
-#include "presentation/base_scene.h"
-#include "rules/lives_system.h"
+#include "framework/base_scene.h"
+#include "core/lives_system.h"
 
 namespace host {
 class AudioSource;

@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "board/board_registry.h"
+#include "rules/game_scene_flow.h"
 #include "board/boosters.h"
 #include "board/game_pools.h"
 #include "board/game_scene.h"

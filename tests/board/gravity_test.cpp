@@ -1,5 +1,5 @@
 #include "board_fixture.h"
-#include "presentation/object_pool.h"
+#include "framework/object_pool.h"
 
 namespace board_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "board/file_utils.h"
-#include "board/level.h"
+#include "core/file_utils.h"
+#include "core/level.h"
 #include "host/json/json_serializer.h"
 
 namespace {

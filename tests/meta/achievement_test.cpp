@@ -10,16 +10,16 @@
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
 #include "meta/achievement.h"
-#include "meta/achievement_listener.h"
+#include "core/achievement_listener.h"
 #include "meta/achievement_popup.h"
 #include "meta/achievement_ui_helper.h"
 #include "meta/meta_registry.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 #include "meta/save_fixture.h"
-#include "presentation/animated_button.h"
-#include "presentation/ui_kit.h"
-#include "rules/coins_system.h"
-#include "rules/puzzle_match_manager.h"
+#include "framework/animated_button.h"
+#include "framework/ui_kit.h"
+#include "core/coins_system.h"
+#include "core/puzzle_match_manager.h"
 
 using namespace host;
 using Marrowick::Scripts::AchievementListener;

@@ -11,12 +11,12 @@
 #include "host/ui/graphic.h"
 #include "meta/daily_reward_popup.h"
 #include "meta/meta_registry.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 #include "meta/save_fixture.h"
-#include "meta/world_time_api.h"
-#include "rules/coins_system.h"
-#include "rules/puzzle_match_manager.h"
-#include "rules/ui_effects.h"
+#include "core/world_time_api.h"
+#include "core/coins_system.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/ui_effects.h"
 
 namespace {
 

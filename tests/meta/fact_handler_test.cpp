@@ -10,7 +10,7 @@
 #include "host/core/random.h"
 #include "host/json/json_serializer.h"
 #include "meta/fact_handler.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 #include "meta/save_fixture.h"
 
 namespace {

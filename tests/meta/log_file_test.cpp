@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/core/log.h"
-#include "presentation/popup_manager.h"
+#include "framework/popup_manager.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "host/json/json_serializer.h"
 #include "host/platform/application.h"
 #include "host/platform/atomic_file.h"
-#include "meta/player_data.h"
-#include "meta/save_game_manager.h"
+#include "core/player_data.h"
+#include "core/save_game_manager.h"
 
 namespace {
 

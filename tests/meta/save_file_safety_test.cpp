@@ -11,9 +11,9 @@
 
 #include "host/platform/atomic_file.h"
 #include "host/resources/resources.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 #include "meta/save_fixture.h"
-#include "presentation/popup_manager.h"
+#include "framework/popup_manager.h"
 
 namespace {
 

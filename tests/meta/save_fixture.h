@@ -13,7 +13,7 @@
 #include "host/core/time.h"
 #include "host/platform/application.h"
 #include "host/platform/atomic_file.h"
-#include "meta/save_game_manager.h"
+#include "core/save_game_manager.h"
 #include "support/engine_fixture.h"
 
 // A private save folder per test, a fixed local clock (so moved-aside names are known) and no

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "meta/player_data.h"
+#include "core/player_data.h"
 #include "meta/save_fixture.h"
-#include "meta/save_game_manager.h"
+#include "core/save_game_manager.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "host/input/input.h"
 #include "host/render/renderer.h"
 #include "host/ui/graphic.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 #include "meta/save_fixture.h"
 #include "meta/settings_popup.h"
-#include "presentation/ui_kit.h"
+#include "framework/ui_kit.h"
 
 using namespace host;
 using Vorlane::Game::Popups::SettingsPopup;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/core/object.h"
-#include "meta/world_time_api.h"
+#include "core/world_time_api.h"
 #include "support/engine_fixture.h"
 #include "support/local_http_server.h"
 

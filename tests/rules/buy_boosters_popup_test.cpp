@@ -3,11 +3,11 @@
 #include "host/core/scene.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
-#include "presentation/ui_kit.h"
+#include "framework/ui_kit.h"
 #include "rules/buy_booster_button.h"
 #include "rules/buy_boosters_popup.h"
-#include "rules/game_configuration.h"
-#include "rules/lives_system.h"
+#include "core/game_configuration.h"
+#include "core/lives_system.h"
 #include "support/engine_fixture.h"
 
 using namespace host;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "rules/coins_system.h"
-#include "rules/listener_list.h"
-#include "rules/lives_system.h"
-#include "rules/time_format.h"
+#include "core/coins_system.h"
+#include "core/listener_list.h"
+#include "core/lives_system.h"
+#include "core/time_format.h"
 
 TEST(BalanceFormatTest, GroupsDigitsInThrees) {
     struct Case {

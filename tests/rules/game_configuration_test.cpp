@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "board/file_utils.h"
+#include "core/file_utils.h"
 #include "host/json/json_serializer.h"
-#include "rules/game_configuration.h"
+#include "core/game_configuration.h"
 
 namespace {
 

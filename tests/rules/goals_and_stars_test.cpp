@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "board/level.h"
-#include "rules/game_state.h"
-#include "rules/star_rule.h"
+#include "core/level.h"
+#include "core/game_state.h"
+#include "core/star_rule.h"
 
 using namespace Vorlane::Game::Common;
 

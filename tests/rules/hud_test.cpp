@@ -3,18 +3,18 @@
 #include <memory>
 #include <vector>
 
-#include "board/level.h"
+#include "core/level.h"
 #include "host/core/scene.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "presentation/ui_kit.h"
+#include "framework/ui_kit.h"
 #include "rules/end_game_popups.h"
-#include "rules/game_state.h"
+#include "core/game_state.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
 #include "rules/progress_bar.h"
-#include "rules/ui_effects.h"
+#include "framework/ui_effects.h"
 #include "support/engine_fixture.h"
 
 using namespace host;

@@ -5,11 +5,11 @@
 
 #include "host/core/scene.h"
 #include "host/core/time.h"
-#include "meta/player_data.h"
-#include "meta/save_game_manager.h"
-#include "rules/coins_system.h"
-#include "rules/game_configuration.h"
-#include "rules/lives_system.h"
+#include "core/player_data.h"
+#include "core/save_game_manager.h"
+#include "core/coins_system.h"
+#include "core/game_configuration.h"
+#include "core/lives_system.h"
 #include "support/engine_fixture.h"
 
 using namespace host;

@@ -7,13 +7,13 @@
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
 #include "meta/meta_registry.h"
-#include "meta/player_data.h"
+#include "core/player_data.h"
 #include "meta/save_fixture.h"
-#include "presentation/adjust_canvas_to_resolution.h"
-#include "presentation/log_display.h"
-#include "rules/coins_system.h"
-#include "rules/lives_system.h"
-#include "rules/puzzle_match_manager.h"
+#include "framework/adjust_canvas_to_resolution.h"
+#include "framework/log_display.h"
+#include "core/coins_system.h"
+#include "core/lives_system.h"
+#include "core/puzzle_match_manager.h"
 
 namespace {
 

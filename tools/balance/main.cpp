@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "board/level.h"
+#include "core/level.h"
 #include "host/json/json_serializer.h"
 #include "play.h"
 

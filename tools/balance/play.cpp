@@ -18,7 +18,7 @@
 #include "host/platform/application.h"
 #include "host/resources/resources.h"
 #include "meta/meta_registry.h"
-#include "rules/star_rule.h"
+#include "core/star_rule.h"
 
 namespace balance {
 

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level.h"
+#include "core/level.h"
 #include "board/level_check.h"
 #include "host/json/json_serializer.h"
 

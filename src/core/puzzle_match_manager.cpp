@@ -1,0 +1,67 @@
+#include "core/puzzle_match_manager.h"
+
+#include "core/file_utils.h"
+#include "host/core/log.h"
+#include "host/json/json_serializer.h"
+#include "core/player_data.h"
+#include "core/coins_system.h"
+#include "core/lives_system.h"
+
+#include "core/world_time_api.h"
+
+using Vorlane::Game::Common::FileUtils;
+using Vorlane::Game::Common::GameConfiguration;
+
+void PuzzleMatchManager::UnpausePlaceHolder() {
+    host::Log::Info("I a good for nothing Donkey");
+}
+
+void PuzzleMatchManager::Awake() {
+    const bool duplicate = instance && instance != this;
+    if (!instance) {
+        instance = this;
+    } else if (duplicate) {
+        // A second manager goes away at the end of the frame; until then it runs the steps below
+        // but never touches the first one. Its lives system must not start either: it would
+        // credit lives and run a countdown of its own on the same player data.
+        host::GameObject::Destroy(gameObject());
+        for (const auto& sibling : gameObject()->components())
+            if (sibling.get() != this) sibling->SetEnabled(false);
+    }
+    host::GameObject::DontDestroyOnLoad(gameObject());
+
+    UnpauseMethod = [this] { UnpausePlaceHolder(); };
+    pauseMethod = [this] { UnpausePlaceHolder(); };
+
+    livesSystem = GetComponent<LivesSystem>();
+    coinsSystem = GetComponent<CoinsSystem>();
+    worldTimeAPI = GetComponent<WorldTimeAPI>();
+
+    // A missing or broken configuration propagates from here (the host logs it); gameConfig then
+    // stays null and no defaults are written.
+    host::json::Serializer serializer;
+    auto config = std::make_unique<GameConfiguration>(
+        FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration"));
+    gameConfig = std::move(config);
+
+    WriteFirstRunDefaults(*gameConfig);
+}
+
+void PuzzleMatchManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void PuzzleMatchManager::WriteFirstRunDefaults(const GameConfiguration& config) {
+    const std::pair<const char*, int> defaults[] = {
+        {"num_lives", config.maxLives}, {"num_coins", config.initialCoins}, {"sound_enabled", 1},
+        {"music_enabled", 1},           {"notifications_enabled", 1},
+    };
+    for (const auto& [key, value] : defaults) {
+        if (!PlayerData::HasKey(key)) PlayerData::SetInt(key, value);
+    }
+}
+
+void Loader::Awake() {
+    if (PuzzleMatchManager::instance) return;
+    host::GameObject::Instantiate(gameManager);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/core/object.h"
+#include "core/game_configuration.h"
+
+class LivesSystem;
+class CoinsSystem;
+class WorldTimeAPI;
+
+// The persistent game manager: owns the game configuration, writes the first-run defaults, carries
+// the level chosen on the map into the play scene and holds the pause/unpause actions that popups
+// opened during a level use. Lives on the persistent object that also carries the LivesSystem,
+// CoinsSystem and WorldTimeAPI components; other scenes reach it through `instance`.
+class PuzzleMatchManager : public host::Component {
+public:
+    // The template of the manager's object (built by RegisterMeta).
+    static constexpr const char* kTemplatePath = "Persistent/PuzzleMatchManager";
+
+    // The one live manager; null until the first one is created.
+    static inline PuzzleMatchManager* instance = nullptr;
+
+    // Read once at creation; null when "game_configuration" could not be loaded.
+    std::unique_ptr<Vorlane::Game::Common::GameConfiguration> gameConfig;
+
+    // Sibling components, taken at creation (null when the object does not carry them).
+    LivesSystem* livesSystem = nullptr;
+    CoinsSystem* coinsSystem = nullptr;
+    WorldTimeAPI* worldTimeAPI = nullptr;
+
+    // The level to play: written by the level-start popup, read by the play scene.
+    int lastSelectedLevel = 0;
+    // Whether the last win opened a new level (the map animates the avatar then).
+    bool unlockedNextLevel = false;
+
+    // What a popup opened during a level calls to restart / stop the level timer. Both start as
+    // UnpausePlaceHolder; the play scene points them at its own timer.
+    std::function<void()> UnpauseMethod;
+    std::function<void()> pauseMethod;
+
+    void UnpausePlaceHolder();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The first-run defaults written at creation, each only when no map holds the key yet.
+    static void WriteFirstRunDefaults(const Vorlane::Game::Common::GameConfiguration& config);
+};
+
+// Placed in the home scene: creates the manager from its template unless one exists already.
+class Loader : public host::Component {
+public:
+    std::string gameManager = PuzzleMatchManager::kTemplatePath;
+
+    void Awake() override;
+};

@@ -1,0 +1,123 @@
+#include "core/world_time_api.h"
+
+#include "host/core/log.h"
+#include "host/platform/http_client.h"
+
+namespace {
+
+std::string DisplayForm(const host::DateTime& t) {
+    std::string text = t.ToIso();
+    text[10] = ' ';
+    return text;
+}
+
+class HttpsTimeRequest : public InternetTimeRequest {
+public:
+    HttpsTimeRequest(const std::string& url, float timeoutSeconds) : get_(url, {timeoutSeconds}) {}
+
+    std::optional<InternetTimeReply> Poll() override {
+        if (!get_.Poll()) return std::nullopt;
+        const host::HttpResponse& r = get_.response();
+        InternetTimeReply reply;
+        if (r.networkError || r.httpError) {
+            reply.error = r.error;
+            return reply;
+        }
+        const std::string* date = r.Header("date");
+        if (!date) {
+            reply.error = "the time server's reply has no Date header";
+            return reply;
+        }
+        reply.ok = true;
+        reply.dateHeader = *date;
+        return reply;
+    }
+
+private:
+    host::HttpGet get_;
+};
+
+// A request that has already failed (an address the game will not use).
+class FailedTimeRequest : public InternetTimeRequest {
+public:
+    explicit FailedTimeRequest(std::string why) : why_(std::move(why)) {}
+    std::optional<InternetTimeReply> Poll() override { return InternetTimeReply{false, "", why_}; }
+
+private:
+    std::string why_;
+};
+
+} // namespace
+
+WorldTimeAPI::Source WorldTimeAPI::HttpsSource() {
+    return [](const std::string& url, float timeoutSeconds) -> std::unique_ptr<InternetTimeRequest> {
+        // Only a verified TLS connection makes the date worth trusting with the player's rewards.
+        if (!url.starts_with("https://"))
+            return std::make_unique<FailedTimeRequest>("the time server must be an https:// address, not '" +
+                                                       url + "'");
+        return std::make_unique<HttpsTimeRequest>(url, timeoutSeconds);
+    };
+}
+
+void WorldTimeAPI::Awake() {
+    _currentDateTime = host::Clock::Now();
+    anchorRunningTime_ = host::Time::realtimeSinceStartup();
+}
+
+void WorldTimeAPI::Start() {
+    GetInternetTime();
+}
+
+void WorldTimeAPI::Update() {
+    if (!request_) return;
+    std::optional<InternetTimeReply> reply = request_->Poll();
+    if (!reply) return;
+    request_.reset();
+    OnReply(*reply);
+}
+
+void WorldTimeAPI::UpdateTime() {
+    GetInternetTime();
+}
+
+void WorldTimeAPI::GetInternetTime() {
+    request_.reset();
+    if (!source) {
+        host::Log::Info("Internet time: no time source in this run, so the time stays unknown");
+        return;
+    }
+    request_ = source(timeServerUrl, timeoutSeconds);
+}
+
+void WorldTimeAPI::OnReply(const InternetTimeReply& reply) {
+    if (!reply.ok) {
+        host::Log::Error("Error: " + reply.error);
+        return;
+    }
+    const std::optional<int64_t> utc = host::ParseHttpDate(reply.dateHeader);
+    if (!utc) {
+        host::Log::Error("Error: the time server's date '" + reply.dateHeader + "' could not be read");
+        return;
+    }
+    SetFetchedTime(host::DateTime::LocalFromUtc(*utc));
+}
+
+void WorldTimeAPI::SetFetchedTime(const host::DateTime& localTime) {
+    _currentDateTime = localTime;
+    // Advance from the moment the answer arrived, not from start-up: counting the start-up seconds
+    // again would put the time ahead by however long the fetch took.
+    anchorRunningTime_ = host::Time::realtimeSinceStartup();
+    internetTime = DisplayForm(localTime);
+    isTimeLoaded = true;
+    ++testNumber;
+}
+
+void WorldTimeAPI::ForgetFetchedTime() {
+    isTimeLoaded = false;
+}
+
+host::DateTime WorldTimeAPI::GetCurrentDateTime(bool& isLoaded) const {
+    isLoaded = isTimeLoaded;
+    // The small margin keeps a sum of 1/60 s steps from falling just short of a whole second.
+    return _currentDateTime.AddSeconds(host::Time::realtimeSinceStartup() - anchorRunningTime_ + 1e-6);
+}

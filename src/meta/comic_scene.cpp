@@ -1,0 +1,236 @@
+#include "meta/comic_scene.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "host/core/log.h"
+#include "host/core/scene.h"
+#include "host/input/input.h"
+#include "host/render/camera.h"
+#include "host/render/sprite_renderer.h"
+#include "host/tween/tween.h"
+#include "host/ui/canvas.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/sound_manager.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
+
+namespace Marrowick::Scripts {
+using namespace host;
+using Pan::PanZoomComic;
+using Vorlane::Core::AnimatedButton;
+using Vorlane::Core::musicType;
+using Vorlane::Core::SceneTransition;
+using Vorlane::Core::SoundManager;
+
+namespace {
+constexpr float kPanelSpacing = 8.3f; // world units from one panel's centre to the next (7.6 tall)
+constexpr const char* kSoundMissing =
+    "Quillmoor SoundManager.instance is null -- reason: Didn't start from HomeScene";
+
+// The texts the selector fills in for the comic it shows.
+struct SceneTexts {
+    Ref<Text> title, subtitle, prompt;
+};
+SceneTexts& Texts() {
+    static SceneTexts t;
+    return t;
+}
+PlayComicInOrder* g_selector = nullptr;
+
+std::vector<std::string> Panels(const std::string& stem, int count) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= count; ++i)
+        out.push_back("Comics/" + stem + std::to_string(i));
+    return out;
+}
+} // namespace
+
+const std::vector<ComicContent>& Comics() {
+    using PT = PanZoomComic::PlayType;
+    // The prologue and the finale tell themselves; the chapters between wait for the player's taps.
+    static const std::vector<ComicContent> comics = {
+        {"Prologue", "The Scattered Masks", Panels("Prologue", 4), PT::AutoPlay, 3.2f, 2, 2},
+        {"Chapter 1", "The Jaguar of the River Temple", Panels("Chapter1Panel", 3), PT::OnClickPlay, 1.0f, 1,
+         1},
+        {"Chapter 2", "The Clay Mask in the Dark", Panels("Chapter2Panel", 3), PT::OnClickPlay, 1.0f, 1, 1},
+        {"Chapter 3", "The Feathers of the Falls", Panels("Chapter3Panel", 3), PT::OnClickPlay, 1.0f, 1, 1},
+        {"Chapter 4", "The Gold of the Cenote", Panels("Chapter4Panel", 3), PT::OnClickPlay, 1.0f, 1, 1},
+        {"Chapter 5", "The Sun of the Star Tower", Panels("Chapter5Panel", 3), PT::OnClickPlay, 1.0f, 1, 1},
+        {"Chapter 6", "The Masks Come Home", Panels("Chapter6Panel", 3), PT::AutoPlay, 3.2f, 1, 1},
+    };
+    return comics;
+}
+
+PanZoomComic* PlayComicInOrder::current() const {
+    return current_.get();
+}
+
+void PlayComicInOrder::Awake() {
+    g_selector = this;
+    const int index = PlayerData::GetInt("ComicScene", 0);
+    if (index >= 0 && index < static_cast<int>(comicList.size()) && comicList[static_cast<size_t>(index)]) {
+        GameObject* comic = comicList[static_cast<size_t>(index)].get();
+        auto* viewer = comic->GetComponent<PanZoomComic>();
+        current_ = Ref<PanZoomComic>(viewer);
+        auto& texts = Texts();
+        if (static_cast<size_t>(index) < Comics().size()) {
+            const ComicContent& content = Comics()[static_cast<size_t>(index)];
+            if (texts.title) texts.title->text = content.title;
+            if (texts.subtitle) texts.subtitle->text = content.subtitle;
+        }
+        // Only a tap-driven comic asks for taps.
+        if (texts.prompt && viewer && viewer->playType != PanZoomComic::PlayType::OnClickPlay)
+            texts.prompt->gameObject()->parent()->SetActive(false);
+        comic->SetActive(true);
+        return;
+    }
+    Log::Info("No more comics to play, trying to play " + std::to_string(index));
+    if (auto* st = GetComponent<SceneTransition>()) st->PerformTransition();
+}
+
+void PlayComicInOrder::OnDestroy() {
+    if (g_selector == this) g_selector = nullptr;
+}
+
+void PlayComicInOrder::Start() {
+    if (!SoundManager::instance) throw std::runtime_error(kSoundMissing);
+    SoundManager::instance->SetBgMusic(musicType::ComicType);
+}
+
+namespace {
+// Keeps the prompt's backing as visible as the prompt while the viewer fades it.
+class FollowTextAlpha : public Component {
+public:
+    FollowTextAlpha(Text* text, Image* image) : text_(text), image_(image) {}
+    void LateUpdate() override {
+        if (text_ && image_) image_->color.a = text_->color.a * 0.85f;
+    }
+
+private:
+    Ref<Text> text_;
+    Ref<Image> image_;
+};
+
+// The back key skips the comic, as the skip button does.
+class SkipOnBack : public Component {
+public:
+    explicit SkipOnBack(AnimatedButton* button) : button_(button) {}
+    void Update() override {
+        if (Input::GetKeyDown(Key::Escape) && button_) button_->Press();
+    }
+
+private:
+    Ref<AnimatedButton> button_;
+};
+
+void BuildComicScene() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color::Hex(0x140d08);
+    cam->AddComponent<Pan::ComicLens>();
+    cam->transform.localPosition = {0, 0, -10};
+    // Carved stone behind the strip, dark enough that the dimmed panels still stand out from it.
+    GameObject* backdrop = GameObject::Create("Backdrop", cam);
+    auto* backdropRenderer = backdrop->AddComponent<SpriteRenderer>(Sprite::Load("Backgrounds/Game"));
+    backdropRenderer->color = Color(0.22f, 0.19f, 0.17f, 1);
+    backdropRenderer->sortingOrder = -100;
+    backdropRenderer->size = Vector2(12.5f, 22.2f);
+    backdrop->transform.localPosition = {0, 0, 10};
+
+    GameObject* canvas = ui::MakeSceneCanvas("Canvas");
+    // Shade under the title and over the bottom so the texts and buttons read over any panel.
+    GameObject* topShade = ui::Node("TopShade", canvas, {0.5f, 1}, {0, 0}, {1080, 330});
+    ui::AddImage(topShade, "Backgrounds/MapTopShade")->raycastTarget = false;
+    GameObject* bottomShade = ui::Node("BottomShade", canvas, {0.5f, 0}, {0, 0}, {1080, 300});
+    Rt(bottomShade)->pivot = {0.5f, 0.5f};
+    Rt(bottomShade)->anchoredPosition = {0, 150};
+    bottomShade->transform.localRotation = 180;
+    ui::AddImage(bottomShade, "Backgrounds/MapTopShade")->raycastTarget = false;
+    GameObject* ribbon = ui::Node("TitleRibbon", canvas, {0.5f, 1}, {0, -40}, {720, 160});
+    ui::AddImage(ribbon, "UI/Ribbon")->raycastTarget = false;
+    GameObject* title = ui::Node("Title", ribbon, {0.5f, 1}, {0, -32}, {520, 84});
+    auto* titleText = ui::AddTitle(title, "", 64);
+    GameObject* subtitle = ui::Node("Subtitle", canvas, {0.5f, 1}, {0, -196}, {980, 64});
+    auto* subtitleText = ui::AddText(subtitle, "", 44, Color::Hex(0xfff3c4));
+    subtitleText->shadowOffset = {0, -3};
+    GameObject* pill = ui::Node("NextTextBacking", canvas, {0.5f, 0}, {0, 176}, {560, 108});
+    auto* pillImage = ui::AddSlicedImage(pill, "UI/Toast", 40, Color(1, 1, 1, 0));
+    pillImage->raycastTarget = false;
+    GameObject* prompt = ui::Node("NextText", pill, {0.5f, 0.5f}, {0, 2}, {500, 80});
+    Rt(prompt)->pivot = {0.5f, 0.5f};
+    auto* promptText = ui::AddTitle(prompt, "Tap to continue", 54);
+    promptText->color.a = 0;
+    pill->AddComponent<FollowTextAlpha>(promptText, pillImage);
+    auto* skip = ui::MakeButton(canvas, "SkipButton", "UI/ButtonOrangeSmall", {1, 0}, {-36, 40}, {250, 107},
+                                "Skip", 54);
+    Texts() = {Ref<Text>(titleText), Ref<Text>(subtitleText), Ref<Text>(promptText)};
+
+    GameObject* comics = GameObject::Create("Comics");
+    std::vector<Ref<GameObject>> comicList;
+    for (const ComicContent& content : Comics()) {
+        GameObject* comic = GameObject::Create(content.panels.empty() ? "Comic" : content.title, comics);
+        for (size_t i = 0; i < content.panels.size(); ++i) {
+            GameObject* panel = GameObject::Create("Panel" + std::to_string(i + 1), comic);
+            panel->AddComponent<SpriteRenderer>(Sprite::Load(content.panels[i]));
+            panel->transform.localPosition = {0, -kPanelSpacing * static_cast<float>(i), 0};
+        }
+        auto* viewer = comic->AddComponent<PanZoomComic>();
+        viewer->playType = content.playType;
+        viewer->timing.fixedTransitionTime = content.fixedTransitionTime;
+        viewer->startStripeCount = content.startStripeCount;
+        viewer->endStripeCount = content.endStripeCount;
+        viewer->_cam = camera;
+        if (content.playType == PanZoomComic::PlayType::OnClickPlay) viewer->nextText = promptText;
+        comic->SetActive(false);
+        comicList.emplace_back(comic);
+    }
+
+    GameObject* selectorObj = GameObject::Create("ComicSelector");
+    auto* leave = selectorObj->AddComponent<SceneTransition>();
+    leave->scene = "LevelScene";
+    auto* selector = selectorObj->AddComponent<PlayComicInOrder>();
+    selector->comicList = std::move(comicList);
+
+    Ref<SceneTransition> leaveRef(leave);
+    Ref<PlayComicInOrder> selectorRef(selector);
+    Ref<GameObject> camRef(cam);
+    skip->onClick.AddListener([leaveRef, selectorRef, camRef] {
+        if (selectorRef && selectorRef->current()) selectorRef->current()->SetEnabled(false); // no more taps
+        if (camRef) Tween::CancelAll(camRef.get()); // nor the automatic play's own way to the map
+        if (leaveRef) leaveRef->PerformTransition();
+    });
+    skip->gameObject()->AddComponent<SkipOnBack>(skip);
+}
+} // namespace
+
+void RegisterComicScene() {
+    SceneManager::Register(SceneTransition::kComicScene, BuildComicScene);
+}
+
+std::string ComicScript::Comic() {
+    Scene* scene = SceneManager::GetActiveScene();
+    if (!scene || scene->name() != SceneTransition::kComicScene || !g_selector) return "";
+    PanZoomComic* viewer = g_selector->current();
+    if (!viewer) return "null";
+    std::string tints = "[";
+    for (size_t i = 0; i < viewer->stripes().size(); ++i) {
+        char v[16];
+        std::snprintf(v, sizeof v, "%s%.2f", i ? "," : "", viewer->stripes()[i]->color.r);
+        tints += v;
+    }
+    tints += "]";
+    char prompt[16] = "null";
+    if (viewer->nextText) std::snprintf(prompt, sizeof prompt, "%.2f", viewer->nextText->color.a);
+    const char* type = viewer->playType == PanZoomComic::PlayType::AutoPlay ? "AutoPlay" : "OnClickPlay";
+    return std::string("{\"index\":") + std::to_string(PlayerData::GetInt("ComicScene", 0)) +
+           ",\"playType\":\"" + type + "\",\"panel\":" + std::to_string(viewer->currentStripePosition) +
+           ",\"panels\":" + std::to_string(viewer->stripes().size()) + ",\"tints\":" + tints +
+           ",\"prompt\":" + prompt + "}";
+}
+
+} // namespace Marrowick::Scripts

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "board/game_scene.h"
+
+namespace Vorlane::Game::Scenes {
+
+// The play scene with its level flow: the limit (moves or a countdown), penalties, the end check,
+// the booster award, the win and lose openings, continues, restarts, the HUD and the in-game
+// boosters. The board below calls these through GameScene's plug points; this is the component the
+// scene "GameScene" carries.
+class GameSceneFlow final : public GameScene {
+public:
+    void BuildFlowObjects(host::GameObject* canvas) override;
+    void StartFlow() override;
+    void ResetHud() override;
+    void OpenLevelGoalsPopup() override;
+    void StartGame() override;
+    void PerformMove(bool updateLimits) override;
+    void ApplyPenalty() override;
+    void CheckEndGame() override;
+    void UpdateLimitText() override;
+    void UpdateScoreHud() override;
+    void PauseGameTimer() override;
+    void UnpauseGameTimer() override;
+    void HandleBoosterModeInput() override;
+    void ShowTutorialIndicator(host::Vector3 worldPosition, int levelId) override;
+    void HideTutorial() override;
+    void PlaySound(const std::string& name) override;
+    void RaiseIncrementBlockCount(int blockType) override;
+    void Continue() override;
+    void OpenLosePopup() override;
+    void RestartGame() override;
+    bool ReplayOrOfferLives() override;
+    void OnSettingsButtonPressed() override;
+    void SetPurchasableBoostersData() override;
+    void BuildInGameBoosterOverlay(host::GameObject* canvas) override;
+    void OnBooster1ButtonPressed() override;
+    void OnBooster2ButtonPressed() override;
+    void OnBooster3ButtonPressed() override;
+    void OnBooster4ButtonPressed() override;
+    void OnBoosterButtonPressed(UI::BuyBoosterButton* button) override;
+    void EnableBoosterMode(UI::BuyBoosterButton* button) override;
+    void DisableBoosterMode() override;
+    void FadeInInGameBoosterOverlay() override;
+    void FadeOutInGameBoosterOverlay() override;
+    host::Rect BoardWorldRect() const override;
+    host::Routine Countdown() override;
+    host::Routine AnimateLimitDown(int penalty) override;
+    host::Routine AwardBoosters() override;
+    void OpenWinPopup() override;
+    bool countdownRunning() const override;
+};
+
+// The flow's popup and HUD templates ("Popups/LevelGoalsPopup", ...).
+void RegisterFlowTemplates();
+// The scene "GameScene" with its board templates and the flow's templates.
+void RegisterGameScene();
+
+} // namespace Vorlane::Game::Scenes
