@@ -120,7 +120,7 @@ Script commands (one per line; blank lines and lines starting with # are skipped
   expect KEY VALUE       fail unless the state's KEY (as dump writes it) equals the JSON VALUE
   screenshot FILE        write the current frame as PNG
   background S           send the app to the background for S seconds of clock time, then back
-  open-popup PATH        open the popup template PATH ("Popups/BuyLivesPopup") on the current screen
+  open-popup PATH        open the popup template PATH (Popups/BuyLivesPopup) on the current screen
   message TEXT           show TEXT as a toast (also logged and added to the log panel)
   log-message TEXT       log TEXT and add it to the log panel, without a toast
   alert TITLE | TEXT     open the alert popup with a title and a text

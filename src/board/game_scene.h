@@ -169,7 +169,7 @@ public:
     virtual void StartFlow() = 0;
     // ResetLevelData, flow steps: empty limit text, score text 0, progress bar Fill(score1..3).
     virtual void ResetHud() = 0;
-    // ResetLevelData step 10: opens "Popups/LevelGoalsPopup", which calls StartGame 2.4 s later.
+    // ResetLevelData step 10: opens the LevelGoalsPopup, which calls StartGame 2.4 s later.
     virtual void OpenLevelGoalsPopup() = 0;
     virtual void StartGame() = 0;
     virtual void PerformMove(bool updateLimits) = 0;

@@ -69,7 +69,7 @@ void GameScene::HighlightRandomMatch() {
         suggestedMatch = true;
         return;
     }
-    OpenPopup<Vorlane::Game::Popups::RegenLevelPopup>("Popups/RegenLevelPopup");
+    OpenPopup<Vorlane::Game::Popups::RegenLevelPopup>();
     StartRoutine(RegenerateLevel());
     PauseGameTimer();
     Log::Info(std::string("No matches possible, regenerating level. Time passed: ") + (gamePaused ? "True" : "False"));

@@ -28,7 +28,7 @@ Routine RegenLevelPopup::CloseLater() {
 }
 
 void RegenLevelPopup::RegisterTemplate() {
-    Resources::RegisterTemplate("Popups/RegenLevelPopup", [](GameObject& root) {
+    Resources::RegisterTemplate(RegenLevelPopup::kTemplatePath, [](GameObject& root) {
         Rt(&root)->Place({0.5f, 0.5f}, {0, 60}, {900, 420});
         ui::AddSlicedImage(&root, "UI/Panel", 60);
         auto* popup = root.AddComponent<RegenLevelPopup>();

@@ -9,11 +9,12 @@ namespace Vorlane::Game::Popups {
 // "Regenerating level..." while a stuck board gets new masks; closes itself after 3 s.
 class RegenLevelPopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/RegenLevelPopup";
     host::Text* text = nullptr;
 
     void Start() override;
 
-    // Registers the template "Popups/RegenLevelPopup".
+    // Registers the template at kTemplatePath.
     static void RegisterTemplate();
 
 private:

@@ -45,6 +45,11 @@ public:
 
     static constexpr float kPanelAlpha = 0.859375f;
 
+    // Opens the popup T from its own template (T::kTemplatePath); `onOpened` gets it once it is built.
+    template <class T> void OpenPopup(std::function<void(T*)> onOpened = {}) {
+        OpenPopup<T>(T::kTemplatePath, std::move(onOpened));
+    }
+    // The same from a template path known only at run time (the script runner's open-popup).
     template <class T>
     void OpenPopup(const std::string& popupName, std::function<void(T*)> onOpened = {}, bool darkenBackground = true) {
         (void)darkenBackground; // every popup gets its panel

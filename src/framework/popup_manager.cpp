@@ -203,5 +203,5 @@ void BuildPopupManager(GameObject& root) {
 
 void RegisterPopupManagerTemplates() {
     Resources::RegisterTemplate(PopupManager::kTemplatePath, BuildPopupManager);
-    Resources::RegisterTemplate("Popups/SetPopup", BuildToast);
+    Resources::RegisterTemplate(SetPopup::kTemplatePath, BuildToast);
 }

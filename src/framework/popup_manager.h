@@ -7,6 +7,29 @@
 #include "host/routine/routine.h"
 #include "host/ui/graphic.h"
 
+// One toast: a title and a text that slide in, stay `popupDuration` seconds, slide out and go.
+class SetPopup : public host::Component {
+public:
+    static constexpr const char* kTemplatePath = "Popups/SetPopup";
+    // How long the "Popup Animation off" clip runs before the toast is removed.
+    static constexpr float kCloseSeconds = 0.5f;
+
+    host::Text* title = nullptr;
+    host::Text* description = nullptr;
+    host::Animator* animationCom = nullptr;
+    float popupDuration = 3.0f;
+
+    void SetPopupData(const std::string& titleText, const std::string& descriptionText, float duration);
+    // The row the toast sits in, 0 at the top; the lowest row no other live toast uses.
+    int slot() const { return slot_; }
+
+    void Start() override;
+
+private:
+    host::Routine Lifetime();
+    int slot_ = 0;
+};
+
 // The message service: every message goes to the host log and the log panel and, unless it is
 // log-only, shows as a toast for a few seconds. One per run, on a persistent canvas that draws over
 // every scene (toasts are its children).
@@ -20,7 +43,7 @@ public:
 
     bool usePopup = true;
     float popupDuration = 3.0f;
-    std::string popupTemplate = "Popups/SetPopup";
+    std::string popupTemplate = SetPopup::kTemplatePath;
     bool useLog = true;
     host::Ref<host::GameObject> logDisplayManger;
 
@@ -47,28 +70,6 @@ private:
     static inline PopupManager* instance_ = nullptr;
 };
 
-// One toast: a title and a text that slide in, stay `popupDuration` seconds, slide out and go.
-class SetPopup : public host::Component {
-public:
-    // How long the "Popup Animation off" clip runs before the toast is removed.
-    static constexpr float kCloseSeconds = 0.5f;
 
-    host::Text* title = nullptr;
-    host::Text* description = nullptr;
-    host::Animator* animationCom = nullptr;
-    float popupDuration = 3.0f;
-
-    void SetPopupData(const std::string& titleText, const std::string& descriptionText, float duration);
-    // The row the toast sits in, 0 at the top; the lowest row no other live toast uses.
-    int slot() const { return slot_; }
-
-    void Start() override;
-
-private:
-    host::Routine Lifetime();
-    int slot_ = 0;
-};
-
-// Registers "Persistent/PopupManager" (the service with its canvas and log panel) and
-// "Popups/SetPopup" (the toast).
+// Registers the service's template (with its canvas and log panel) and the toast's.
 void RegisterPopupManagerTemplates();

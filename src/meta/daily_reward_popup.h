@@ -74,7 +74,7 @@ private:
     host::Ref<host::GameObject> lastPanel_;
 };
 
-// "Popups/DailyRewardPopup".
+// DailyRewardPopup::kTemplatePath.
 void RegisterDailyRewardPopupTemplate();
 
 // Whether opening the popup now would offer a reward: the internet time is known and the waiting

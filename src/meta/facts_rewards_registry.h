@@ -4,8 +4,7 @@
 
 #include "host/inspect/inspector.h"
 
-// The Mayan fact and daily reward popups' templates ("Popups/MayanFactPopup",
-// "Popups/DailyRewardPopup").
+// The Mayan fact and daily reward popups' templates.
 void RegisterFactsAndRewardTemplates();
 
 namespace FactsRewardsScript {

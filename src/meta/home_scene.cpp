@@ -16,6 +16,7 @@
 #include "meta/achievement_popup.h"
 #include "meta/level_scene.h"
 #include "meta/meta_registry.h"
+#include "meta/settings_popup.h"
 #include "core/player_data.h"
 #include "framework/animated_button.h"
 #include "framework/close_game_popup.h"
@@ -164,7 +165,7 @@ void HomeScene::UpdateButtons() {
 }
 
 void HomeScene::OnSettingsButtonPressed() {
-    if (Resources::TemplateExists(kSettingsPopup)) OpenPopup<Popup>(kSettingsPopup);
+    OpenPopup<Vorlane::Game::Popups::SettingsPopup>();
 }
 
 void HomeScene::OnSoundButtonPressed() {

@@ -10,7 +10,6 @@ namespace Vorlane::Game::Scenes {
 class HomeScene : public Vorlane::Core::BaseScene {
 public:
     static constexpr const char* kSceneName = "HomeScene";
-    static constexpr const char* kSettingsPopup = "Popups/SettingsPopup";
 
     host::Ref<host::GameObject> soundButton;
     host::Ref<host::GameObject> musicButton;

@@ -12,6 +12,7 @@
 #include "meta/level_scene.h"
 #include "core/player_data.h"
 #include "meta/start_game_popup.h"
+#include "rules/shop_popups.h"
 #include "framework/alert_popup.h"
 #include "framework/animated_button.h"
 #include "framework/sound_manager.h"
@@ -27,7 +28,6 @@ using Vorlane::Game::Popups::StartGamePopup;
 using Vorlane::Game::Scenes::LevelScene;
 
 namespace {
-constexpr const char* kBuyLivesPopup = "Popups/BuyLivesPopup";
 constexpr const char* kMissingLevelText = "This level does not exist.";
 constexpr const char* kMissingLevelTitle = "Oops!";
 
@@ -143,7 +143,7 @@ void LevelButton::OnButtonPressed() {
     LevelScene* scene = sceneObj ? sceneObj->GetComponent<LevelScene>() : nullptr;
     if (!scene) return;
     if (PlayerData::GetInt("num_lives", 0) < 1) {
-        scene->OpenPopup<Popup>(kBuyLivesPopup);
+        scene->OpenPopup<Vorlane::Game::Popups::BuyLivesPopup>();
         return;
     }
     const int level = numLevel;

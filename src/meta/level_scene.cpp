@@ -59,8 +59,6 @@ using Vorlane::Game::UI::LevelButton;
 namespace {
 constexpr const char* kHomeScene = "HomeScene";
 constexpr const char* kLayoutPath = "Backgrounds/MapLevels";
-constexpr const char* kDailyRewardPopup = "Popups/DailyRewardPopup";
-constexpr const char* kMayanFactPopup = "Popups/MayanFactPopup";
 
 // Where the art puts the buttons: centres in pixels of the stacked tiles, y from the top.
 struct MapLevelSpot {
@@ -175,7 +173,7 @@ void LevelScene::Awake() {
     g_active = this;
     // The watch-an-ad button shows only when a rewarded advert is ready; adverts are not built in.
     if (adButton) adButton->SetActive(false);
-    if (rewardButton) rewardButton->SetActive(Resources::TemplateExists(kDailyRewardPopup));
+    if (rewardButton) rewardButton->SetActive(true);
 }
 
 void LevelScene::Start() {
@@ -307,15 +305,15 @@ void LevelScene::OnBackKey() {
 }
 
 void LevelScene::OnRewardButtonClicked() {
-    OpenPopup<Popup>(kDailyRewardPopup);
+    OpenPopup<DailyRewardPopup>();
 }
 
 void LevelScene::ShowMayanFact() {
     if (!factHandler) return;
     const std::optional<Fact> fact = factHandler->PickFact();
-    if (fact && Resources::TemplateExists(kMayanFactPopup)) {
+    if (fact) {
         const std::string text = fact->FactText;
-        OpenPopup<MayanFactPopup>(kMayanFactPopup, [text](MayanFactPopup* popup) {
+        OpenPopup<MayanFactPopup>([text](MayanFactPopup* popup) {
             if (popup) popup->SetFact(text);
         });
     }

@@ -6,7 +6,7 @@
 #include "meta/facts_rewards_registry.h"
 
 // The home screen, the level map and the level-start popup: their scenes ("HomeScene",
-// "LevelScene"), templates ("Popups/StartGamePopup", "UI/LevelAvatar") and script support.
+// "LevelScene"), templates (the level-start popup, "UI/LevelAvatar") and script support.
 void RegisterMapScenes();
 
 namespace MapScript {

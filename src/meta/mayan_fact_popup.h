@@ -17,5 +17,5 @@ public:
     void OnCloseButtonPressed();
 };
 
-// "Popups/MayanFactPopup".
+// MayanFactPopup::kTemplatePath.
 void RegisterMayanFactPopupTemplate();

@@ -52,7 +52,7 @@ private:
     std::shared_ptr<Vorlane::Game::Common::Level> level_;
 };
 
-// Registers "Popups/StartGamePopup" (and its own goal row while the HUD's counter is not built in).
+// Registers the popup's template.
 void RegisterStartGamePopupTemplate();
 
 // A goal row as "Block3 20" (kind, amount shown), for the script dump; "" for other objects.

@@ -121,12 +121,12 @@ void BuyBoostersPopup::OnBuyButtonPressed() {
         flow::PlaySound("Button");
         // Stopped again at once: the coin shop opens a frame later, and the clock must not run between.
         CallManagerPause();
-        scene->OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup", [scene, button](BuyCoinsPopup* shop) {
+        scene->OpenPopup<BuyCoinsPopup>([scene, button](BuyCoinsPopup* shop) {
             if (!shop) return;
             shop->onOpen.AddListener(CallManagerPause);
             shop->onClose.AddListener([scene, button] {
                 if (!scene) return;
-                scene->OpenPopup<BuyBoostersPopup>("Popups/BuyBoostersPopup",
+                scene->OpenPopup<BuyBoostersPopup>(
                                                    [button](BuyBoostersPopup* again) {
                                                        if (!again) return;
                                                        again->SetBooster(button.get());
@@ -225,7 +225,7 @@ void BuildBuyBoostersPopup(GameObject& root) {
 } // namespace
 
 void RegisterBuyBoostersPopupTemplate() {
-    Resources::RegisterTemplate("Popups/BuyBoostersPopup", BuildBuyBoostersPopup);
+    Resources::RegisterTemplate(BuyBoostersPopup::kTemplatePath, BuildBuyBoostersPopup);
 }
 
 } // namespace Vorlane::Game::Popups

@@ -20,6 +20,7 @@ namespace Vorlane::Game::Popups {
 // back here.
 class BuyBoostersPopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/BuyBoostersPopup";
     host::Ref<UI::BuyBoosterButton> buyButton; // the button whose kind is on offer
     host::SpriteRef horizontalBombSprite;
     host::SpriteRef verticalBombSprite;
@@ -46,7 +47,7 @@ private:
     void PlayCoinBurst();
 };
 
-// "Popups/BuyBoostersPopup".
+// BuyBoostersPopup::kTemplatePath.
 void RegisterBuyBoostersPopupTemplate();
 
 } // namespace Vorlane::Game::Popups

@@ -28,7 +28,7 @@ void BuyCoinsBar::OnDestroy() {
 }
 
 void BuyCoinsBar::OnBuyButtonPressed() {
-    if (levelScene) levelScene->OpenPopup<Popups::BuyCoinsPopup>("Popups/BuyCoinsPopup");
+    if (levelScene) levelScene->OpenPopup<Popups::BuyCoinsPopup>();
 }
 
 void BuyLivesBar::Start() {
@@ -71,7 +71,7 @@ void BuyLivesBar::OnCountdownFinished(int lives) {
 
 void BuyLivesBar::OnBuyButtonPressed() {
     if (levelScene && PlayerData::GetInt("num_lives", 0) < flow::Config().maxLives)
-        levelScene->OpenPopup<Popups::BuyLivesPopup>("Popups/BuyLivesPopup");
+        levelScene->OpenPopup<Popups::BuyLivesPopup>();
 }
 
 namespace {

@@ -243,8 +243,8 @@ void BuildLosePopup(GameObject& root) {
 } // namespace
 
 void RegisterEndGamePopupTemplates() {
-    Resources::RegisterTemplate("Popups/WinPopup", BuildWinPopup);
-    Resources::RegisterTemplate("Popups/LosePopup", BuildLosePopup);
+    Resources::RegisterTemplate(WinPopup::kTemplatePath, BuildWinPopup);
+    Resources::RegisterTemplate(LosePopup::kTemplatePath, BuildLosePopup);
 }
 
 } // namespace Vorlane::Game::Popups

@@ -38,6 +38,7 @@ protected:
 
 class WinPopup : public EndGamePopup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/WinPopup";
     host::Image* star1 = nullptr;
     host::Image* star2 = nullptr;
     host::Image* star3 = nullptr;
@@ -58,7 +59,10 @@ private:
     int stars_ = 0;
 };
 
-class LosePopup : public EndGamePopup {};
+class LosePopup : public EndGamePopup {
+public:
+    static constexpr const char* kTemplatePath = "Popups/LosePopup";
+};
 
 void RegisterEndGamePopupTemplates();
 

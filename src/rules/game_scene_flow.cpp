@@ -160,7 +160,7 @@ void GameSceneFlow::ResetHud() {
 
 void GameSceneFlow::OpenLevelGoalsPopup() {
     Ref<GameScene> self(this);
-    OpenPopup<LevelGoalsPopup>("Popups/LevelGoalsPopup", [self](LevelGoalsPopup* popup) {
+    OpenPopup<LevelGoalsPopup>([self](LevelGoalsPopup* popup) {
         if (popup && self) popup->SetGoals(self->level.goals);
     });
 }
@@ -280,7 +280,7 @@ void GameSceneFlow::CheckEndGame() {
             [self, attempt] {
                 if (!self || self->attemptSerial != attempt) return;
                 Ref<GameScene> scene = self;
-                self->OpenPopup<NoMovesOrTimePopup>("Popups/NoMovesOrTimePopup",
+                self->OpenPopup<NoMovesOrTimePopup>(
                                                     [scene](NoMovesOrTimePopup* popup) {
                                                         if (popup && scene) popup->SetGameScene(scene.get());
                                                     });
@@ -293,7 +293,7 @@ Routine GameSceneFlow::AwardBoosters() {
     const int attempt = attemptSerial;
     co_await WaitSeconds(1.0);
     if (attemptSerial != attempt) co_return;
-    OpenPopup<BoosterAwardPopup>("Popups/BoosterAwardPopup");
+    OpenPopup<BoosterAwardPopup>();
     co_await WaitSeconds(BoosterAwardPopup::kShowSeconds);
     if (attemptSerial != attempt) co_return;
     currentlyAwardingBoosters = true;
@@ -338,7 +338,7 @@ Routine GameSceneFlow::AwardBoosters() {
 
 void GameSceneFlow::OpenWinPopup() {
     Ref<GameScene> self(this);
-    OpenPopup<WinPopup>("Popups/WinPopup", [self](WinPopup* popup) {
+    OpenPopup<WinPopup>([self](WinPopup* popup) {
         if (!popup || !self) return;
         GameScene& s = *self;
         const int id = s.level.id;
@@ -394,7 +394,7 @@ void GameSceneFlow::Continue() {
 void GameSceneFlow::OpenLosePopup() {
     flow::Lives().RemoveLife();
     Ref<GameScene> self(this);
-    OpenPopup<LosePopup>("Popups/LosePopup", [self](LosePopup* popup) {
+    OpenPopup<LosePopup>([self](LosePopup* popup) {
         if (!popup || !self) return;
         popup->SetLevel(self->level.id);
         popup->SetScore(self->gameState.score);
@@ -409,7 +409,7 @@ bool GameSceneFlow::ReplayOrOfferLives() {
         RestartGame();
         return true;
     }
-    OpenPopup<Vorlane::Core::Popup>("Popups/BuyLivesPopup");
+    OpenPopup<Popups::BuyLivesPopup>();
     return false;
 }
 
@@ -449,7 +449,7 @@ void GameSceneFlow::OnSettingsButtonPressed() {
         return;
     }
     PauseGameTimer();
-    OpenPopup<InGameSettingsPopup>("Popups/InGameSettingsPopup", [self](InGameSettingsPopup* popup) {
+    OpenPopup<InGameSettingsPopup>([self](InGameSettingsPopup* popup) {
         if (popup)
             popup->onClose.AddListener([self] {
                 if (self) self->UnpauseGameTimer();

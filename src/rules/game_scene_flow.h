@@ -51,7 +51,7 @@ public:
     bool countdownRunning() const override;
 };
 
-// The flow's popup and HUD templates ("Popups/LevelGoalsPopup", ...).
+// The flow's popup and HUD templates (the level goals, end, continue, settings and shop popups).
 void RegisterFlowTemplates();
 // The scene "GameScene" with its board templates and the flow's templates.
 void RegisterGameScene();

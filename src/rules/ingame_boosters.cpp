@@ -223,7 +223,7 @@ void GameSceneFlow::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
     }
     Ref<GameScene> self(this);
     Ref<UI::BuyBoosterButton> b(button);
-    OpenPopup<BuyBoostersPopup>("Popups/BuyBoostersPopup", [self, b](BuyBoostersPopup* popup) {
+    OpenPopup<BuyBoostersPopup>([self, b](BuyBoostersPopup* popup) {
         if (!popup || !self) return;
         popup->SetBooster(b.get());
         if (auto* manager = PuzzleMatchManager::instance) {

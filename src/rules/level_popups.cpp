@@ -124,8 +124,8 @@ void BuildBoosterAwardPopup(GameObject& root) {
 } // namespace
 
 void RegisterLevelPopupTemplates() {
-    Resources::RegisterTemplate("Popups/LevelGoalsPopup", BuildLevelGoalsPopup);
-    Resources::RegisterTemplate("Popups/BoosterAwardPopup", BuildBoosterAwardPopup);
+    Resources::RegisterTemplate(LevelGoalsPopup::kTemplatePath, BuildLevelGoalsPopup);
+    Resources::RegisterTemplate(BoosterAwardPopup::kTemplatePath, BuildBoosterAwardPopup);
 }
 
 } // namespace Vorlane::Game::Popups

@@ -22,6 +22,7 @@ namespace Vorlane::Game::Popups {
 // then the level starts. It has no button.
 class LevelGoalsPopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/LevelGoalsPopup";
     static constexpr float kShowSeconds = 2.4f;
 
     host::SpriteRef girlAvatarSprite, boyAvatarSprite;
@@ -42,6 +43,7 @@ private:
 // The banner before remaining moves turn into boosters; closes itself after 1.5 s.
 class BoosterAwardPopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/BoosterAwardPopup";
     static constexpr float kShowSeconds = 1.5f;
     void Start() override;
 

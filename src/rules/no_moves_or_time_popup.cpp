@@ -74,12 +74,12 @@ void NoMovesOrTimePopup::OpenCoinsPopup() {
     if (!game) return;
     game->CloseCurrentPopup();
     Ref<Scenes::GameScene> scene(game);
-    game->OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup", [scene](BuyCoinsPopup* shop) {
+    game->OpenPopup<BuyCoinsPopup>([scene](BuyCoinsPopup* shop) {
         if (!shop) return;
         shop->onClose.AddListener([scene] {
             if (!scene) return;
             Ref<Scenes::GameScene> again = scene;
-            scene->OpenPopup<NoMovesOrTimePopup>("Popups/NoMovesOrTimePopup", [again](NoMovesOrTimePopup* p) {
+            scene->OpenPopup<NoMovesOrTimePopup>([again](NoMovesOrTimePopup* p) {
                 if (p && again) p->SetGameScene(again.get());
             });
         });
@@ -153,7 +153,7 @@ void BuildNoMovesOrTimePopup(GameObject& root) {
 } // namespace
 
 void RegisterNoMovesOrTimePopupTemplate() {
-    Resources::RegisterTemplate("Popups/NoMovesOrTimePopup", BuildNoMovesOrTimePopup);
+    Resources::RegisterTemplate(NoMovesOrTimePopup::kTemplatePath, BuildNoMovesOrTimePopup);
 }
 
 } // namespace Vorlane::Game::Popups

@@ -18,6 +18,7 @@ namespace Vorlane::Game::Popups {
 // popup). With too few coins the coin shop takes its place and hands back to it when closed.
 class NoMovesOrTimePopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/NoMovesOrTimePopup";
     host::Ref<Scenes::GameScene> gameScene;
     host::Text* numCoinsText = nullptr;
     host::Ref<host::GameObject> movesGroup;

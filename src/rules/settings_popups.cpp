@@ -74,7 +74,7 @@ void InGameSettingsPopup::OnExitButtonPressed() {
     Ref<Vorlane::Core::BaseScene> scene = parentScene;
     if (!scene) return;
     scene->CloseCurrentPopup();
-    scene->OpenPopup<ExitGamePopup>("Popups/ExitGamePopup", [](ExitGamePopup* exit) {
+    scene->OpenPopup<ExitGamePopup>([](ExitGamePopup* exit) {
         auto* manager = PuzzleMatchManager::instance;
         if (!exit || !manager) return;
         auto pause = manager->pauseMethod;
@@ -150,8 +150,8 @@ void BuildExitGamePopup(GameObject& root) {
 } // namespace
 
 void RegisterSettingsPopupTemplates() {
-    Resources::RegisterTemplate("Popups/InGameSettingsPopup", BuildInGameSettingsPopup);
-    Resources::RegisterTemplate("Popups/ExitGamePopup", BuildExitGamePopup);
+    Resources::RegisterTemplate(InGameSettingsPopup::kTemplatePath, BuildInGameSettingsPopup);
+    Resources::RegisterTemplate(ExitGamePopup::kTemplatePath, BuildExitGamePopup);
 }
 
 } // namespace Vorlane::Game::Popups

@@ -11,6 +11,7 @@ namespace Vorlane::Game::Popups {
 // replay and exit. The settings button draws above it so that pressing it again closes it.
 class InGameSettingsPopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/InGameSettingsPopup";
     Vorlane::Core::AnimatedButton* soundButton = nullptr;
     Vorlane::Core::AnimatedButton* musicButton = nullptr;
 
@@ -25,6 +26,7 @@ public:
 // Asks before leaving the level, which costs a life. Its SceneTransition names the target scene.
 class ExitGamePopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/ExitGamePopup";
     void OnCloseButtonPressed();
     void OnResumeButtonPressed();
     void OnExitButtonPressed();

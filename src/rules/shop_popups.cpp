@@ -104,10 +104,10 @@ void BuyLivesPopup::OnRefillButtonPressed() {
     if (!scene) return;
     scene->CloseCurrentPopup();
     flow::PlaySound("Button");
-    scene->OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup", [scene](BuyCoinsPopup* shop) {
+    scene->OpenPopup<BuyCoinsPopup>([scene](BuyCoinsPopup* shop) {
         if (!shop) return;
         shop->onClose.AddListener([scene] {
-            if (scene) scene->OpenPopup<BuyLivesPopup>("Popups/BuyLivesPopup");
+            if (scene) scene->OpenPopup<BuyLivesPopup>();
         });
     });
 }
@@ -221,8 +221,8 @@ void BuildBuyLivesPopup(GameObject& root) {
 } // namespace
 
 void RegisterShopPopupTemplates() {
-    Resources::RegisterTemplate("Popups/BuyCoinsPopup", BuildBuyCoinsPopup);
-    Resources::RegisterTemplate("Popups/BuyLivesPopup", BuildBuyLivesPopup);
+    Resources::RegisterTemplate(BuyCoinsPopup::kTemplatePath, BuildBuyCoinsPopup);
+    Resources::RegisterTemplate(BuyLivesPopup::kTemplatePath, BuildBuyLivesPopup);
 }
 
 } // namespace Vorlane::Game::Popups

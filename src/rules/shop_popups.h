@@ -23,6 +23,7 @@ namespace Vorlane::Game::Popups {
 // The coin shop. Each offer's button adds its coins at once: there is no payment step.
 class BuyCoinsPopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/BuyCoinsPopup";
     // The amounts bound to the four offers, top to bottom.
     static constexpr int kOffers[4] = {100, 500, 1200, 2500};
 
@@ -42,6 +43,7 @@ private:
 // The lives shop: the lives owned, the time to the next one and a refill for coins.
 class BuyLivesPopup : public Vorlane::Core::Popup {
 public:
+    static constexpr const char* kTemplatePath = "Popups/BuyLivesPopup";
     static constexpr int kMaxLifeSlots = 5;
 
     host::SpriteRef lifeSprite;

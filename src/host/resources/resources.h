@@ -13,7 +13,7 @@ class GameObject;
 
 // The packed resources: files under the data folder (and overlay folders searched first), addressed
 // by path without extension ("Levels/7", "Game/Block3"), plus templates: registered builders that
-// fill a fresh object ("Popups/WinPopup").
+// fill a fresh object ("Game/ScoreText pool template").
 class Resources {
 public:
     using TemplateBuilder = std::function<void(GameObject& root)>;
