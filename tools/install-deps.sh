@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev
+  libsecret-1-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fluidsynth fluid-soundfont-gm vorbis-tools
   fonts-cherrybomb fonts-lato
   clang
+  openssl lighttpd lighttpd-mod-webdav lighttpd-mod-openssl
 )
 
 missing=()
@@ -25,4 +27,16 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# lighttpd is only run by the tests, on a port of their own: keep the package from starting the
+# system's web server where no policy says so already.
+policy=/usr/sbin/policy-rc.d
+added_policy=""
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+  $sudo chmod +x "$policy"
+  added_policy=1
+fi
+status=0
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" || status=$?
+[ -n "$added_policy" ] && $sudo rm -f "$policy"
+exit $status

@@ -10,6 +10,7 @@
 #include "host/core/time.h"
 #include "host/input/input.h"
 #include "host/platform/application.h"
+#include "host/platform/game_services.h"
 #include "host/render/renderer.h"
 #include "host/render/sprite_renderer.h"
 #include "host/routine/routine.h"
@@ -122,6 +123,8 @@ void Engine::Frame(bool draw) {
     UiSystem::LayoutAll();
     EventSystem::Process();
     Lifecycle::RunStarts();
+    // Completions of the game services land here, on the main thread, before the frame's routines.
+    GameServices::PollCurrent();
     Lifecycle::RunUpdates();
     Routines::RunFrameStep();
     Tween::Update();

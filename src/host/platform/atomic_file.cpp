@@ -56,7 +56,7 @@ void AtomicFile::SetFaultHook(FaultHook hook) {
     Hook() = std::move(hook);
 }
 
-void AtomicFile::Write(const std::string& path, std::string_view contents) {
+void AtomicFile::Write(const std::string& path, std::string_view contents, unsigned mode) {
     const std::string temp = TempPathFor(path);
     int fd = -1;
     // Closes and removes the temporary file on every failure path.
@@ -68,8 +68,10 @@ void AtomicFile::Write(const std::string& path, std::string_view contents) {
 
     if (int e = Injected(Step::Open)) Fail("create", temp, e);
     // O_TRUNC: a temporary file left by a crash is simply reused.
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) Fail("create", temp, errno);
+    // A reused temporary file keeps its old mode: set it, so a private file is never readable by others.
+    if (::fchmod(fd, mode) != 0) abandon("chmod", temp, errno);
 
     std::size_t done = 0;
     while (done < contents.size()) {

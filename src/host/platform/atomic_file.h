@@ -27,7 +27,8 @@ public:
     // Throws FileError. On any failure before the rename the target is untouched and the temporary
     // file is removed. A failure to sync the folder after the rename is reported too: the new
     // content is then in place but might not survive a power cut.
-    static void Write(const std::string& path, std::string_view contents);
+    // `mode`: the new file's permission bits (0600 for a file only its owner may read).
+    static void Write(const std::string& path, std::string_view contents, unsigned mode = 0644);
 
     // Renames `from` to `to` (same folder) and syncs the folder; throws FileError. Goes through the
     // same fault hook (Step::Rename, Step::SyncFolder).

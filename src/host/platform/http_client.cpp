@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <mutex>
@@ -37,23 +38,43 @@ const std::string* HttpResponse::Header(std::string_view name) const {
     return nullptr;
 }
 
-struct HttpGet::Impl {
+namespace {
+// One libcurl transfer on its own multi handle, shared by HttpGet and HttpRequest.
+struct Transfer {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
+    curl_slist* requestHeaders = nullptr;
+    std::string requestBody;
     bool finished = false;
-    // The headers of the final response are in: the body is not wanted.
+    // HttpGet: the body is not wanted, so the transfer ends once the headers are in.
+    bool headersOnly = false;
+    std::size_t maxBodyBytes = 0;
+    bool bodyTooLarge = false;
+    // The headers of the final response are in.
     bool headersComplete = false;
     bool stoppedAfterHeaders = false;
     char errorText[CURL_ERROR_SIZE] = {};
     HttpResponse response;
 
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    ~Transfer() {
+        if (multi && easy) curl_multi_remove_handle(multi, easy);
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        if (requestHeaders) curl_slist_free_all(requestHeaders);
+    }
+
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-        auto* self = static_cast<Impl*>(user);
+        auto* self = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
         const std::string_view line = TrimView(std::string_view(data, bytes));
         if (line.starts_with("HTTP/")) {
             // A new response starts (after a 100 Continue, say): only the last one counts.
             self->response.headers.clear();
+            self->response.body.clear();
             self->headersComplete = false;
             long status = 0;
             if (const auto space = line.find(' '); space != std::string_view::npos)
@@ -71,13 +92,53 @@ struct HttpGet::Impl {
         return bytes;
     }
 
-    static size_t OnBody(char*, size_t size, size_t count, void* user) {
-        auto* self = static_cast<Impl*>(user);
-        if (self->headersComplete) {
-            self->stoppedAfterHeaders = true;
-            return 0; // ends the transfer: everything wanted has arrived
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const size_t bytes = size * count;
+        if (self->headersOnly) {
+            if (self->headersComplete) {
+                self->stoppedAfterHeaders = true;
+                return 0; // ends the transfer: everything wanted has arrived
+            }
+            return bytes;
         }
-        return size * count;
+        if (self->response.body.size() + bytes > self->maxBodyBytes) {
+            self->bodyTooLarge = true;
+            return 0;
+        }
+        self->response.body.append(data, bytes);
+        return bytes;
+    }
+
+    // Common options; false (and the transfer failed) when libcurl could not be set up.
+    bool Setup(const std::string& url, double timeoutSeconds, const char* protocols) {
+        GlobalInit();
+        multi = curl_multi_init();
+        easy = curl_easy_init();
+        if (!multi || !easy) {
+            Fail("the HTTP client could not be set up");
+            return false;
+        }
+        const long timeoutMs = timeoutSeconds > 0 ? static_cast<long>(timeoutSeconds * 1000) : 1;
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Maskfall/" MASKFALL_VERSION);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        return true;
+    }
+
+    void Start() {
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) Fail("the HTTP request could not be started");
     }
 
     void Finish(CURLcode code) {
@@ -85,7 +146,9 @@ struct HttpGet::Impl {
         if (code == CURLE_WRITE_ERROR && stoppedAfterHeaders) code = CURLE_OK;
         if (code != CURLE_OK) {
             response.networkError = true;
-            response.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+            response.error = bodyTooLarge ? std::string("the answer is too large")
+                             : errorText[0] ? std::string(errorText)
+                                            : std::string(curl_easy_strerror(code));
             return;
         }
         long status = 0;
@@ -102,55 +165,41 @@ struct HttpGet::Impl {
         response.networkError = true;
         response.error = why;
     }
+
+    bool Poll() {
+        if (finished) return true;
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            Fail("the HTTP request failed inside the client");
+            return true;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) Finish(message->data.result);
+        return finished;
+    }
 };
 
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+} // namespace
+
+struct HttpGet::Impl : Transfer {};
+struct HttpRequest::Impl : Transfer {};
+
 HttpGet::HttpGet(const std::string& url, Options options) : impl_(std::make_unique<Impl>()) {
-    GlobalInit();
     Impl& s = *impl_;
-    s.multi = curl_multi_init();
-    s.easy = curl_easy_init();
-    if (!s.multi || !s.easy) {
-        s.Fail("the HTTP client could not be set up");
-        return;
-    }
-    const long timeoutMs = options.timeoutSeconds > 0 ? static_cast<long>(options.timeoutSeconds * 1000) : 1;
-    curl_easy_setopt(s.easy, CURLOPT_URL, url.c_str());
+    s.headersOnly = true;
+    if (!s.Setup(url, options.timeoutSeconds, "http,https")) return;
     curl_easy_setopt(s.easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(s.easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(s.easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(s.easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(s.easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(s.easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(s.easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(s.easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(s.easy, CURLOPT_USERAGENT, "Maskfall/" MASKFALL_VERSION);
-    curl_easy_setopt(s.easy, CURLOPT_ERRORBUFFER, s.errorText);
-    curl_easy_setopt(s.easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-    curl_easy_setopt(s.easy, CURLOPT_HEADERDATA, &s);
-    curl_easy_setopt(s.easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-    curl_easy_setopt(s.easy, CURLOPT_WRITEDATA, &s);
-    if (curl_multi_add_handle(s.multi, s.easy) != CURLM_OK) s.Fail("the HTTP request could not be started");
+    s.Start();
 }
 
-HttpGet::~HttpGet() {
-    Impl& s = *impl_;
-    if (s.multi && s.easy) curl_multi_remove_handle(s.multi, s.easy);
-    if (s.easy) curl_easy_cleanup(s.easy);
-    if (s.multi) curl_multi_cleanup(s.multi);
-}
+HttpGet::~HttpGet() = default;
 
 bool HttpGet::Poll() {
-    Impl& s = *impl_;
-    if (s.finished) return true;
-    int running = 0;
-    if (curl_multi_perform(s.multi, &running) != CURLM_OK) {
-        s.Fail("the HTTP request failed inside the client");
-        return true;
-    }
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(s.multi, &queued))
-        if (message->msg == CURLMSG_DONE && message->easy_handle == s.easy) s.Finish(message->data.result);
-    return s.finished;
+    return impl_->Poll();
 }
 
 bool HttpGet::done() const {
@@ -158,6 +207,67 @@ bool HttpGet::done() const {
 }
 
 const HttpResponse& HttpGet::response() const {
+    return impl_->response;
+}
+
+HttpRequest::HttpRequest(const std::string& url, Options options) : impl_(std::make_unique<Impl>()) {
+    Impl& s = *impl_;
+    s.maxBodyBytes = options.maxBodyBytes;
+    const bool https = StartsWithIgnoringCase(url, "https://");
+    if (options.httpsOnly && !https) {
+        s.Fail("only https:// addresses are allowed");
+        return;
+    }
+    // A password never goes over a connection without TLS.
+    if (!options.user.empty() && !https) {
+        s.Fail("a login is only sent over https://");
+        return;
+    }
+    if (!s.Setup(url, options.timeoutSeconds, options.httpsOnly ? "https" : "http,https")) return;
+    // HTTP/1.1: over HTTP/2 an answer that comes before the whole body was sent (a 401 to a PUT, say)
+    // can reach libcurl as a broken transfer instead of the status it is.
+    curl_easy_setopt(s.easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    if (options.method == "GET") {
+        curl_easy_setopt(s.easy, CURLOPT_HTTPGET, 1L);
+    } else if (options.method == "HEAD") {
+        curl_easy_setopt(s.easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(s.easy, CURLOPT_CUSTOMREQUEST, options.method.c_str());
+    }
+    if (options.body) {
+        s.requestBody = std::move(*options.body);
+        curl_easy_setopt(s.easy, CURLOPT_POSTFIELDS, s.requestBody.data());
+        curl_easy_setopt(s.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.requestBody.size()));
+    }
+    // libcurl adds "Expect: 100-continue" to bigger bodies; the round trip only slows a save down.
+    options.headers.push_back("Expect:");
+    // Without a type of its own a body would go out as a form.
+    const bool typed = std::any_of(options.headers.begin(), options.headers.end(), [](const std::string& h) {
+        return StartsWithIgnoringCase(h, "content-type:");
+    });
+    if (options.body && !typed) options.headers.push_back("Content-Type: application/octet-stream");
+    for (const std::string& line : options.headers) s.requestHeaders = curl_slist_append(s.requestHeaders, line.c_str());
+    curl_easy_setopt(s.easy, CURLOPT_HTTPHEADER, s.requestHeaders);
+    if (!options.user.empty()) {
+        curl_easy_setopt(s.easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(s.easy, CURLOPT_USERNAME, options.user.c_str());
+        curl_easy_setopt(s.easy, CURLOPT_PASSWORD, options.password.c_str());
+    }
+    if (!options.caFile.empty()) curl_easy_setopt(s.easy, CURLOPT_CAINFO, options.caFile.c_str());
+    s.Start();
+}
+
+HttpRequest::~HttpRequest() = default;
+
+bool HttpRequest::Poll() {
+    return impl_->Poll();
+}
+
+bool HttpRequest::done() const {
+    return impl_->finished;
+}
+
+const HttpResponse& HttpRequest::response() const {
     return impl_->response;
 }
 

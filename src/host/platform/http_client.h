@@ -20,6 +20,8 @@ struct HttpResponse {
     std::string error;
     // The header lines of the response in order, names as the server wrote them.
     std::vector<std::pair<std::string, std::string>> headers;
+    // The body (HttpRequest only; an HttpGet stops before it).
+    std::string body;
 
     // The value of the first header named `name` (case-insensitive), or null.
     const std::string* Header(std::string_view name) const;
@@ -42,6 +44,42 @@ public:
     HttpGet& operator=(const HttpGet&) = delete;
 
     // Advances the transfer; true once it has finished (then response() holds the outcome).
+    bool Poll();
+    bool done() const;
+    const HttpResponse& response() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One HTTP request of any method, with request headers and a body, read to the end of the answer. Like
+// HttpGet it never blocks (Poll() once a frame), verifies certificates and host names, follows no
+// redirect, and is cancelled by destroying it.
+class HttpRequest {
+public:
+    struct Options {
+        std::string method = "GET";
+        // Extra request lines, "Name: value" each (Depth, If-Match, Content-Type, ...).
+        std::vector<std::string> headers;
+        // Sent as the request body when set (PUT, PROPFIND, ...).
+        std::optional<std::string> body;
+        // Basic authentication; sent only over https (the request fails on any other scheme).
+        std::string user, password;
+        // A PEM file of CA certificates to trust instead of the system's store ("" = the system's).
+        std::string caFile;
+        // Refuse anything but https:// before connecting.
+        bool httpsOnly = false;
+        // An answer body larger than this ends the request as a network error.
+        std::size_t maxBodyBytes = 8 << 20;
+        double timeoutSeconds = 20; // the whole request, connection included
+    };
+
+    HttpRequest(const std::string& url, Options options);
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
     bool Poll();
     bool done() const;
     const HttpResponse& response() const;

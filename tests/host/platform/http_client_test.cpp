@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "host/core/time.h"
@@ -221,6 +222,63 @@ TEST(HttpGet, RefusesAServerWhoseCertificateIsNotTrusted) {
     ASSERT_TRUE(listening) << "openssl s_server did not start";
     EXPECT_TRUE(response.networkError) << "an untrusted certificate was accepted";
     EXPECT_NE(response.error.find("certificate"), std::string::npos) << response.error;
+}
+
+double RunToEnd(host::HttpRequest& r) {
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (!r.Poll() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 0;
+}
+
+TEST(HttpRequest, SendsItsMethodAndHeadersAndReadsTheWholeBody) {
+    const std::string body(70000, 'b');
+    LocalHttpServer server([&body](int fd, const std::string&) {
+        LocalHttpServer::Send(fd, "HTTP/1.1 207 Multi-Status\r\nContent-Length: " + std::to_string(body.size()) +
+                                      "\r\n\r\n" + body);
+    });
+    host::HttpRequest::Options o;
+    o.method = "PROPFIND";
+    o.headers = {"Depth: 0", "If-Match: \"abc\""};
+    host::HttpRequest r(server.url("/dav/"), o);
+    RunToEnd(r);
+    ASSERT_TRUE(r.done());
+    EXPECT_FALSE(r.response().networkError) << r.response().error;
+    EXPECT_EQ(r.response().status, 207);
+    EXPECT_EQ(r.response().body, body);
+    const std::string head = server.lastRequest();
+    EXPECT_TRUE(head.starts_with("PROPFIND /dav/ HTTP/1.1\r\n")) << head;
+    EXPECT_NE(head.find("\r\nDepth: 0\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nIf-Match: \"abc\"\r\n"), std::string::npos) << head;
+}
+
+TEST(HttpRequest, RefusesPlainHttpWhereItMustNotGoAndOversizedAnswers) {
+    LocalHttpServer server([](int fd, const std::string&) {
+        LocalHttpServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'x'));
+    });
+    struct Case {
+        const char* name;
+        std::function<void(host::HttpRequest::Options&)> set;
+    };
+    const Case cases[] = {
+        {"https only", [](host::HttpRequest::Options& o) { o.httpsOnly = true; }},
+        {"a login over plain http", [](host::HttpRequest::Options& o) { o.user = "ana", o.password = "pw"; }},
+        {"an answer over the limit", [](host::HttpRequest::Options& o) { o.maxBodyBytes = 1000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = server.connections();
+        host::HttpRequest::Options o;
+        c.set(o);
+        host::HttpRequest r(server.url(), o);
+        RunToEnd(r);
+        EXPECT_TRUE(r.response().networkError);
+        EXPECT_FALSE(r.response().error.empty());
+        EXPECT_TRUE(r.response().body.size() <= 1000);
+        if (o.maxBodyBytes > 1000) {
+            EXPECT_EQ(server.connections(), before) << "a refused request still connected";
+        }
+    }
 }
 
 TEST(HttpDate, ReadsTheFormsHttpAllows) {

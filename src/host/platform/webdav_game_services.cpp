@@ -1,0 +1,278 @@
+#include "host/platform/webdav_game_services.h"
+
+#include <cstdio>
+#include <deque>
+#include <random>
+
+#include "host/core/time.h"
+
+namespace host {
+
+namespace {
+bool Mentions(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
+
+SignInStatus SignInFailure(const HttpResponse& r) {
+    if (r.networkError)
+        return Mentions(r.error, "certificate") || Mentions(r.error, "SSL") ? SignInStatus::CertificateRefused
+                                                                             : SignInStatus::NetworkError;
+    if (r.status == 401 || r.status == 403) return SignInStatus::BadLogin;
+    if (r.status == 404) return SignInStatus::NoSuchFolder;
+    return SignInStatus::ServerError;
+}
+
+SavedGameStatus SavedGameFailure(const HttpResponse& r) {
+    if (r.networkError) return Mentions(r.error, "timed out") ? SavedGameStatus::TimeoutError : SavedGameStatus::NetworkError;
+    if (r.status == 401 || r.status == 403) return SavedGameStatus::AuthenticationError;
+    if (r.status == 413 || r.status == 415) return SavedGameStatus::BadInput;
+    return SavedGameStatus::ServerError;
+}
+
+std::string NewPlayerId() {
+    std::random_device device;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
+        id += part;
+    }
+    return id;
+}
+
+// "2026-03-03T10-15-00": the local date-time in a form that is a plain file name.
+std::string FileStamp() {
+    std::string s = Clock::Now().ToIso();
+    for (char& c : s)
+        if (c == ':') c = '-';
+    return s;
+}
+
+constexpr int kMaxRounds = 3;
+
+class WebDavGameServices : public GameServices {
+public:
+    explicit WebDavGameServices(DavAccount account) : dav_(std::move(account)) {}
+
+    bool hasAccount() const override { return true; }
+    std::string_view backendName() const override { return "WebDAV"; }
+    void Initialize(const GameServicesConfiguration& c) override { configuration_ = c; }
+
+    void Authenticate(SignInCallback done) override {
+        Queue([this, done] { ReadAccount(done, false); });
+    }
+
+    void SignOut() override {
+        authenticated_ = false;
+        userName_.clear();
+        userId_.clear();
+    }
+    bool isAuthenticated() const override { return authenticated_; }
+    std::string userName() const override { return userName_; }
+    std::string userId() const override { return userId_; }
+
+    void OpenSavedGame(const std::string& name, ConflictPolicy, OpenCallback done) override {
+        Queue([this, name, done] {
+            if (!authenticated_ || !configuration_.savedGamesEnabled) return Finish([=] {
+                SavedGameMetadata m;
+                m.filename = name;
+                done(SavedGameStatus::NotAuthenticated, m);
+            });
+            ReadMetadata(name, [this, done](SavedGameStatus s, const SavedGameMetadata& m) {
+                Finish([=] { done(s, m); });
+            });
+        });
+    }
+
+    void ReadSavedGame(const SavedGameMetadata& game, ReadCallback done) override {
+        Queue([this, game, done] {
+            if (!authenticated_ || !game.isOpen) return Finish([=] { done(SavedGameStatus::NotAuthenticated, ""); });
+            if (!game.exists) return Finish([=] { done(SavedGameStatus::Success, ""); });
+            ReadData(game, 1, done);
+        });
+    }
+
+    void CommitSavedGame(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update, std::string bytes,
+                         CommitCallback done) override {
+        auto data = std::make_shared<std::string>(std::move(bytes));
+        Queue([this, game, update, data, done] {
+            if (!authenticated_ || !game.isOpen) return Finish([=] { done(SavedGameStatus::NotAuthenticated, game); });
+            Write(game, update, data, "", 1, done);
+        });
+    }
+
+    void Poll() override {
+        if (pending_ && pending_->request->Poll()) {
+            Pending p = std::move(*pending_);
+            pending_.reset();
+            p.then(p.request->response());
+        }
+        if (!busy_ && !pending_ && !queue_.empty()) {
+            busy_ = true;
+            auto start = std::move(queue_.front());
+            queue_.pop_front();
+            start();
+        }
+    }
+
+private:
+    using Then = std::function<void(const HttpResponse&)>;
+    struct Pending {
+        std::unique_ptr<HttpRequest> request;
+        Then then;
+    };
+
+    void Queue(std::function<void()> start) { queue_.push_back(std::move(start)); }
+    void Send(std::unique_ptr<HttpRequest> request, Then then) { pending_ = Pending{std::move(request), std::move(then)}; }
+    // Ends the running operation and calls its completion (always from inside Poll).
+    void Finish(const std::function<void()>& completion) {
+        busy_ = false;
+        completion();
+    }
+
+    // Sign-in: the folder's display name and the player's id; the id is written on the first visit.
+    void ReadAccount(SignInCallback done, bool idWritten) {
+        Send(dav_.Propfind("", {kDavDisplayName, kPlayerId}), [this, done, idWritten](const HttpResponse& r) {
+            if (r.status != 207) return Finish([=, s = SignInFailure(r)] { done(s); });
+            std::string error;
+            auto list = ParseMultistatus(r.body, error);
+            if (!list || list->empty()) return Finish([=] { done(SignInStatus::ServerError); });
+            const DavResource& folder = list->front();
+            const std::string* id = folder.Find(kPlayerId);
+            if ((!id || id->empty()) && !idWritten) {
+                Send(dav_.Proppatch("", {{kPlayerId, NewPlayerId()}}), [this, done](const HttpResponse& w) {
+                    if (w.status != 207 && w.status != 200 && w.status != 204)
+                        return Finish([=, s = SignInFailure(w)] { done(s); });
+                    // Read it back: another device may have written its id at the same moment.
+                    ReadAccount(done, true);
+                });
+                return;
+            }
+            if (!id || id->empty()) return Finish([=] { done(SignInStatus::ServerError); });
+            const std::string* shown = folder.Find(kDavDisplayName);
+            authenticated_ = true;
+            userId_ = *id;
+            userName_ = shown && !shown->empty() ? *shown : dav_.account().user;
+            Finish([=] { done(SignInStatus::Success); });
+        });
+    }
+
+    void ReadMetadata(const std::string& name, std::function<void(SavedGameStatus, const SavedGameMetadata&)> then) {
+        Send(dav_.Propfind(name, {kDavEtag, kDavLastModified, kSavedGameDescription}),
+             [name, then](const HttpResponse& r) {
+                 SavedGameMetadata m;
+                 m.filename = name;
+                 if (r.status == 404) {
+                     m.isOpen = true;
+                     return then(SavedGameStatus::Success, m);
+                 }
+                 if (r.status != 207) return then(SavedGameFailure(r), m);
+                 std::string error;
+                 auto list = ParseMultistatus(r.body, error);
+                 if (!list || list->empty()) return then(SavedGameStatus::ServerError, m);
+                 const DavResource& file = list->front();
+                 m.isOpen = m.exists = true;
+                 if (auto* v = file.Find(kDavEtag)) m.version = *v;
+                 if (auto* v = file.Find(kDavLastModified)) m.lastModified = *v;
+                 if (auto* v = file.Find(kSavedGameDescription)) m.description = *v;
+                 then(SavedGameStatus::Success, m);
+             });
+    }
+
+    // GET, then make sure the bytes are the version opened: the answer's own tag, or the file's tag
+    // read again afterwards. A write by another device in between means reading again.
+    void ReadData(const SavedGameMetadata& game, int round, ReadCallback done) {
+        Send(dav_.Get(game.filename), [this, game, round, done](const HttpResponse& r) {
+            if (r.status == 404) return Finish([=] { done(SavedGameStatus::Success, ""); });
+            if (r.status != 200) return Finish([=, s = SavedGameFailure(r)] { done(s, ""); });
+            auto bytes = std::make_shared<std::string>(r.body);
+            auto check = [this, game, round, done, bytes](const std::string& version) {
+                if (version == game.version || round >= kMaxRounds)
+                    return Finish([=] { done(SavedGameStatus::Success, *bytes); });
+                ReadMetadata(game.filename, [this, round, done](SavedGameStatus s, const SavedGameMetadata& now) {
+                    if (s != SavedGameStatus::Success) return Finish([=] { done(s, ""); });
+                    if (!now.exists) return Finish([=] { done(SavedGameStatus::Success, ""); });
+                    ReadData(now, round + 1, done);
+                });
+            };
+            if (const std::string* tag = r.Header("ETag"); tag && !tag->empty()) return check(*tag);
+            ReadMetadata(game.filename, [this, done, check](SavedGameStatus s, const SavedGameMetadata& now) {
+                if (s != SavedGameStatus::Success) return Finish([=] { done(s, ""); });
+                check(now.version);
+            });
+        });
+    }
+
+    static DavPrecondition Over(const SavedGameMetadata& game) {
+        DavPrecondition when;
+        if (!game.exists)
+            when.ifNoneMatchAny = true;
+        else if (game.version.starts_with("W/") || game.version.empty())
+            when.ifUnmodifiedSince = game.lastModified;
+        else
+            when.ifMatch = game.version;
+        return when;
+    }
+
+    void Write(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update, std::shared_ptr<std::string> data,
+               std::string conflictCopy, int round, CommitCallback done) {
+        Send(dav_.Put(game.filename, *data, Over(game)),
+             [this, game, update, data, conflictCopy, round, done](const HttpResponse& r) {
+                 if (r.status == 412 && round < kMaxRounds) return KeepTheirs(game, update, data, round, done);
+                 if (r.status != 200 && r.status != 201 && r.status != 204)
+                     return Finish([=, s = SavedGameFailure(r)] { done(s, game); });
+                 Describe(game.filename, update, conflictCopy, done);
+             });
+    }
+
+    // Another device wrote since the open: copy its version aside, then write over the version now there.
+    void KeepTheirs(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
+                    std::shared_ptr<std::string> data, int round, CommitCallback done) {
+        ReadMetadata(game.filename, [this, game, update, data, round, done](SavedGameStatus s, const SavedGameMetadata& now) {
+            if (s != SavedGameStatus::Success) return Finish([=] { done(s, game); });
+            if (!now.exists) return Write(now, update, data, "", round + 1, done);
+            Send(dav_.Get(now.filename), [this, now, update, data, round, done](const HttpResponse& r) {
+                if (r.status != 200) return Finish([=, s = SavedGameFailure(r)] { done(s, now); });
+                const std::string copy = now.filename + ".conflict-" + FileStamp() + "-" + std::to_string(round);
+                DavPrecondition fresh;
+                fresh.ifNoneMatchAny = true;
+                Send(dav_.Put(copy, r.body, fresh), [this, now, update, data, round, done, copy](const HttpResponse& w) {
+                    if (w.status != 201 && w.status != 204 && w.status != 200)
+                        return Finish([=, s = SavedGameFailure(w)] { done(s, now); });
+                    Write(now, update, data, copy, round + 1, done);
+                });
+            });
+        });
+    }
+
+    // The description goes on as a property; then the new version's metadata is read.
+    void Describe(const std::string& name, const SavedGameMetadataUpdate& update, std::string conflictCopy,
+                  CommitCallback done) {
+        Send(dav_.Proppatch(name, {{kSavedGameDescription, update.description}}),
+             [this, name, conflictCopy, done](const HttpResponse&) {
+                 // A description that did not stick loses no data: the commit stands either way.
+                 ReadMetadata(name, [this, name, conflictCopy, done](SavedGameStatus, SavedGameMetadata m) {
+                     // The data is on the server even when this read failed; only the tag is unknown.
+                     m.filename = name;
+                     m.isOpen = m.exists = true;
+                     m.conflictCopy = conflictCopy;
+                     Finish([=] { done(SavedGameStatus::Success, m); });
+                 });
+             });
+    }
+
+    DavClient dav_;
+    GameServicesConfiguration configuration_;
+    bool authenticated_ = false;
+    std::string userName_, userId_;
+    std::deque<std::function<void()>> queue_;
+    std::optional<Pending> pending_;
+    bool busy_ = false;
+};
+} // namespace
+
+std::unique_ptr<GameServices> MakeWebDavGameServices(DavAccount account) {
+    return std::make_unique<WebDavGameServices>(std::move(account));
+}
+
+} // namespace host

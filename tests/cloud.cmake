@@ -1,0 +1,22 @@
+# The cloud-save tests against a real WebDAV server: a fixture starts lighttpd on 127.0.0.1 with a
+# certificate made for the run (tests/support/webdav_server.sh) and stops it by its process id.
+set(WEBDAV_DIR ${CMAKE_CURRENT_BINARY_DIR}/webdav-server)
+set(WEBDAV_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/support/webdav_server.sh)
+add_test(NAME cloud.server.start COMMAND ${WEBDAV_SCRIPT} start ${WEBDAV_DIR})
+set_tests_properties(cloud.server.start PROPERTIES FIXTURES_SETUP webdav TIMEOUT 60)
+add_test(NAME cloud.server.stop COMMAND ${WEBDAV_SCRIPT} stop ${WEBDAV_DIR})
+set_tests_properties(cloud.server.stop PROPERTIES FIXTURES_CLEANUP webdav TIMEOUT 30)
+
+set(CLOUD_TEST_ENV "MASKFALL_WEBDAV_ENV=${WEBDAV_DIR}/server.env;MASKFALL_CREDENTIALS=file;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+
+file(GLOB CLOUD_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cloud/*.cpp)
+add_executable(maskfall_cloud_tests ${CLOUD_TEST_SOURCES})
+target_link_libraries(maskfall_cloud_tests PRIVATE maskfall_app GTest::gtest GTest::gtest_main)
+target_include_directories(maskfall_cloud_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(maskfall_cloud_tests PRIVATE
+  MASKFALL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+  MASKFALL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  MASKFALL_BINARY="$<TARGET_FILE:maskfall>")
+add_dependencies(maskfall_cloud_tests maskfall maskfall_data)
+gtest_discover_tests(maskfall_cloud_tests TEST_PREFIX cloud. DISCOVERY_TIMEOUT 60
+  PROPERTIES FIXTURES_REQUIRED webdav ENVIRONMENT "${CLOUD_TEST_ENV}" TIMEOUT 300)
