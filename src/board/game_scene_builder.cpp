@@ -13,6 +13,7 @@
 #include "host/render/sprite_renderer.h"
 #include "host/resources/resources.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -22,7 +23,7 @@ void BuildGameScene(const std::function<GameScene*(GameObject*)>& addScene) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform.localPosition = {0, 0, -10};
-    cam->AddComponent<Camera>()->backgroundColor = Color::Hex(0x15241b);
+    cam->AddComponent<Camera>()->backgroundColor = theme::kBoardNight;
 
     GameObject* backdrop = GameObject::Create("Backdrop");
     SpriteRenderer* backdropRenderer = nullptr;
@@ -55,7 +56,7 @@ void BuildGameScene(const std::function<GameScene*(GameObject*)>& addScene) {
     scene->scoreTextPool = textPool;
     scene->levelLocation = Ref<GameObject>(location);
     scene->backgroundSprite = Sprite::Load("Game/TileBackground");
-    scene->backgroundColor = Color::Hex(0xcfe8d8, 0.92f);
+    scene->backgroundColor = theme::kBoardTile;
     scene->SetBackdrop(backdropRenderer);
     scene->BuildFlowObjects(canvas);
 }

@@ -3,6 +3,7 @@
 #include "host/resources/resources.h"
 #include "host/ui/rect_transform.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -36,7 +37,7 @@ void RegenLevelPopup::RegisterTemplate() {
         GameObject* title = ui::Node("Title", &root, {0.5f, 0.72f}, {0, 0}, {760, 110});
         ui::AddTitle(title, "No more moves!", 76);
         GameObject* line = ui::Node("Text", &root, {0.5f, 0.36f}, {0, 0}, {760, 120});
-        popup->text = ui::AddText(line, "Regenerating level.", 56, Color::Hex(0x4a2a12));
+        popup->text = ui::AddText(line, "Regenerating level.", 56, theme::kInk);
         popup->text->alignment = TextAnchor::MiddleCenter;
     });
 }

@@ -4,6 +4,7 @@
 #include "host/resources/resources.h"
 #include "framework/object_pool.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;
@@ -71,7 +72,7 @@ Routine ScoreText::Pop() {
 void ScoreText::RegisterTemplate() {
     Resources::RegisterTemplate("Game/ScoreText pool template", [](GameObject& root) {
         Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {360, 130});
-        auto* t = ui::AddTitle(&root, "+0", 84, Color::Hex(0xfff3c4));
+        auto* t = ui::AddTitle(&root, "+0", 84, theme::kCream);
         t->shrinkToFit = false;
         root.AddComponent<ScoreText>();
         root.AddComponent<Vorlane::Core::AutoKillPooled>()->time = 1.05f;

@@ -4,6 +4,7 @@
 #include "host/ui/rect_transform.h"
 #include "framework/animated_button.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -36,7 +37,7 @@ void BuildAlertPopup(GameObject& root) {
     popup->titleText = ui::AddTitle(title, "", 62);
 
     GameObject* body = ui::Node("Body", &root, {0.5f, 0.5f}, {0, 20}, {740, 280});
-    popup->bodyText = ui::AddText(body, "", 46, Color::Hex(0x4a2a12));
+    popup->bodyText = ui::AddText(body, "", 46, theme::kInk);
     popup->bodyText->wrap = true;
 
     Ref<AlertPopup> ref(popup);

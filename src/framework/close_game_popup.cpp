@@ -5,6 +5,7 @@
 #include "host/ui/rect_transform.h"
 #include "framework/animated_button.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -29,7 +30,7 @@ void BuildCloseGamePopup(GameObject& root) {
     ui::AddTitle(title, "Leaving?", 62);
 
     GameObject* body = ui::Node("Body", &root, {0.5f, 0.5f}, {0, 40}, {740, 220});
-    ui::AddText(body, "The masks will wait for you. Quit the game?", 46, Color::Hex(0x4a2a12))->wrap = true;
+    ui::AddText(body, "The masks will wait for you. Quit the game?", 46, theme::kInk)->wrap = true;
 
     Ref<CloseGamePopup> ref(popup);
     auto* quit = ui::MakeButton(&root, "QuitButton", "UI/ButtonRedMedium", {0.5f, 0}, {-200, 110}, {360, 140},

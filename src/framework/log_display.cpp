@@ -6,6 +6,7 @@
 #include "framework/animated_button.h"
 #include "framework/sound_manager.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 using namespace host;
 
@@ -90,13 +91,13 @@ GameObject* BuildLogPanel(GameObject* parent) {
 
     GameObject* heading = ui::Node("Heading", panel, {0.5f, 1}, {0, -24}, {kPanelWidth - 80, 64});
     Rt(heading)->pivot = {0.5f, 1};
-    ui::AddTitle(heading, "Log", 48, Color::Hex(0xffd45a));
+    ui::AddTitle(heading, "Log", 48, theme::kGoldTitle);
 
     GameObject* viewport = ui::Fill("Viewport", panel, 36);
     Rt(viewport)->Stretch(36, 36, 36, 100);
     viewport->AddComponent<RectMask>();
     GameObject* textObj = ui::Fill("LogText", viewport);
-    auto* text = ui::AddText(textObj, "", 28, Color::Hex(0xe8f0e0));
+    auto* text = ui::AddText(textObj, "", 28, theme::kMist);
     text->alignment = TextAnchor::LowerLeft;
     text->wrap = true;
     text->shrinkToFit = false; // overflow upwards, clipped by the viewport: the newest line stays visible

@@ -12,6 +12,7 @@
 #include "framework/callback_manager.h"
 #include "framework/log_display.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 using namespace host;
 
@@ -139,10 +140,10 @@ void BuildToast(GameObject& root) {
 
     GameObject* titleObj = ui::Node("Title", &root, {0.5f, 1}, {0, -26}, {880, 70});
     Rt(titleObj)->pivot = {0.5f, 1};
-    auto* title = ui::AddTitle(titleObj, "", 54, Color::Hex(0xffd45a));
+    auto* title = ui::AddTitle(titleObj, "", 54, theme::kGoldTitle);
     GameObject* textObj = ui::Node("Description", &root, {0.5f, 1}, {0, -100}, {kTextWidth, kTextHeight});
     Rt(textObj)->pivot = {0.5f, 1};
-    auto* description = ui::AddText(textObj, "", kTextSize, Color::Hex(0xf4ecd8));
+    auto* description = ui::AddText(textObj, "", kTextSize, theme::kParchment);
     description->alignment = TextAnchor::UpperCenter; // never runs up into the title
     description->wrap = true;
 

@@ -16,7 +16,6 @@
 #include "framework/ui_kit.h"
 #include "core/coins_system.h"
 #include "rules/flow_services.h"
-#include "framework/popup_kit.h"
 #include "framework/ui_effects.h"
 
 namespace Vorlane::Game::Popups {
@@ -47,7 +46,7 @@ void AchievementPopup::OnCloseButtonPressed() {
 }
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 constexpr Vector2 kBodySize{980, 1440};
 
 void BuildAchievementPopup(GameObject& root) {

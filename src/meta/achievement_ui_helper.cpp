@@ -12,7 +12,7 @@
 #include "framework/ui_kit.h"
 #include "core/coins_system.h"
 #include "rules/flow_services.h"
-#include "framework/popup_kit.h"
+#include "framework/theme.h"
 
 namespace Marrowick::Scripts::Control::UIHelper {
 using namespace host;
@@ -167,12 +167,12 @@ void BuildRow(GameObject& root) {
 
     GameObject* titleObj = ui::Node("Title", &root, {0, 1}, {214, -22}, {420, 58});
     Rt(titleObj)->pivot = {0, 1};
-    row->title = ui::AddText(titleObj, "", 42, popup_kit::kInk, ui::kDisplayFont);
+    row->title = ui::AddText(titleObj, "", 42, theme::kInk, theme::kDisplayFont);
     row->title->alignment = TextAnchor::MiddleLeft;
 
     GameObject* descObj = ui::Node("Description", &root, {0, 1}, {214, -80}, {420, 70});
     Rt(descObj)->pivot = {0, 1};
-    row->description = ui::AddText(descObj, "", 27, Color::Hex(0x6b4a2c));
+    row->description = ui::AddText(descObj, "", 27, theme::kInkMuted);
     row->description->alignment = TextAnchor::UpperLeft;
     row->description->wrap = true;
 
@@ -186,7 +186,7 @@ void BuildRow(GameObject& root) {
     row->progressBar->raycastTarget = false;
     GameObject* progressText = ui::Fill("Progress", bar);
     row->achievedReward = ui::AddTitle(progressText, "", 30, Color::white());
-    row->achievedReward->outlineColor = popup_kit::kDarkInk;
+    row->achievedReward->outlineColor = theme::kOutlineJade;
 
     GameObject* glow = ui::Node("ClaimGlow", &root, {1, 0.5f}, {-112, 0}, {330, 290});
     Rt(glow)->pivot = {0.5f, 0.5f};

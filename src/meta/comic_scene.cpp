@@ -17,6 +17,7 @@
 #include "framework/sound_manager.h"
 #include "framework/transition.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 namespace Marrowick::Scripts {
 using namespace host;
@@ -131,7 +132,7 @@ void BuildComicScene() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     auto* camera = cam->AddComponent<Camera>();
-    camera->backgroundColor = Color::Hex(0x140d08);
+    camera->backgroundColor = theme::kComicNight;
     cam->AddComponent<Pan::ComicLens>();
     cam->transform.localPosition = {0, 0, -10};
     // Carved stone behind the strip, dark enough that the dimmed panels still stand out from it.
@@ -156,7 +157,7 @@ void BuildComicScene() {
     GameObject* title = ui::Node("Title", ribbon, {0.5f, 1}, {0, -32}, {520, 84});
     auto* titleText = ui::AddTitle(title, "", 64);
     GameObject* subtitle = ui::Node("Subtitle", canvas, {0.5f, 1}, {0, -196}, {980, 64});
-    auto* subtitleText = ui::AddText(subtitle, "", 44, Color::Hex(0xfff3c4));
+    auto* subtitleText = ui::AddText(subtitle, "", 44, theme::kCream);
     subtitleText->shadowOffset = {0, -3};
     GameObject* pill = ui::Node("NextTextBacking", canvas, {0.5f, 0}, {0, 176}, {560, 108});
     auto* pillImage = ui::AddSlicedImage(pill, "UI/Toast", 40, Color(1, 1, 1, 0));

@@ -16,9 +16,9 @@
 #include "framework/animated_button.h"
 #include "framework/ui_kit.h"
 #include "core/coins_system.h"
-#include "framework/popup_kit.h"
 #include "core/puzzle_match_manager.h"
 #include "framework/ui_effects.h"
+#include "framework/theme.h"
 
 using namespace host;
 
@@ -210,7 +210,7 @@ std::string DailyRewardPopup::ShownPanel() const {
 // ---- template ------------------------------------------------------------------------------------
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 
 // Bobs its object up and down a little, forever (the chest waiting to be opened).
 class Bob : public Component {
@@ -246,17 +246,17 @@ void Rays(GameObject* parent, Vector2 pos, float size, Color color) {
 void BuildRewardPanel(GameObject& root, DailyRewardPopup& popup) {
     GameObject* panel = Panel(root, "RewardAvailablePanel");
     popup.rewardAvailablePanel = Ref<GameObject>(panel);
-    Rays(panel, {0, 120}, 620, Color::Hex(0xffe27a, 0.85f));
+    Rays(panel, {0, 120}, 620, theme::kGoldPale.WithAlpha(0.85f));
     GameObject* glow = ui::Node("Glow", panel, {0.5f, 0.5f}, {0, 110}, {460, 380});
-    ui::AddImage(glow, "Game/Glow", Color::Hex(0xfff3b0, 0.75f))->raycastTarget = false;
+    ui::AddImage(glow, "Game/Glow", theme::kGlowWarm.WithAlpha(0.75f))->raycastTarget = false;
     Image* chest = Picture(panel, "Chest", "UI/Chest", {0, 110}, {400, 350});
     chest->gameObject()->AddComponent<Bob>();
 
     Label(panel, "Caption", "Your treasure is ready!", {0, -110}, {760, 60}, 46, true);
     GameObject* amount = ui::Node("Amount", panel, {0.5f, 0.5f}, {0, -210}, {520, 120});
     Picture(amount, "CoinIcon", "UI/Coin", {-150, 0}, {112, 112});
-    popup.rewardText = Number(amount, "RewardText", "+0", {50, 4}, {300, 110}, 96, kGold);
-    popup.rewardText->outlineColor = Color::Hex(0x7a3c00);
+    popup.rewardText = Number(amount, "RewardText", "+0", {50, 4}, {300, 110}, 96, theme::kGoldPale);
+    popup.rewardText->outlineColor = theme::kOutlineAmber;
 
     auto* collect = Button(panel, "CollectButton", "Green", "Large", {0, -365}, "Collect",
                            Bind(root, &DailyRewardPopup::OnCollectButtonPressed), 66);
@@ -266,13 +266,13 @@ void BuildRewardPanel(GameObject& root, DailyRewardPopup& popup) {
 void BuildWaitingPanel(GameObject& root, DailyRewardPopup& popup) {
     GameObject* panel = Panel(root, "WaitingPanel");
     popup.waitingPanel = Ref<GameObject>(panel);
-    Rays(panel, {0, 120}, 520, Color::Hex(0x9fe3c4, 0.35f));
+    Rays(panel, {0, 120}, 520, theme::kJadeGlow.WithAlpha(0.35f));
     Picture(panel, "Chest", "UI/ChestClosed", {0, 120}, {380, 332});
 
     Label(panel, "Caption", "Next treasure in", {0, -95}, {700, 60}, 46, true);
     GameObject* pill = Inset(panel, "Countdown", {0, -200}, {520, 130});
-    popup.waitingTimeText = Number(pill, "WaitingTimeText", "00:00:00", {0, 4}, {470, 110}, 88, kGold);
-    popup.waitingTimeText->outlineColor = Color::Hex(0x7a3c00);
+    popup.waitingTimeText = Number(pill, "WaitingTimeText", "00:00:00", {0, 4}, {470, 110}, 88, theme::kGoldPale);
+    popup.waitingTimeText->outlineColor = theme::kOutlineAmber;
     Label(panel, "Note", "Play a few levels while the chest fills up.", {0, -300}, {760, 50}, 34);
     Button(panel, "OkButton", "Blue", "Medium", {0, -400}, "OK",
            Bind(root, &DailyRewardPopup::OnCloseButtonPressed), 58);

@@ -24,6 +24,7 @@
 #include "framework/sound_manager.h"
 #include "framework/transition.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 #include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::Scenes {
@@ -198,7 +199,7 @@ void BuildHomeScene() {
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
-    cam->AddComponent<Camera>()->backgroundColor = Color::Hex(0x7fc8ec);
+    cam->AddComponent<Camera>()->backgroundColor = theme::kSky;
 
     GameObject* canvas = ui::MakeSceneCanvas("Canvas");
 
@@ -216,7 +217,7 @@ void BuildHomeScene() {
             ui::Node("Pollen", picture, {0, 1},
                      {Random::Range(60.0f, 1020.0f), -Random::Range(1150.0f, 1800.0f)}, {30, 30});
         Rt(mote)->pivot = {0.5f, 0.5f};
-        ui::AddImage(mote, "Game/Spark", Color::Hex(0xfff0a0, 0.85f))->raycastTarget = false;
+        ui::AddImage(mote, "Game/Spark", theme::kGlow.WithAlpha(0.85f))->raycastTarget = false;
         auto* tw = mote->AddComponent<Twinkle>();
         tw->phase = Random::Range(0.0f, 5.0f);
         tw->period = Random::Range(3.5f, 6.0f);
@@ -235,7 +236,7 @@ void BuildHomeScene() {
     for (const auto& t : twinkles) {
         GameObject* spark = ui::Node("Twinkle", logo, {0.5f, 0.5f}, t.pos, {t.size, t.size});
         Rt(spark)->pivot = {0.5f, 0.5f};
-        ui::AddImage(spark, "Game/Spark", Color::Hex(0xfffbe0))->raycastTarget = false;
+        ui::AddImage(spark, "Game/Spark", theme::kSparkWhite)->raycastTarget = false;
         auto* tw = spark->AddComponent<Twinkle>();
         tw->phase = t.phase;
         tw->period = 2.8f;

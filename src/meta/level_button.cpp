@@ -18,6 +18,7 @@
 #include "framework/sound_manager.h"
 #include "framework/transition.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;
@@ -52,16 +53,16 @@ void SetNumberStyle(Text* text, LevelButton::Look look) {
     if (!text) return;
     switch (look) {
     case LevelButton::Look::Current:
-        text->color = Color::Hex(0xffffff);
-        text->outlineColor = Color::Hex(0x7a3404, 0.95f);
+        text->color = host::Color::white();
+        text->outlineColor = theme::kOutlineCurrent;
         break;
     case LevelButton::Look::Played:
-        text->color = Color::Hex(0xfff6e2);
-        text->outlineColor = Color::Hex(0x0c4634, 0.95f);
+        text->color = theme::kCreamBright;
+        text->outlineColor = theme::kOutlinePlayed;
         break;
     case LevelButton::Look::Locked:
-        text->color = Color::Hex(0xe4e0d8);
-        text->outlineColor = Color::Hex(0x3a3a36, 0.95f);
+        text->color = theme::kStoneText;
+        text->outlineColor = theme::kOutlineLocked;
         break;
     }
 }

@@ -26,6 +26,7 @@
 #include "framework/sound_manager.h"
 #include "framework/transition.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 #include "rules/currency_bars.h"
 #include "core/puzzle_match_manager.h"
 
@@ -346,11 +347,11 @@ void RegisterLevelAvatarTemplate() {
 void BuildLevelScene() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
-    cam->AddComponent<Camera>()->backgroundColor = Color::Hex(0x1d4a26);
+    cam->AddComponent<Camera>()->backgroundColor = theme::kJungleNight;
 
     GameObject* canvas = ui::MakeSceneCanvas("Canvas");
     // Beyond the map's width on wide windows: deep jungle.
-    ui::AddImage(ui::Fill("Backdrop", canvas), "", Color::Hex(0x1d4a26));
+    ui::AddImage(ui::Fill("Backdrop", canvas), "", theme::kJungleNight);
 
     const MapLayout layout = LoadLayout();
     const float mapHeight = static_cast<float>(layout.tiles * layout.tileHeight);
@@ -397,7 +398,7 @@ void BuildLevelScene() {
         GameObject* f = ui::Node("Firefly", flies, {0, 0},
                                  {Random::Range(80.0f, 1000.0f), Random::Range(200.0f, 1700.0f)}, {34, 34});
         Rt(f)->pivot = {0.5f, 0.5f};
-        ui::AddImage(f, "Game/Glow", Color::Hex(0xfff0a0, 0.6f))->raycastTarget = false;
+        ui::AddImage(f, "Game/Glow", theme::kGlow.WithAlpha(0.6f))->raycastTarget = false;
         auto* fly = f->AddComponent<Firefly>();
         fly->phase = Random::Range(0.0f, 6.28f);
         fly->speed = Random::Range(0.7f, 1.3f);

@@ -4,8 +4,8 @@
 #include "host/ui/rect_transform.h"
 #include "framework/animated_button.h"
 #include "framework/ui_kit.h"
-#include "framework/popup_kit.h"
 #include "framework/ui_effects.h"
+#include "framework/theme.h"
 
 using namespace host;
 
@@ -18,7 +18,7 @@ void MayanFactPopup::OnCloseButtonPressed() {
 }
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 
 void BuildMayanFactPopup(GameObject& root) {
     Body(root, {900, 1000}, "UI/PanelMedium");
@@ -28,7 +28,7 @@ void BuildMayanFactPopup(GameObject& root) {
     // An open codex, the folding books the Maya painted, with a slow glow behind it.
     GameObject* rays = ui::Node("Shine", &root, {0.5f, 0.5f}, {0, 250}, {520, 520});
     Rt(rays)->pivot = {0.5f, 0.5f};
-    ui::AddImage(rays, "Game/Shine", Color::Hex(0xffe27a, 0.55f))->raycastTarget = false;
+    ui::AddImage(rays, "Game/Shine", theme::kGoldPale.WithAlpha(0.55f))->raycastTarget = false;
     rays->AddComponent<Vorlane::Game::UI::Spinner>()->degreesPerSecond = 12;
     Picture(&root, "Codex", "UI/Codex", {0, 250}, {400, 260});
 

@@ -18,7 +18,7 @@
 #include "framework/sound_manager.h"
 #include "framework/ui_kit.h"
 #include "rules/flow_services.h"
-#include "framework/popup_kit.h"
+#include "framework/theme.h"
 #include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::UI {
@@ -279,10 +279,9 @@ void SettingsPopup::ShowAlert(const std::string& title, const std::string& text)
 // ---- Template ----------------------------------------------------------------------------------
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 using Vorlane::Core::AnimatedButton;
 
-constexpr Color kRowText = Color::Hex(0xfff3c4);
 constexpr float kInsetWidth = 820;
 
 template <class Arg> auto BindArg(GameObject& root, void (SettingsPopup::*method)(Arg)) {
@@ -299,7 +298,7 @@ GameObject* Row(GameObject* box, const std::string& name, float y, const std::st
     Rt(row)->pivot = {0.5f, 0.5f};
     GameObject* label = ui::Node("Caption", row, {0, 0.5f}, {110, 0}, {300, 80});
     Rt(label)->pivot = {0, 0.5f};
-    Text* text = ui::AddTitle(label, caption, 50, kRowText);
+    Text* text = ui::AddTitle(label, caption, 50, theme::kCream);
     text->alignment = TextAnchor::MiddleLeft;
     return row;
 }
@@ -372,7 +371,7 @@ Toggle* AvatarChoice(GameObject& root, ToggleGroup* group, const std::string& na
 
     GameObject* shine = ui::Node("Shine", obj, {0.5f, 0.5f}, {0, 18}, {300, 300});
     Rt(shine)->pivot = {0.5f, 0.5f};
-    ui::AddImage(shine, "Game/Shine", Color::Hex(0xffd84a, 0.8f))->raycastTarget = false;
+    ui::AddImage(shine, "Game/Shine", theme::kGoldShine.WithAlpha(0.8f))->raycastTarget = false;
 
     GameObject* medallion = ui::Node("Avatar", obj, {0.5f, 0.5f}, {0, 0}, {200, 240});
     Rt(medallion)->pivot = {0.5f, 0.5f};
@@ -408,7 +407,7 @@ AnimatedButton* IconButton(GameObject& root, const std::string& name, const std:
     Rt(b->gameObject())->pivot = {0.5f, 0.5f};
     GameObject* label = ui::Node("Caption", b->gameObject(), {0.5f, 0}, {0, -26}, {220, 50});
     Rt(label)->pivot = {0.5f, 0.5f};
-    ui::AddText(label, caption, 36, kInk, ui::kDisplayFont);
+    ui::AddText(label, caption, 36, theme::kInk, theme::kDisplayFont);
     return b;
 }
 
@@ -429,7 +428,7 @@ void BuildSettingsPopup(GameObject& root) {
     for (float y : {-136.0f, -264.0f}) {
         GameObject* line = ui::Node("Divider", box, {0.5f, 1}, {0, y}, {kInsetWidth - 90, 3});
         Rt(line)->pivot = {0.5f, 0.5f};
-        ui::AddImage(line, "", Color::Hex(0xffe27a, 0.22f))->raycastTarget = false;
+        ui::AddImage(line, "", theme::kGoldPale.WithAlpha(0.22f))->raycastTarget = false;
     }
 
     // Who walks the map.
@@ -440,10 +439,10 @@ void BuildSettingsPopup(GameObject& root) {
     popup->boyToggle = AvatarChoice(root, popup->avatarToggleGroup, "BoyAvatar", "UI/AvatarBoy", 150, -82,
                                     &SettingsPopup::OnBoyAvatarSelected);
 
-    popup_kit::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -300}, {384, 128},
+    ui::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -300}, {384, 128},
                       "Unlock all", Bind(root, &SettingsPopup::OnUnlockAllLevelsButtonPressed), 48);
     popup->resetProgressButton =
-        popup_kit::Button(&root, "ResetProgressButton", "Red", "Medium", {198, -300}, {384, 128},
+        ui::Button(&root, "ResetProgressButton", "Red", "Medium", {198, -300}, {384, 128},
                           "Reset progress", Bind(root, &SettingsPopup::OnResetProgressButtonPressed), 44);
     popup->resetProgressImage = popup->resetProgressButton->GetComponent<Image>();
     popup->resetProgressDisabledSprite = Sprite::Load("UI/ButtonGreyMedium");
@@ -451,7 +450,7 @@ void BuildSettingsPopup(GameObject& root) {
     IconButton(root, "HelpButton", "Orange", "Help", {-318, -455}, "Help",
                &SettingsPopup::OnHelpButtonPressed);
     IconButton(root, "InfoButton", "Blue", "Info", {318, -455}, "About", &SettingsPopup::OnInfoButtonPressed);
-    popup_kit::Button(&root, "SaveButton", "Green", "Medium", {0, -462}, {400, 146}, "Save",
+    ui::Button(&root, "SaveButton", "Green", "Medium", {0, -462}, {400, 146}, "Save",
                       Bind(root, &SettingsPopup::OnSaveButtonPressed), 64);
 }
 } // namespace

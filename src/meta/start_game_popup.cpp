@@ -12,6 +12,7 @@
 #include "framework/animated_button.h"
 #include "framework/transition.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 #include "core/puzzle_match_manager.h"
 
 // The HUD's goal counter serves the popup's goal rows.
@@ -25,9 +26,6 @@ using Vorlane::Core::Popup;
 using Vorlane::Core::SceneTransition;
 
 namespace {
-constexpr Color kGold = Color::Hex(0xffd23a);
-constexpr Color kHeading = Color::Hex(0x8a5a1e);
-constexpr Color kBody = Color::Hex(0x5a3a1a);
 
 constexpr const char* kGoalRowTemplate = Vorlane::Game::UI::GoalUiElement::kTemplatePath;
 
@@ -55,7 +53,7 @@ void BuildStartGamePopup(GameObject& root) {
     ui::AddImage(ribbon, "UI/Ribbon")->raycastTarget = false;
     GameObject* title = ui::Node("LevelText", ribbon, {0.5f, 0.5f}, {0, 14}, {600, 110});
     popup->levelText = ui::AddTitle(title, "Level", 76, Color::white());
-    popup->levelText->outlineColor = Color::Hex(0x4a1204, 0.95f);
+    popup->levelText->outlineColor = theme::kOutlineBrick;
 
     auto* close = ui::MakeButton(&root, "CloseButton", "UI/ButtonClose", {1, 1}, {0, 0}, {128, 128});
     Rt(close->gameObject())->pivot = {0.5f, 0.5f};
@@ -87,14 +85,14 @@ void BuildStartGamePopup(GameObject& root) {
     GameObject* tray = place(&root, "GoalTray", {0, -555}, {700, 250});
     ui::AddImage(tray, "UI/HudGoals")->raycastTarget = false;
     GameObject* heading = place(&root, "GoalText", {0, -388}, {700, 76});
-    ui::AddText(heading, "Collect", 54, kHeading, ui::kBodyFont);
+    ui::AddText(heading, "Collect", 54, theme::kHeading, theme::kBodyFont);
     popup->goalText = Ref<GameObject>(heading);
     GameObject* scoreTitle = place(&root, "ScoreGoalTitle", {-115, -388}, {450, 76});
-    auto* scoreTitleText = ui::AddText(scoreTitle, "Reach a score of", 50, kHeading, ui::kBodyFont);
+    auto* scoreTitleText = ui::AddText(scoreTitle, "Reach a score of", 50, theme::kHeading, theme::kBodyFont);
     scoreTitleText->alignment = TextAnchor::MiddleRight;
     popup->scoreGoalTitleText = Ref<GameObject>(scoreTitle);
     GameObject* scoreAmount = place(&root, "ScoreGoalAmount", {250, -386}, {260, 84});
-    auto* scoreAmountText = ui::AddTitle(scoreAmount, "0", 60, kGold);
+    auto* scoreAmountText = ui::AddTitle(scoreAmount, "0", 60, theme::kGold);
     scoreAmountText->alignment = TextAnchor::MiddleLeft;
     popup->scoreGoalAmountText = Ref<GameObject>(scoreAmount);
     GameObject* group = ui::Fill("GoalGroup", tray, 20);
@@ -109,16 +107,16 @@ void BuildStartGamePopup(GameObject& root) {
     avatarImage->raycastTarget = false;
     if (PlayerData::GetInt("avatar_selected", 0) != 0) avatarImage->sprite = Sprite::Load("UI/AvatarBoy");
     GameObject* wish = place(&root, "Wish", {110, -800}, {560, 80});
-    ui::AddText(wish, "Good luck, explorer!", 46, kBody, ui::kBodyFont);
+    ui::AddText(wish, "Good luck, explorer!", 46, theme::kInkSoft, theme::kBodyFont);
     GameObject* penalty = place(&root, "PenaltyBox", {110, -910}, {540, 120});
     ui::AddSlicedImage(penalty, "UI/PanelInner", 40)->raycastTarget = false;
     GameObject* penaltyIcon = ui::Node("Icon", penalty, {0, 0.5f}, {24, 0}, {72, 72});
     ui::AddImage(penaltyIcon, "UI/Cross")->raycastTarget = false;
     GameObject* penaltyCaption = ui::Node("Caption", penalty, {0, 0.5f}, {110, 0}, {280, 90});
-    auto* caption = ui::AddText(penaltyCaption, "Missed tap", 42, kHeading, ui::kBodyFont);
+    auto* caption = ui::AddText(penaltyCaption, "Missed tap", 42, theme::kHeading, theme::kBodyFont);
     caption->alignment = TextAnchor::MiddleLeft;
     GameObject* penaltyValue = ui::Node("PenaltyText", penalty, {1, 0.5f}, {-28, 0}, {140, 96});
-    popup->penaltyText = ui::AddTitle(penaltyValue, "-0", 62, Color::Hex(0xff7a5a));
+    popup->penaltyText = ui::AddTitle(penaltyValue, "-0", 62, theme::kPenalty);
     popup->penaltyText->alignment = TextAnchor::MiddleRight;
     popup->penaltyBox = Ref<GameObject>(penalty);
 

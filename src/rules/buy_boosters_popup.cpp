@@ -13,10 +13,10 @@
 #include "core/coins_system.h"
 #include "rules/flow_services.h"
 #include "core/game_configuration.h"
-#include "framework/popup_kit.h"
 #include "core/puzzle_match_manager.h"
 #include "rules/shop_popups.h"
 #include "framework/ui_effects.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -150,7 +150,7 @@ void BuyBoostersPopup::PlayCoinBurst() {
     if (!coinParticles) return;
     GameObject* fx = coinParticles->gameObject();
     if (parentScene && parentScene->canvas) {
-        popup_kit::ReparentKeepingScreenPosition(fx, parentScene->canvas.get());
+        ui::ReparentKeepingScreenPosition(fx, parentScene->canvas.get());
         fx->transform.localScale = {1, 1, 1};
         Ref<GameObject> ref(fx);
         Tween::Sequence(fx).AppendInterval(1.5f).AppendCallback([ref] {
@@ -162,7 +162,7 @@ void BuyBoostersPopup::PlayCoinBurst() {
 }
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 
 void BuildBuyBoostersPopup(GameObject& root) {
     Body(root, {940, 1090}, "UI/PanelMedium");
@@ -189,10 +189,10 @@ void BuildBuyBoostersPopup(GameObject& root) {
     GameObject* badge = ui::Node("AmountBadge", showcase, {0.5f, 0.5f}, {172, -104}, {150, 150});
     ui::AddImage(badge, "UI/BadgeGreen")->raycastTarget = false;
     GameObject* times = ui::Node("Times", badge, {0.5f, 0.5f}, {-36, -2}, {50, 60});
-    ui::AddTitle(times, "x", 52, Color::white())->outlineColor = kDarkInk;
+    ui::AddTitle(times, "x", 52, Color::white())->outlineColor = theme::kOutlineJade;
     GameObject* amount = ui::Node("BoosterAmountText", badge, {0.5f, 0.5f}, {14, 4}, {80, 96});
     popup->boosterAmountText = ui::AddTitle(amount, "1", 76, Color::white());
-    popup->boosterAmountText->outlineColor = kDarkInk;
+    popup->boosterAmountText->outlineColor = theme::kOutlineJade;
 
     popup->boosterDescriptionText = Label(&root, "BoosterDescriptionText", "", {0, -146}, {820, 120}, 44);
     popup->boosterDescriptionText->wrap = true;
@@ -201,10 +201,10 @@ void BuildBuyBoostersPopup(GameObject& root) {
                        Bind(root, &BuyBoostersPopup::OnBuyButtonPressed));
     buy->clickSound = ""; // the press plays the coin sound or "Button" itself
     GameObject* face = ui::Node("Face", buy->gameObject(), {0.5f, 0.5f}, {0, 8}, {480, 120});
-    Number(face, "BuyLabel", "Buy", {-110, 2}, {180, 90}, 64)->outlineColor = Color::Hex(0x6a2a00);
+    Number(face, "BuyLabel", "Buy", {-110, 2}, {180, 90}, 64)->outlineColor = theme::kOutlineRust;
     Picture(face, "CoinIcon", "UI/Coin", {40, 0}, {90, 90});
     popup->boosterCostText = Number(face, "BoosterCostText", "0", {155, 2}, {150, 90}, 62);
-    popup->boosterCostText->outlineColor = Color::Hex(0x6a2a00);
+    popup->boosterCostText->outlineColor = theme::kOutlineRust;
     popup->boosterCostText->alignment = TextAnchor::MiddleLeft;
 
     UI::UiParticles::Settings s;

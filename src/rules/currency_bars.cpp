@@ -4,11 +4,11 @@
 #include "host/ui/rect_transform.h"
 #include "core/player_data.h"
 #include "framework/animated_button.h"
+#include "framework/theme.h"
 #include "framework/ui_kit.h"
 #include "core/coins_system.h"
 #include "rules/flow_services.h"
 #include "core/game_configuration.h"
-#include "framework/popup_kit.h"
 #include "rules/shop_popups.h"
 #include "core/time_format.h"
 
@@ -84,7 +84,7 @@ GameObject* Pill(GameObject* parent, const std::string& name, Vector2 pos) {
 Text* PillNumber(GameObject* pill, const std::string& name, Vector2 pos, float width, float size) {
     GameObject* o = ui::Node(name, pill, {0.5f, 0.5f}, pos, {width, 70});
     Text* t = ui::AddTitle(o, "0", size, Color::white());
-    t->outlineColor = popup_kit::kDarkInk;
+    t->outlineColor = theme::kOutlineJade;
     return t;
 }
 
@@ -100,7 +100,7 @@ BuyCoinsBar* BuildCoinsBar(GameObject* parent, Vorlane::Core::BaseScene* levelSc
     GameObject* pill = Pill(parent, "CoinsBar", pos);
     auto* bar = pill->AddComponent<BuyCoinsBar>();
     bar->levelScene = Ref<Vorlane::Core::BaseScene>(levelScene);
-    popup_kit::Picture(pill, "CoinIcon", "UI/Coin", {-150, 0}, {104, 104});
+    ui::Picture(pill, "CoinIcon", "UI/Coin", {-150, 0}, {104, 104});
     bar->numCoinsText = PillNumber(pill, "NumCoinsText", {-4, 2}, 190, 46);
     Ref<BuyCoinsBar> ref(bar);
     PlusButton(pill)->onClick.AddListener([ref] {
@@ -115,7 +115,7 @@ BuyLivesBar* BuildLivesBar(GameObject* parent, Vorlane::Core::BaseScene* levelSc
     bar->levelScene = Ref<Vorlane::Core::BaseScene>(levelScene);
     bar->enabledLifeSprite = Sprite::Load("UI/Heart");
     bar->disabledLifeSprite = Sprite::Load("UI/HeartEmpty");
-    bar->lifeImage = popup_kit::Picture(pill, "LifeIcon", "UI/Heart", {-150, 0}, {104, 104});
+    bar->lifeImage = ui::Picture(pill, "LifeIcon", "UI/Heart", {-150, 0}, {104, 104});
     bar->numLivesText = PillNumber(bar->lifeImage->gameObject(), "NumLivesText", {0, 2}, 80, 44);
     bar->timeToNextLifeText = PillNumber(pill, "TimeToNextLifeText", {0, 2}, 170, 40);
     auto* button = PlusButton(pill);

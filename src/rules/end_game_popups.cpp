@@ -15,8 +15,8 @@
 #include "framework/ui_kit.h"
 #include "rules/flow_services.h"
 #include "rules/goal_ui.h"
-#include "framework/popup_kit.h"
 #include "framework/ui_effects.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -124,7 +124,7 @@ Routine WinPopup::BurstStars() {
 }
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 
 GameObject* GoalsBox(GameObject& root, EndGamePopup* popup, float y) {
     GameObject* box = Inset(&root, "GoalsBox", {0, y}, {740, 190});
@@ -201,10 +201,10 @@ void BuildWinPopup(GameObject& root) {
     popup->star3Particles = fx[2][0], popup->star3WhiteParticles = fx[2][1];
     popup->disabledStarSprite = Sprite::Load("UI/StarOff");
 
-    Label(&root, "ScoreLabel", "SCORE", {0, 36}, {400, 60}, 46, false, Color::Hex(0x8a5a1e))->font =
+    Label(&root, "ScoreLabel", "SCORE", {0, 36}, {400, 60}, 46, false, theme::kHeading)->font =
         "Fonts/Lato-Black";
-    popup->scoreText = Number(&root, "ScoreText", "0", {0, -38}, {600, 110}, 96, Color::Hex(0xffd23a));
-    popup->scoreText->outlineColor = Color::Hex(0x7a3c00);
+    popup->scoreText = Number(&root, "ScoreText", "0", {0, -38}, {600, 110}, 96, theme::kGold);
+    popup->scoreText->outlineColor = theme::kOutlineAmber;
     GoalsBox(root, popup, -188);
 
     Button(&root, "ReplayButton", "Orange", "Medium", {-205, -360}, "Replay",
@@ -227,13 +227,13 @@ void BuildLosePopup(GameObject& root) {
     Rt(minus)->anchoredPosition = {0, 3};
     ui::AddTitle(minus, "-1", 52, Color::white());
     auto* failed =
-        Label(&root, "FailedText", "Level failed", {0, 105}, {700, 80}, 64, true, Color::Hex(0xc8461e));
+        Label(&root, "FailedText", "Level failed", {0, 105}, {700, 80}, 64, true, theme::kFailure);
     (void)failed;
 
-    Label(&root, "ScoreLabel", "SCORE", {0, 30}, {400, 56}, 42, false, Color::Hex(0x8a5a1e))->font =
+    Label(&root, "ScoreLabel", "SCORE", {0, 30}, {400, 56}, 42, false, theme::kHeading)->font =
         "Fonts/Lato-Black";
-    popup->scoreText = Number(&root, "ScoreText", "0", {0, -40}, {600, 100}, 84, Color::Hex(0xffd23a));
-    popup->scoreText->outlineColor = Color::Hex(0x7a3c00);
+    popup->scoreText = Number(&root, "ScoreText", "0", {0, -40}, {600, 100}, 84, theme::kGold);
+    popup->scoreText->outlineColor = theme::kOutlineAmber;
     GoalsBox(root, popup, -188);
 
     Button(&root, "ReplayButton", "Green", "Large", {0, -360}, "Try again",

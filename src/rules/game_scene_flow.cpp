@@ -21,6 +21,7 @@
 #include "framework/sound_manager.h"
 #include "rules/tutorial_script.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 #include "rules/buy_booster_button.h"
 #include "rules/buy_boosters_popup.h"
 #include "rules/end_game_popups.h"
@@ -189,7 +190,7 @@ void GameSceneFlow::UpdateLimitText() {
     // The last few moves or seconds turn the number warm and make it beat.
     bool low =
         gameStarted && currentLimit > 0 && currentLimit <= (level.limitType == LimitType::Moves ? 5 : 10);
-    text->color = low ? Color::Hex(0xffb347) : Color::white();
+    text->color = low ? theme::kLowLimit : Color::white();
     if (low)
         if (auto* anim = text->GetComponent<Animator>()) anim->SetTrigger("GoalAchieved");
 }

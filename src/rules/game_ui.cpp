@@ -10,6 +10,7 @@
 #include "rules/goal_ui.h"
 #include "rules/progress_bar.h"
 #include "framework/ui_effects.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;
@@ -18,8 +19,6 @@ using Common::CollectBlockGoal;
 using Common::ReachScoreGoal;
 
 namespace {
-constexpr Color kInk = Color::Hex(0x062a1e);
-constexpr Color kGold = Color::Hex(0xffe27a);
 
 // A node centred at (x, y) from its parent's top-left corner, y growing downwards, as the HUD's
 // layout is drawn.
@@ -31,7 +30,7 @@ GameObject* At(const std::string& name, GameObject* parent, Vector2 centre, Vect
 
 Text* HudText(GameObject* obj, const std::string& text, float size, Color color = Color::white()) {
     Text* t = ui::AddTitle(obj, text, size, color);
-    t->outlineColor = kInk;
+    t->outlineColor = theme::kOutlineJade;
     return t;
 }
 
@@ -171,14 +170,14 @@ GameUi* BuildGameUi(GameObject* canvas) {
     goalHeadline->AddComponent<RectTransform>();
     GameObject* goalLabel = GameObject::Create("Label", goalHeadline);
     goalLabel->AddComponent<RectTransform>();
-    HudText(goalLabel, "Collect", 28, kGold);
+    HudText(goalLabel, "Collect", 28, theme::kGoldPale);
     gameUi->goalHeadline = Ref<GameObject>(goalHeadline);
 
     GameObject* scoreHeadline = GameObject::Create("ScoreGoalHeadline", tray);
     scoreHeadline->AddComponent<RectTransform>();
     GameObject* scoreLabel = GameObject::Create("Label", scoreHeadline);
     scoreLabel->AddComponent<RectTransform>();
-    HudText(scoreLabel, "Reach", 28, kGold);
+    HudText(scoreLabel, "Reach", 28, theme::kGoldPale);
     GameObject* scoreAmount = GameObject::Create("Amount", scoreHeadline);
     scoreAmount->AddComponent<RectTransform>();
     gameUi->scoreGoalAmountText = HudText(scoreAmount, "0", 30);
@@ -192,7 +191,7 @@ GameUi* BuildGameUi(GameObject* canvas) {
     gameUi->levelText = HudText(level, "", 76);
 
     GameObject* score = At("ScoreText", top, {934, 246}, {230, 64});
-    gameUi->scoreText = HudText(score, "0", 50, kGold);
+    gameUi->scoreText = HudText(score, "0", 50, theme::kGoldPale);
 
     // The score bar: the fill lies over the groove; both pivot on their left edge.
     GameObject* barRoot = ui::Node("ProgressBar", top, {0, 1}, {0, 0}, {0, 0});

@@ -10,6 +10,7 @@
 #include "framework/ui_kit.h"
 #include "core/game_state.h"
 #include "framework/ui_effects.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;
@@ -131,7 +132,7 @@ void RegisterGoalUiTemplates() {
 
         GameObject* amount = place("Amount", {0.5f, 0.0f}, {0, 27}, {136, 56});
         element->amountText = ui::AddTitle(amount, "0", 46, Color::white());
-        element->amountText->outlineColor = Color::Hex(0x062a1e);
+        element->amountText->outlineColor = theme::kOutlineJade;
         AddGoalAchievedAnimation(*amount);
 
         GameObject* tick = place("Tick", {0.5f, 1.0f}, {36, -84}, {66, 66});
@@ -154,8 +155,8 @@ void RegisterGoalUiTemplates() {
         shine.sizeMax = 80;
         shine.lifetimeMin = 0.35f;
         shine.lifetimeMax = 0.6f;
-        shine.startColor = Color::Hex(0xfff0a0);
-        shine.endColor = Color::Hex(0xfff0a0, 0);
+        shine.startColor = theme::kGlow;
+        shine.endColor = theme::kGlow.WithAlpha(0);
         element->shineParticles = AddUiParticles(icon, "ShineParticles", "Game/Spark", shine);
         UiParticles::Settings stars;
         stars.count = 12;

@@ -17,12 +17,12 @@
 #include "core/player_data.h"
 #include "framework/animated_button.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 #include "rules/buy_booster_button.h"
 #include "rules/buy_boosters_popup.h"
 #include "core/puzzle_match_manager.h"
 
 namespace {
-constexpr host::Color kVeil = host::Color::Hex(0x04120c, 0.74f);
 // The frame drawn round the board reaches this far past the outer cells (world units).
 constexpr float kFrameMargin = 0.24f;
 } // namespace
@@ -141,7 +141,7 @@ void GameSceneFlow::BuildInGameBoosterOverlay(GameObject* canvasObj) {
         rt->anchorMin = rt->anchorMax = {0, 0};
         rt->pivot = {0, 0};
         rt->sizeDelta = {0, 0};
-        ui::AddImage(piece, "", kVeil)->raycastTarget = false;
+        ui::AddImage(piece, "", theme::kVeil)->raycastTarget = false;
         *ref = Ref<GameObject>(piece);
     }
     ingameBoosterPanel = Ref<GameObject>(panel);
@@ -165,11 +165,11 @@ void GameSceneFlow::BuildInGameBoosterOverlay(GameObject* canvasObj) {
     overlay->captionIcon->raycastTarget = false;
     GameObject* line = ui::Node("Caption", caption, {0, 0.5f}, {196, 22}, {770, 76});
     Rt(line)->pivot = {0, 0.5f};
-    overlay->captionText = ui::AddTitle(line, "", 48, Color::Hex(0xffe27a));
+    overlay->captionText = ui::AddTitle(line, "", 48, theme::kGoldPale);
     overlay->captionText->alignment = TextAnchor::MiddleLeft;
     GameObject* hint = ui::Node("Hint", caption, {0, 0.5f}, {196, -38}, {770, 48});
     Rt(hint)->pivot = {0, 0.5f};
-    Text* hintText = ui::AddText(hint, "Tap outside the board to cancel", 34, Color::Hex(0xfff6e2, 0.85f));
+    Text* hintText = ui::AddText(hint, "Tap outside the board to cancel", 34, theme::kCreamBright.WithAlpha(0.85f));
     hintText->alignment = TextAnchor::MiddleLeft;
     ingameBoosterText = Ref<GameObject>(caption);
 

@@ -7,10 +7,10 @@
 #include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
 #include "core/player_data.h"
+#include "framework/theme.h"
 #include "framework/ui_kit.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
-#include "framework/popup_kit.h"
 #include "framework/ui_effects.h"
 
 namespace Vorlane::Game::Popups {
@@ -64,7 +64,7 @@ Routine BoosterAwardPopup::CloseLater() {
 }
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 
 void BuildLevelGoalsPopup(GameObject& root) {
     Body(root, {900, 660}, "UI/PanelSmall");
@@ -87,15 +87,15 @@ void BuildLevelGoalsPopup(GameObject& root) {
     popup->goalTemplate = UI::GoalUiElement::kTemplatePath;
 
     GameObject* goalHeadline = ui::Node("GoalHeadline", &root, {0.5f, 0.5f}, {110, 160}, {580, 70});
-    ui::AddText(goalHeadline, "Collect them all!", 46, kInk, ui::kDisplayFont);
+    ui::AddText(goalHeadline, "Collect them all!", 46, theme::kInk, theme::kDisplayFont);
     popup->goalHeadline = Ref<GameObject>(goalHeadline);
 
     GameObject* scoreHeadline = ui::Node("ScoreGoalHeadline", &root, {0.5f, 0.5f}, {110, 160}, {580, 70});
     GameObject* reach = ui::Node("Label", scoreHeadline, {0.5f, 0.5f}, {-138, 0}, {260, 70});
-    auto* reachText = ui::AddText(reach, "Reach", 46, kInk, ui::kDisplayFont);
+    auto* reachText = ui::AddText(reach, "Reach", 46, theme::kInk, theme::kDisplayFont);
     reachText->alignment = TextAnchor::MiddleRight;
     GameObject* amount = ui::Node("Amount", scoreHeadline, {0.5f, 0.5f}, {138, 0}, {260, 80});
-    popup->scoreGoalAmountText = ui::AddTitle(amount, "0", 58, kGold);
+    popup->scoreGoalAmountText = ui::AddTitle(amount, "0", 58, theme::kGoldPale);
     popup->scoreGoalAmountText->alignment = TextAnchor::MiddleLeft;
     popup->scoreGoalHeadline = Ref<GameObject>(scoreHeadline);
 }
@@ -119,7 +119,7 @@ void BuildBoosterAwardPopup(GameObject& root) {
     }
     GameObject* caption = ui::Node("Caption", &root, {0.5f, 0.5f}, {0, -250}, {900, 60});
     auto* text = ui::AddTitle(caption, "Moves left become boosters", 44, Color::white());
-    text->outlineColor = kDarkInk;
+    text->outlineColor = theme::kOutlineJade;
 }
 } // namespace
 

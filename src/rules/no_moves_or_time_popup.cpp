@@ -10,9 +10,9 @@
 #include "core/coins_system.h"
 #include "rules/flow_services.h"
 #include "core/game_configuration.h"
-#include "framework/popup_kit.h"
 #include "rules/shop_popups.h"
 #include "framework/ui_effects.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -93,7 +93,7 @@ void NoMovesOrTimePopup::OnExitButtonPressed() {
 }
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 
 void BuildNoMovesOrTimePopup(GameObject& root) {
     Body(root, {940, 1040}, "UI/PanelMedium");
@@ -128,10 +128,10 @@ void BuildNoMovesOrTimePopup(GameObject& root) {
     play->clickSound = ""; // the press plays the coin sound or "Button" itself
     GameObject* face = ui::Node("Face", play->gameObject(), {0.5f, 0.5f}, {0, 8}, {480, 120});
     auto* go = Number(face, "Continue", "Play on", {-86, 2}, {260, 90}, 58);
-    go->outlineColor = Color::Hex(0x0c380c);
+    go->outlineColor = theme::kOutlineLeaf;
     Picture(face, "CoinIcon", "UI/Coin", {90, 0}, {88, 88});
     popup->costText = Number(face, "CostText", "250", {190, 2}, {120, 90}, 56);
-    popup->costText->outlineColor = Color::Hex(0x0c380c);
+    popup->costText->outlineColor = theme::kOutlineLeaf;
 
     Button(&root, "ExitButton", "Red", "Medium", {0, -370}, {340, 122}, "Give up",
            Bind(root, &NoMovesOrTimePopup::OnExitButtonPressed), 54);

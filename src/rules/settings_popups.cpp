@@ -13,7 +13,6 @@
 #include "framework/ui_kit.h"
 #include "rules/flow_services.h"
 #include "core/lives_system.h"
-#include "framework/popup_kit.h"
 #include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::Popups {
@@ -40,7 +39,7 @@ void InGameSettingsPopup::Start() {
     UpdateButtons();
     if (GameObject* button = GameObject::Find("SettingsButton"))
         if (GameObject* canvas = GameObject::Find("/Canvas"))
-            popup_kit::ReparentKeepingScreenPosition(button, canvas);
+            ui::ReparentKeepingScreenPosition(button, canvas);
 }
 
 void InGameSettingsPopup::UpdateButtons() {
@@ -70,7 +69,7 @@ void InGameSettingsPopup::OnReplayButtonPressed() {
 void InGameSettingsPopup::OnExitButtonPressed() {
     if (GameObject* button = GameObject::Find("SettingsButton"))
         if (GameObject* background = GameObject::Find("/BackgroundCanvas"))
-            popup_kit::ReparentKeepingScreenPosition(button, background);
+            ui::ReparentKeepingScreenPosition(button, background);
     Ref<Vorlane::Core::BaseScene> scene = parentScene;
     if (!scene) return;
     scene->CloseCurrentPopup();
@@ -99,7 +98,7 @@ void ExitGamePopup::OnExitButtonPressed() {
 }
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 
 Vorlane::Core::AnimatedButton* Switch(GameObject& root, const std::string& name, const std::string& onIcon,
                                       const std::string& offIcon, float x, const std::string& caption,

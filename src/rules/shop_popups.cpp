@@ -10,9 +10,9 @@
 #include "core/coins_system.h"
 #include "rules/flow_services.h"
 #include "core/game_configuration.h"
-#include "framework/popup_kit.h"
 #include "core/time_format.h"
 #include "framework/ui_effects.h"
+#include "framework/theme.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;
@@ -115,7 +115,7 @@ void BuyLivesPopup::OnRefillButtonPressed() {
 // ---- templates -----------------------------------------------------------------------------------
 
 namespace {
-using namespace popup_kit;
+using namespace ui;
 
 // A pill with an icon over its left end and a number: the balance or the lives count.
 Text* CounterPill(GameObject* parent, const std::string& name, const std::string& icon, Vector2 pos) {
@@ -147,8 +147,8 @@ void BuildBuyCoinsPopup(GameObject& root) {
             float cy = -26.0f + 30.0f * static_cast<float>(c / 2) + (c % 2 ? 6.0f : 0.0f);
             Picture(pile, "Coin" + std::to_string(c + 1), "UI/Coin", {cx, cy}, {96, 96});
         }
-        auto* amountText = Number(row, "Amount", FormatBalance(amount), {-10, 22}, {260, 80}, 66, kGold);
-        amountText->outlineColor = Color::Hex(0x7a3c00);
+        auto* amountText = Number(row, "Amount", FormatBalance(amount), {-10, 22}, {260, 80}, 66, theme::kGoldPale);
+        amountText->outlineColor = theme::kOutlineAmber;
         Label(row, "Caption", captions[i], {-10, -44}, {300, 44}, 34);
         Ref<GameObject> ref(&root);
         Button(
@@ -190,8 +190,8 @@ void BuildBuyLivesPopup(GameObject& root) {
         popup->lifeImages.push_back(img);
     }
     Label(&root, "NextLifeLabel", "Next life in", {0, 60}, {600, 56}, 42);
-    popup->timeToNextLifeText = Number(&root, "TimeToNextLifeText", "FULL", {0, -12}, {400, 96}, 80, kGold);
-    popup->timeToNextLifeText->outlineColor = Color::Hex(0x7a3c00);
+    popup->timeToNextLifeText = Number(&root, "TimeToNextLifeText", "FULL", {0, -12}, {400, 96}, 80, theme::kGoldPale);
+    popup->timeToNextLifeText->outlineColor = theme::kOutlineAmber;
 
     auto* refill = Button(&root, "RefillButton", "Orange", "Large", {0, -210}, "",
                           Bind(root, &BuyLivesPopup::OnRefillButtonPressed));
@@ -200,10 +200,10 @@ void BuildBuyLivesPopup(GameObject& root) {
     popup->refillButtonImage = refill->GetComponent<Image>();
     popup->refillButtonDisabledSprite = Sprite::Load("UI/ButtonGreyLarge");
     GameObject* face = ui::Node("Face", refill->gameObject(), {0.5f, 0.5f}, {0, 8}, {480, 120});
-    Number(face, "RefillLabel", "Refill", {-95, 2}, {220, 90}, 62)->outlineColor = Color::Hex(0x6a2a00);
+    Number(face, "RefillLabel", "Refill", {-95, 2}, {220, 90}, 62)->outlineColor = theme::kOutlineRust;
     Picture(face, "CoinIcon", "UI/Coin", {70, 0}, {90, 90});
     popup->refillCostText = Number(face, "RefillCostText", "0", {170, 2}, {150, 90}, 60);
-    popup->refillCostText->outlineColor = Color::Hex(0x6a2a00);
+    popup->refillCostText->outlineColor = theme::kOutlineRust;
     Label(&root, "Note", "A life comes back every 30 minutes.", {0, -350}, {760, 50}, 32);
 
     UI::UiParticles::Settings s;

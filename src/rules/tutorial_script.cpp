@@ -11,6 +11,7 @@
 #include "host/ui/rect_transform.h"
 #include "core/player_data.h"
 #include "framework/ui_kit.h"
+#include "framework/theme.h"
 
 using namespace host;
 
@@ -157,7 +158,7 @@ TutorialScript* BuildTutorialOverlay(GameObject* canvas) {
 
     GameObject* line = ui::Node("TutorialText", bubble, {0, 0.5f}, {236, 0}, {712, 190});
     Rt(line)->pivot = {0, 0.5f};
-    Text* text = ui::AddText(line, "", 42, Color::Hex(0x4a2a12), ui::kBodyFont);
+    Text* text = ui::AddText(line, "", 42, theme::kInk, theme::kBodyFont);
     text->wrap = true;
     text->alignment = TextAnchor::MiddleLeft;
     script->tutorialText = text;
@@ -172,7 +173,7 @@ TutorialScript* BuildTutorialOverlay(GameObject* canvas) {
     script->clickIndicator = Ref<GameObject>(indicator);
 
     GameObject* ring = ui::Node("TapRing", indicator, {0.5f, 0.5f}, {0, 0}, {170, 170});
-    ui::AddImage(ring, "Game/Explosion", Color::Hex(0xffd23a, 0))->raycastTarget = false;
+    ui::AddImage(ring, "Game/Explosion", theme::kGold.WithAlpha(0))->raycastTarget = false;
     script->tapRing = Ref<GameObject>(ring);
 
     GameObject* hand = GameObject::Create("Hand", indicator);
