@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/script_runner.h"
+#include "app/template_check.h"
 #include "app/board_script.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
@@ -65,6 +66,7 @@ void RegisterGame() {
     RegisterRules();
     RegisterMap();
     RegisterComics();
+    RegisterTemplateCheck();
 }
 
 int RunMaskfall(int argc, char** argv) {

@@ -125,6 +125,8 @@ Script commands (one per line; blank lines and lines starting with # are skipped
   log-message TEXT       log TEXT and add it to the log panel, without a toast
   alert TITLE | TEXT     open the alert popup with a title and a text
   toggle-log-panel       show or hide the developer log panel
+  check-templates        open and close every template on the current screen and fail on a button
+                         without a listener, a sprite without art or two siblings of one name
   show-keys KEY...       name the player data keys the dump field "keys" reports
   set-unlocked-next-level B   the game manager's unlockedNextLevel = B (0 or 1), as a frontier win sets it
   set-last-selected-level N   the game manager's lastSelectedLevel = N (the map's walk start)

@@ -36,12 +36,6 @@ AchievementUIHelper* AchievementUIHelper::SetMetaData(const Marrowick::Scripts::
     if (title) title->text = data.Title + " " + GetLevelText(levelAt, tierCount());
     if (description) description->text = data.Description;
     if (logo) logo->sprite = std::move(achievementLogo);
-    if (claimButton) {
-        Ref<AchievementUIHelper> self(this);
-        claimButton->onClick.AddListener([self] {
-            if (self) self->Claim();
-        });
-    }
     DrawTierGems();
     return this;
 }
@@ -206,6 +200,8 @@ void BuildRow(GameObject& root) {
     Rt(claim->gameObject())->pivot = {0.5f, 0.5f};
     claim->clickSound = "";
     row->claimButton = claim;
+    // Wired once here, so filling the row again never claims twice.
+    claim->onClick.AddListener(ui::Bind(root, &AchievementUIHelper::Claim));
     row->claimFace = claim->GetComponent<Image>();
     row->claimReadySprite = Sprite::Load("UI/ButtonOrangeSmall");
     row->claimWaitSprite = Sprite::Load("UI/ButtonGreySmall");

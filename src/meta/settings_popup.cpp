@@ -426,7 +426,7 @@ void BuildSettingsPopup(GameObject& root) {
                                    "UI/IconMusicOff", &SettingsPopup::OnMusicSliderValueChanged);
     popup->notificationsToggle = NotificationsRow(root, box, -328);
     for (float y : {-136.0f, -264.0f}) {
-        GameObject* line = ui::Node("Divider", box, {0.5f, 1}, {0, y}, {kInsetWidth - 90, 3});
+        GameObject* line = ui::Node(y > -200 ? "DividerUnderSound" : "DividerUnderMusic", box, {0.5f, 1}, {0, y}, {kInsetWidth - 90, 3});
         Rt(line)->pivot = {0.5f, 0.5f};
         ui::AddImage(line, "", theme::kGoldPale.WithAlpha(0.22f))->raycastTarget = false;
     }

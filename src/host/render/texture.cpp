@@ -98,6 +98,11 @@ SDL_Surface* LoadArt(std::string_view path, int density, std::string& error) {
 }
 } // namespace
 
+std::vector<std::string> Texture::MissingPaths() {
+    const auto& missing = TC().missing;
+    return {missing.begin(), missing.end()};
+}
+
 std::shared_ptr<Texture> Texture::Load(std::string_view path) {
     auto& c = TC();
     if (auto it = c.byPath.find(path); it != c.byPath.end())

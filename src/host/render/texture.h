@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/math.h"
 
@@ -42,6 +43,8 @@ public:
     static void SetArtDensity(int density);
     static int artDensity();
     static void ClearCache();
+    // The paths asked for that no art answered, sorted (each is logged once when first asked).
+    static std::vector<std::string> MissingPaths();
 
 private:
     bool Reload(int density);

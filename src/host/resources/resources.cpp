@@ -63,6 +63,12 @@ void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builde
 
 bool Resources::TemplateExists(std::string_view path) { return RS().templates.find(path) != RS().templates.end(); }
 
+std::vector<std::string> Resources::TemplatePaths() {
+    std::vector<std::string> paths;
+    for (const auto& entry : RS().templates) paths.push_back(entry.first);
+    return paths;
+}
+
 GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
     auto it = RS().templates.find(path);
     if (it == RS().templates.end()) throw std::runtime_error("No template at '" + std::string(path) + "'");

@@ -31,6 +31,8 @@ public:
 
     static void RegisterTemplate(const std::string& path, TemplateBuilder builder);
     static bool TemplateExists(std::string_view path);
+    // Every registered template path, sorted.
+    static std::vector<std::string> TemplatePaths();
     // Builds the template into a new object named after the path's last part, under `parent`.
     // Throws std::runtime_error for an unknown path.
     static GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
