@@ -27,6 +27,7 @@ foreach(recipe ${SFX_RECIPES})
     DEPENDS ${recipe} maskfall_audio
     COMMENT "Synthesising sound effect ${name}" VERBATIM)
   list(APPEND AUDIO_OUTPUTS ${out})
+  list(APPEND AUDIO_MIXED ${AUDIO_WORK}/${name}.wav)
 endforeach()
 
 # Note data: music loops go to Audio/Music, jingles (played like effects) to Audio/Sfx.
@@ -50,7 +51,17 @@ foreach(notes ${MUSIC_SOURCES} ${JINGLE_SOURCES})
     DEPENDS ${notes} maskfall_audio ${MASKFALL_SOUNDFONT}
     COMMENT "Rendering music ${name}" VERBATIM)
   list(APPEND AUDIO_OUTPUTS ${out})
+  list(APPEND AUDIO_MIXED ${work}.wav)
 endforeach()
+
+# The mix check: every rendered sound measured (peak, RMS, loudness, treble, hit) and held to the
+# rules in audio/mix.txt; a broken rule fails the build. The figures land in audio-work/mix.txt.
+set(AUDIO_MIX_REPORT ${AUDIO_WORK}/mix.txt)
+add_custom_command(OUTPUT ${AUDIO_MIX_REPORT}
+  COMMAND maskfall_audio check ${AUDIO_SRC}/mix.txt ${AUDIO_MIX_REPORT} ${AUDIO_MIXED}
+  DEPENDS ${AUDIO_SRC}/mix.txt ${AUDIO_OUTPUTS} maskfall_audio
+  COMMENT "Checking the mix" VERBATIM)
+list(APPEND AUDIO_OUTPUTS ${AUDIO_MIX_REPORT})
 
 add_custom_target(maskfall_audio_assets DEPENDS ${AUDIO_OUTPUTS})
 add_dependencies(maskfall_data maskfall_audio_assets)

@@ -12,5 +12,6 @@ endif()
 
 set(_audio_tool_dir ${CMAKE_SOURCE_DIR}/tools/audio)
 target_sources(maskfall_tests PRIVATE
-  ${_audio_tool_dir}/wav.cpp ${_audio_tool_dir}/notes.cpp ${_audio_tool_dir}/finish.cpp ${_audio_tool_dir}/sfx_synth.cpp)
+  ${_audio_tool_dir}/wav.cpp ${_audio_tool_dir}/notes.cpp ${_audio_tool_dir}/finish.cpp ${_audio_tool_dir}/sfx_synth.cpp
+  ${_audio_tool_dir}/mix_check.cpp)
 target_include_directories(maskfall_tests PRIVATE ${CMAKE_SOURCE_DIR}/tools)

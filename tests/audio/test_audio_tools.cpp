@@ -1,5 +1,7 @@
-// The audio build tools: the note format, the MIDI it becomes, the loop cut and the effect synthesiser.
+// The audio build tools: the note format, the MIDI it becomes, the loop cut, the effect synthesiser
+// and the mix check.
 #include "audio/finish.h"
+#include "audio/mix_check.h"
 #include "audio/notes.h"
 #include "audio/sfx_synth.h"
 #include "audio/wav.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -271,6 +274,125 @@ TEST(SfxSynth, PitchSweepsAndRepeatsLandWhereTheRecipeSays) {
     for (size_t i = static_cast<size_t>(0.13 * 44100); i < static_cast<size_t>(0.19 * 44100); ++i)
         gap = std::max(gap, static_cast<double>(std::fabs(s.samples[i])));
     EXPECT_LT(gap, 0.01) << "silence between the blips";
+}
+
+Sound Tone(double hz, double amplitude, double seconds, double startAt = 0, int rate = 44100) {
+    Sound s;
+    s.sampleRate = rate;
+    s.samples.assign(static_cast<size_t>((startAt + seconds) * rate), 0.0f);
+    for (size_t i = static_cast<size_t>(startAt * rate); i < s.samples.size(); ++i)
+        s.samples[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate));
+    return s;
+}
+
+TEST(LoopCut, RemovingTheOffsetKeepsTheJoin) {
+    Sound s = Tone(50, 0.4, 0.2, 0, 1000); // five whole periods: the end runs into the start
+    s.channels = 2;
+    for (float& x : s.samples) x += 0.02f;  // both channels share one offset
+    float join = s.samples.back() - s.samples.front();
+    RemoveDc(s);
+    double mean = 0;
+    for (float x : s.samples) mean += x;
+    EXPECT_NEAR(mean / static_cast<double>(s.samples.size()), 0.0, 1e-6);
+    EXPECT_NEAR(s.samples.back() - s.samples.front(), join, 1e-6);
+}
+
+TEST(MixCheck, MeasuresLevelsLoudnessTrebleHitAndOffset) {
+    // A 1 kHz tone peaking at -20 dBFS: RMS 3 dB under the peak and, through the K-weighting that is
+    // flat there, a loudness of about -23 LUFS.
+    Loudness tone = Measure(Tone(1000, 0.1, 1.0));
+    EXPECT_NEAR(tone.peakDb, -20.0, 0.05);
+    EXPECT_NEAR(tone.rmsDb, -23.0, 0.05);
+    EXPECT_NEAR(tone.shortDb, -23.0, 0.05);
+    EXPECT_NEAR(tone.loudnessLu, -23.0, 0.3);
+    EXPECT_LT(tone.highShare, 0.01);
+    EXPECT_NEAR(tone.dc, 0.0, 1e-4);
+    EXPECT_GT(Measure(Tone(10000, 0.1, 1.0)).highShare, 0.9);
+    // A short burst is heard softer than the same level held: the loudest 400 ms count its silence.
+    EXPECT_NEAR(Measure(Tone(1000, 0.1, 0.1)).loudnessLu, tone.loudnessLu - 6.0, 0.3);
+    // The hit is when the sound arrives, not when its file starts.
+    EXPECT_NEAR(Measure(Tone(1000, 0.1, 0.3, 0.12)).hitSeconds, 0.12, 0.006);
+    Sound offset = Tone(1000, 0.1, 0.5);
+    for (float& x : offset.samples) x += 0.01f;
+    EXPECT_NEAR(Measure(offset).dc, 0.01, 1e-4);
+}
+
+TEST(MixCheck, ReportsEveryBrokenRule) {
+    const std::string rules = "step 1.5\n"
+                              "order Tap < Stone Ice < Bomb\n"
+                              "under Music than Tap by 2\n"
+                              "peaks Music than Tap by 3\n"
+                              "highs 0.1 Ice\n"
+                              "hit 0.015 Bomb\n"
+                              "peak -1\n"
+                              "attack -9\n"
+                              "dc 0.001\n";
+    MixRules r = ParseMixRules(rules, "mix.txt");
+    auto sound = [](double loudness, double peak) {
+        Loudness m;
+        m.loudnessLu = loudness;
+        m.peakDb = peak;
+        m.shortDb = peak - 8;
+        return m;
+    };
+    const std::map<std::string, Loudness> good = {
+        {"Tap", sound(-20, -3)}, {"Stone", sound(-18, -3)}, {"Ice", sound(-18.5, -4)},
+        {"Bomb", sound(-16, -3)}, {"Music", sound(-23, -8)}};
+    EXPECT_TRUE(CheckMix(r, good).empty());
+
+    struct Case {
+        std::string what;
+        std::string sound;
+        void (*spoil)(Loudness&);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a blocker no louder than the tap", "Stone", [](Loudness& m) { m.loudnessLu = -19; },
+         "Stone (-19.0 LUFS) should be at least 1.5 LU louder than Tap (-20.0)"},
+        {"a booster under a blocker", "Bomb", [](Loudness& m) { m.loudnessLu = -17.5; },
+         "Bomb (-17.5 LUFS) should be at least 1.5 LU louder than Stone"},
+        {"music over the tap", "Music", [](Loudness& m) { m.loudnessLu = -21; }, "Music is at -21.0 LUFS"},
+        {"music peaks near the tap's", "Music", [](Loudness& m) { m.peakDb = -5; }, "Music peaks at -5.0 dBFS"},
+        {"harsh treble", "Ice", [](Loudness& m) { m.highShare = 0.25; }, "Ice carries 25.0 % of its energy above 6 kHz"},
+        {"a late boom", "Bomb", [](Loudness& m) { m.hitSeconds = 0.09; }, "Bomb hits 90 ms after its start"},
+        {"clipping", "Tap", [](Loudness& m) { m.peakDb = -0.5; }, "Tap peaks at -0.5 dBFS"},
+        {"an attack that drowns the rest", "Bomb", [](Loudness& m) { m.shortDb = -8; }, "Bomb hits -8.0 dBFS over its loudest 50 ms"},
+        {"an offset", "Music", [](Loudness& m) { m.dc = 0.02; }, "Music has a DC offset"},
+    };
+    for (const Case& c : cases) {
+        auto sounds = good;
+        c.spoil(sounds.at(c.sound));
+        auto broken = CheckMix(r, sounds);
+        ASSERT_FALSE(broken.empty()) << c.what;
+        bool found = false;
+        for (const std::string& b : broken) found = found || b.find(c.message) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << ": " << broken.front();
+    }
+    // A sound the rules name that was not rendered cannot pass unnoticed.
+    auto missing = good;
+    missing.erase("Ice");
+    auto broken = CheckMix(r, missing);
+    ASSERT_FALSE(broken.empty());
+    EXPECT_NE(broken.front().find("Ice is in the rules but was not rendered"), std::string::npos);
+}
+
+TEST(MixCheck, RejectsBadRulesWithTheirLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"order Tap Bomb\n", "mix.txt:1: an order needs two groups and '<'"},
+        {"step 1\norder Tap < < Bomb\n", "mix.txt:2: an empty group in the order"},
+        {"under Music Tap Drum by 2\n", "write 'under NAME... than NAME by DB'"},
+        {"highs loud Ice\n", "expected a number, got 'loud'"},
+        {"\nlouder Tap\n", "mix.txt:2: unknown rule 'louder'"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string error;
+        try {
+            ParseMixRules(text, "mix.txt");
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(message), std::string::npos) << text << "-> " << error;
+    }
 }
 
 } // namespace

@@ -34,6 +34,17 @@ Sound CutLoop(const Sound& render, size_t loopFrames, size_t headFrames, size_t 
     return out;
 }
 
+void RemoveDc(Sound& sound) {
+    size_t ch = static_cast<size_t>(sound.channels), frames = sound.Frames();
+    if (frames == 0) return;
+    for (size_t c = 0; c < ch; ++c) {
+        double sum = 0;
+        for (size_t f = 0; f < frames; ++f) sum += sound.samples[f * ch + c];
+        auto mean = static_cast<float>(sum / static_cast<double>(frames));
+        for (size_t f = 0; f < frames; ++f) sound.samples[f * ch + c] -= mean;
+    }
+}
+
 Sound TrimOneShot(const Sound& render, double floorDb, size_t fadeFrames) {
     size_t ch = static_cast<size_t>(render.channels);
     float peak = 0;

@@ -12,6 +12,10 @@ namespace audio_tools {
 // synthesiser rendered right before the head, so the end leads straight into the start.
 Sound CutLoop(const Sound& render, size_t loopFrames, size_t headFrames, size_t crossfadeFrames);
 
+// Takes each channel's mean off: a constant offset only costs headroom and thumps when playback
+// starts or stops. A constant leaves a loop's join exactly as it was.
+void RemoveDc(Sound& sound);
+
 // Drops the silent tail (below `floorDb` under the peak), then fades the last `fadeFrames` out.
 Sound TrimOneShot(const Sound& render, double floorDb, size_t fadeFrames);
 

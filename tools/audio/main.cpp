@@ -2,7 +2,9 @@
 //   maskfall_audio sfx RECIPE OUT.wav           render a sound-effect recipe
 //   maskfall_audio midi NOTES OUT.mid           write the MIDI file to render (a loop and its head)
 //   maskfall_audio finish NOTES RAW.wav OUT.wav cut the loop (or trim the jingle) and set its level
+//   maskfall_audio check RULES REPORT WAV...    measure the rendered sounds and hold them to the mix
 #include "finish.h"
+#include "mix_check.h"
 #include "notes.h"
 #include "sfx_synth.h"
 #include "wav.h"
@@ -10,7 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 using namespace audio_tools;
@@ -21,7 +26,7 @@ namespace {
 constexpr double kLoopHeadSeconds = 6.0;
 
 int Usage() {
-    std::fprintf(stderr, "usage: maskfall_audio sfx RECIPE OUT.wav | midi NOTES OUT.mid | finish NOTES RAW.wav OUT.wav\n");
+    std::fprintf(stderr, "usage: maskfall_audio sfx RECIPE OUT.wav | midi NOTES OUT.mid | finish NOTES RAW.wav OUT.wav | check RULES REPORT WAV...\n");
     return 2;
 }
 
@@ -54,13 +59,33 @@ int main(int argc, char** argv) {
                 auto loopFrames = static_cast<size_t>(std::llround(song.BodySeconds() * raw.sampleRate));
                 out = CutLoop(raw, loopFrames, static_cast<size_t>(kLoopHeadSeconds * raw.sampleRate),
                               static_cast<size_t>(0.5 * raw.sampleRate));
+                RemoveDc(out);
                 Normalize(out, song.levelDb, -1.5, static_cast<double>(out.Frames()) / out.sampleRate);
             } else {
                 out = TrimOneShot(raw, -50.0, static_cast<size_t>(0.25 * raw.sampleRate));
+                RemoveDc(out);
                 Normalize(out, song.levelDb, -1.5, 0.4);
             }
             WriteWav(argv[4], out);
             Report(argv[4], out);
+        } else if (cmd == "check" && argc >= 5) {
+            std::ifstream in(argv[2]);
+            if (!in) throw std::runtime_error(std::string("cannot open ") + argv[2]);
+            std::stringstream text;
+            text << in.rdbuf();
+            MixRules rules = ParseMixRules(text.str(), argv[2]);
+            std::map<std::string, Loudness> sounds;
+            for (int i = 4; i < argc; ++i) sounds[std::filesystem::path(argv[i]).stem().string()] = Measure(ReadWav(argv[i]));
+            std::string report = MixReport(sounds);
+            auto broken = CheckMix(rules, sounds);
+            for (const std::string& b : broken) std::fprintf(stderr, "maskfall_audio: the mix: %s\n", b.c_str());
+            if (!broken.empty()) {
+                std::fputs(report.c_str(), stderr);
+                return 1;
+            }
+            std::ofstream out(argv[3]);
+            out << report;
+            if (!out) throw std::runtime_error(std::string("cannot write ") + argv[3]);
         } else {
             return Usage();
         }

@@ -22,6 +22,8 @@ struct AudioState {
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
     std::set<std::string, std::less<>> missing;
     const AudioSource* musicOwner = nullptr;
+    // A track waiting for the one before it to fade out; its owner starts it from its update.
+    const AudioSource* pendingMusicOwner = nullptr;
     std::map<int, const AudioSource*> channelOwner;
 };
 // Never destroyed: clips held by other statics are released after every cache, at exit.
@@ -30,6 +32,16 @@ AudioState& AS() {
     return *s;
 }
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// A track change never cuts: the old track fades out, then the new one fades in from silence, so
+// neither a loop's first sample nor a stop mid-phrase is ever heard as a click.
+constexpr int kMusicFadeOutMs = 350;
+constexpr int kMusicFadeInMs = 600;
+
+void FadeOutMusic() {
+    if (Mix_PausedMusic()) Mix_HaltMusic(); // a paused stream would never finish its fade
+    else if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT) Mix_FadeOutMusic(kMusicFadeOutMs);
+}
 } // namespace
 
 float Audio::masterVolume = 1.0f;
@@ -56,6 +68,7 @@ void Audio::Shutdown() {
     if (!s.open) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    s.musicOwner = s.pendingMusicOwner = nullptr;
     s.cache.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -125,9 +138,11 @@ void AudioSource::Play() {
     auto& s = AS();
     if (!s.open) return;
     if (clip->music_) {
-        Mix_VolumeMusic(ToMixVolume(mute ? 0 : volume * Audio::masterVolume));
-        Mix_PlayMusic(clip->music_, loop ? -1 : 1);
+        FadeOutMusic(); // another source's track
         s.musicOwner = this;
+        // Starting while a track still fades out would block until it is silent: wait for it.
+        if (Mix_PlayingMusic()) s.pendingMusicOwner = this;
+        else StartMusic();
     } else if (clip->chunk_) {
         channel_ = Mix_PlayChannel(-1, clip->chunk_, loop ? -1 : 0);
         if (channel_ >= 0) {
@@ -145,7 +160,9 @@ void AudioSource::Stop() {
             s.channelOwner.erase(channel_);
         }
         if (s.musicOwner == this) {
-            Mix_HaltMusic();
+            // A track that never started leaves the one before it to finish its fade.
+            if (s.pendingMusicOwner == this) s.pendingMusicOwner = nullptr;
+            else FadeOutMusic();
             s.musicOwner = nullptr;
         }
     }
@@ -154,13 +171,23 @@ void AudioSource::Stop() {
     paused_ = false;
 }
 
+void AudioSource::StartMusic() {
+    auto& s = AS();
+    if (s.pendingMusicOwner == this) s.pendingMusicOwner = nullptr;
+    Mix_VolumeMusic(ToMixVolume(mute ? 0 : volume * Audio::masterVolume));
+    Mix_FadeInMusic(clip->music_, loop ? -1 : 1, kMusicFadeInMs);
+    if (paused_) Mix_PauseMusic();
+}
+
+bool AudioSource::musicWaiting() const { return AS().pendingMusicOwner == this; }
+
 void AudioSource::Pause() {
     if (!playing_ || paused_) return;
     paused_ = true;
     pausedAt_ = Time::time();
     auto& s = AS();
     if (s.open && channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Pause(channel_);
-    if (s.open && s.musicOwner == this) Mix_PauseMusic();
+    if (s.open && s.musicOwner == this && !musicWaiting()) Mix_PauseMusic();
 }
 
 void AudioSource::UnPause() {
@@ -169,7 +196,7 @@ void AudioSource::UnPause() {
     startedAt_ += Time::time() - pausedAt_;
     auto& s = AS();
     if (s.open && channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Resume(channel_);
-    if (s.open && s.musicOwner == this) Mix_ResumeMusic();
+    if (s.open && s.musicOwner == this && !musicWaiting()) Mix_ResumeMusic();
 }
 
 bool AudioSource::isPlaying() const {
@@ -214,6 +241,7 @@ void AudioSource::ApplyVolume() {
 }
 
 void AudioSource::Update() {
+    if (musicWaiting() && !Mix_PlayingMusic() && clip && clip->music_) StartMusic();
     if (playing_ && !isPlaying() && !paused_) {
         // Finished: release the channel so another source can take it.
         auto& s = AS();

@@ -57,6 +57,8 @@ public:
     void UnPause();
     bool isPlaying() const;
     float time() const; // seconds into the clip
+    // A music track asked to play while the one before it still fades out; it starts once that is silent.
+    bool musicWaiting() const;
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
     // A temporary object that plays the clip once at a world point, then removes itself.
     static void PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position, float volume = 1.0f);
@@ -68,6 +70,7 @@ public:
 
 private:
     void ApplyVolume();
+    void StartMusic();
     int channel_ = -1;
     bool playing_ = false, paused_ = false;
     double startedAt_ = 0, pausedAt_ = 0;

@@ -1,0 +1,86 @@
+// The music player on a real (dummy) mixer device: tracks fade in from silence, and a change of
+// track fades the old one out before the new one starts, instead of cutting either.
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/audio/audio.h"
+#include "host/resources/resources.h"
+#include "support/engine_fixture.h"
+
+using namespace host;
+
+namespace {
+
+class MusicFade : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        savedPaths_ = Resources::SearchPaths();
+        Resources::SetSearchPaths({std::filesystem::path(MASKFALL_BUILT_DATA_DIR)});
+        ASSERT_TRUE(Audio::Init(true));
+        player = GameObject::Create("Music")->AddComponent<AudioSource>();
+        player->loop = true;
+        menu = AudioClip::Load("Audio/Music/MainMenuMusic");
+        moves = AudioClip::Load("Audio/Music/MoveMusic");
+        ASSERT_TRUE(menu && moves && menu->isStream());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        menu.reset();
+        moves.reset();
+        Audio::Shutdown();
+        Resources::SetSearchPaths(savedPaths_);
+    }
+
+    AudioSource* player = nullptr;
+    std::shared_ptr<AudioClip> menu, moves;
+
+private:
+    std::vector<std::filesystem::path> savedPaths_;
+};
+
+TEST_F(MusicFade, ATrackStartsFromSilence) {
+    player->clip = menu;
+    player->Play();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
+    EXPECT_FALSE(player->musicWaiting());
+}
+
+TEST_F(MusicFade, AChangeOfTrackFadesTheOldOneOutBeforeTheNewOneStarts) {
+    player->clip = menu;
+    player->Play();
+    player->clip = moves;
+    player->Play();
+    // The menu track is still sounding, on its way out; the move track waits.
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);
+    EXPECT_TRUE(player->musicWaiting());
+    EXPECT_TRUE(player->isPlaying()) << "game time runs from the request, as it does headless";
+    player->Update();
+    EXPECT_TRUE(player->musicWaiting()) << "not before the old track is silent";
+
+    Mix_HaltMusic(); // the fade has ended
+    player->Update();
+    EXPECT_FALSE(player->musicWaiting());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
+}
+
+TEST_F(MusicFade, StoppingFadesOutAndAStoppedWaitLeavesNothingToStart) {
+    player->clip = menu;
+    player->Play();
+    player->Stop();
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT) << "a stop fades too";
+    player->clip = moves;
+    player->Play();
+    player->Stop(); // given up before it could start
+    Mix_HaltMusic();
+    player->Update();
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_FALSE(player->musicWaiting());
+}
+
+} // namespace
