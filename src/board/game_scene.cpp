@@ -190,14 +190,16 @@ void GameScene::FitBackdrop() {
 void GameScene::CreateBackgroundTiles() {
     GameObject* container = GameObject::Create("BackgroundTiles");
     const float pitchX = blockWidth + horizontalSpacing, pitchY = blockHeight + verticalSpacing;
-    // The frame: three bands behind every cell (bronze edge, gold rim, dark inset). Square pieces
-    // of one colour merge, so the frame follows the board's shape around holes.
+    // The frame: bands behind every cell, widest first (a dark bronze edge, the bronze body, a gold
+    // rim with its shaded inner lip, the plate's dark inset). Square pieces of one colour merge, so
+    // the frame follows the board's shape around holes, and the plate squares above join into one slab.
     struct Band {
         unsigned colour;
         float grow;
         int order;
     };
-    const Band bands[] = {{0x6e4c1c, 0.46f, 10}, {0xe2bd62, 0.34f, 11}, {0x101d15, 0.14f, 12}};
+    const Band bands[] = {{0x3a2410, 0.74f, 9},  {0x8a5c20, 0.66f, 10}, {0xf2cf70, 0.46f, 11},
+                          {0xa8792a, 0.34f, 12}, {0x0e1b13, 0.16f, 13}};
     const SpriteRef solid = Sprite::Solid(Color::white());
     for (int y = 0; y < level.height; ++y) {
         for (int x = 0; x < level.width; ++x) {
@@ -208,6 +210,8 @@ void GameScene::CreateBackgroundTiles() {
             GameObject* square = GameObject::Create("Background", container);
             auto* sr = square->AddComponent<SpriteRenderer>(backgroundSprite);
             sr->color = backgroundColor;
+            // A whole pitch and a hair more: no seam of the frame shows between neighbouring squares.
+            sr->size = Vector2{pitchX + 0.02f, pitchY + 0.02f};
             sr->SetSortingLayer("Game");
             sr->sortingOrder = -2;
             square->transform.SetPosition(Vector3(at));
