@@ -171,6 +171,11 @@ void GameSceneFlow::OpenLevelGoalsPopup() {
 void GameSceneFlow::StartGame() {
     currentLimit = level.limit;
     UpdateLimitText();
+    if (gameUi && gameUi->limitText) {
+        // The clock's five characters shrink into a narrower box than a move count's, so even the
+        // beat of its last seconds (a third larger) stays inside the medallion.
+        Rt(gameUi->limitText->gameObject())->sizeDelta.x = level.limitType == LimitType::Time ? 150.0f : 190.0f;
+    }
     if (level.limitType == LimitType::Time) {
         if (gameUi && gameUi->limitTitleText) gameUi->limitTitleText->text = "Time";
         StopRoutine(countdownRoutine); // only ever one countdown

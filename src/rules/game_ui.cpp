@@ -207,9 +207,14 @@ GameUi* BuildGameUi(GameObject* canvas) {
     bar->progressBarImage->fillAmount = 0;
     ProgressStar* stars[3];
     for (int i = 0; i < 3; ++i) {
-        GameObject* s = ui::Node("Star" + std::to_string(i + 1), barRoot, {0, 0}, {292, -250}, {58, 58});
+        // The marker stands at its threshold with a notch cut in the bar; its star picture, a child,
+        // steps aside when thresholds crowd (ProgressBar::SpreadStarPictures).
+        GameObject* s = ui::Node("Star" + std::to_string(i + 1), barRoot, {0, 0}, {292, -250}, {52, 52});
         Rt(s)->pivot = {0.5f, 0.5f};
-        auto* img = ui::AddImage(s, "");
+        GameObject* notch = ui::Node("Notch", s, {0.5f, 0.5f}, {0, 0}, {5, 34});
+        ui::AddImage(notch, "", Color::Hex(0x2a1606, 0.75f))->raycastTarget = false;
+        GameObject* picture = ui::Node("Picture", s, {0.5f, 0.5f}, {0, 0}, {52, 52});
+        auto* img = ui::AddImage(picture, "");
         img->preserveAspect = true;
         img->raycastTarget = false;
         auto* star = s->AddComponent<ProgressStar>();
@@ -224,7 +229,7 @@ GameUi* BuildGameUi(GameObject* canvas) {
         burst.sizeMin = 18;
         burst.sizeMax = 34;
         burst.gravity = 500;
-        star->burst = AddUiParticles(s, "Burst", "Game/Star", burst);
+        star->burst = AddUiParticles(picture, "Burst", "Game/Star", burst);
         stars[i] = star;
     }
     bar->star1Image = stars[0];

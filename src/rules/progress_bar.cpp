@@ -1,5 +1,6 @@
 #include "rules/progress_bar.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "host/ui/graphic.h"
@@ -55,6 +56,32 @@ void ProgressBar::UpdateProgressBar(int score) {
     place(star1Image, p.x + w * static_cast<float>(GetProgressValue(star1)) / 100.0f - 10);
     place(star2Image, p.x + w * static_cast<float>(GetProgressValue(star2)) / 100.0f - 10);
     place(star3Image, p.x + w - 10);
+    SpreadStarPictures();
+}
+
+std::array<float, 3> SpreadStars(std::array<float, 3> at, float spacing) {
+    std::array<float, 3> out = at;
+    // Left to right, each keeps its distance from the one before; then back from the last star,
+    // which stays on its marker, so a crowd at the top of the bar spreads to the left.
+    for (size_t i = 1; i < out.size(); ++i) out[i] = std::max(out[i], out[i - 1] + spacing);
+    out[2] = at[2];
+    for (size_t i = 2; i-- > 0;) out[i] = std::min(out[i], out[i + 1] - spacing);
+    return out;
+}
+
+void ProgressBar::SpreadStarPictures() {
+    ProgressStar* stars[] = {star1Image, star2Image, star3Image};
+    std::array<float, 3> at{};
+    for (size_t i = 0; i < 3; ++i) {
+        if (!stars[i]) return;
+        at[i] = Rt(stars[i]->gameObject())->anchoredPosition.x;
+    }
+    const std::array<float, 3> spread = SpreadStars(at, kStarSpacing);
+    for (size_t i = 0; i < 3; ++i) {
+        // The picture's object is the marker's child, unless the marker carries the picture itself.
+        if (!stars[i]->image || stars[i]->image->gameObject() == stars[i]->gameObject()) continue;
+        Rt(stars[i]->image->gameObject())->anchoredPosition.x = spread[i] - at[i];
+    }
 }
 
 } // namespace Vorlane::Game::UI

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "host/core/object.h"
 #include "host/render/texture.h"
 
@@ -10,7 +12,8 @@ namespace Vorlane::Game::UI {
 
 class UiParticles;
 
-// One star marker on the score bar: off when created, on once Activate is called.
+// One star marker on the score bar: off when created, on once Activate is called. The marker stands at
+// its threshold; its star `image` sits on a child that may step aside from a crowding neighbour.
 class ProgressStar : public host::Component {
 public:
     host::Image* image = nullptr;
@@ -42,6 +45,16 @@ public:
     void UpdateProgressBar(int score);
     // value * 100 / star3 in integer division (truncated towards zero); 0 when star3 is 0.
     int GetProgressValue(int value) const;
+
+    // Centre to centre, the least distance between two stars' pictures (a star's width and a hair).
+    static constexpr float kStarSpacing = 54;
+
+private:
+    void SpreadStarPictures();
 };
+
+// Where three star pictures go along the bar, in order, when their markers stand at `at`: as close to
+// their markers as `spacing` between neighbours allows, the last one on its marker at the bar's end.
+std::array<float, 3> SpreadStars(std::array<float, 3> at, float spacing);
 
 } // namespace Vorlane::Game::UI

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "core/file_utils.h"
 #include "core/level.h"
+#include "host/json/json_serializer.h"
 #include "host/core/scene.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
@@ -228,4 +231,54 @@ TEST_F(HudTest, WinPopupDimsTheStarsNotEarned) {
         }
         GameObject::DestroyImmediate(win->gameObject());
     }
+}
+
+TEST(StarSpreadTest, CrowdedStarsStepAsideInOrderAndTheLastStaysOnItsMarker) {
+    struct Case {
+        const char* what;
+        std::array<float, 3> at, want;
+    };
+    const Case cases[] = {
+        {"far apart: every star on its marker", {100, 300, 500}, {100, 300, 500}},
+        {"a clump at the top spreads to the left", {480, 490, 500}, {392, 446, 500}},
+        {"a clump at the bottom pushes the second star right", {0, 10, 500}, {0, 54, 500}},
+        {"all three on one spot", {500, 500, 500}, {392, 446, 500}},
+        {"only the first two crowd", {200, 220, 500}, {200, 254, 500}},
+    };
+    for (const Case& c : cases) {
+        const auto got = UI::SpreadStars(c.at, 54);
+        for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(got[i], c.want[i]) << c.what << ", star " << i + 1;
+    }
+}
+
+// Every shipped level's thresholds on the real bar: the markers stand where the thresholds put them,
+// and no two star pictures overlap.
+TEST_F(HudTest, NoTwoStarPicturesOverlapOnAnyLevel) {
+    UI::GameUi* hud = UI::BuildGameUi(canvas);
+    UI::ProgressBar* bar = hud->progressBar;
+    const auto* back = Rt(bar->progressBarImage->gameObject());
+    const float x = back->anchoredPosition.x, w = back->sizeDelta.x;
+    int levels = 0;
+    for (int n = 1;; ++n) {
+        if (!Common::FileUtils::FileExists(Common::LevelPath(n))) break;
+        const auto level = Common::FileUtils::LoadJsonFile<Common::Level>(json::Serializer(), Common::LevelPath(n));
+        ++levels;
+        bar->Fill(level.score1, level.score2, level.score3);
+        UI::ProgressStar* stars[] = {bar->star1Image, bar->star2Image, bar->star3Image};
+        const int thresholds[] = {level.score1, level.score2, level.score3};
+        float left[3], width[3];
+        for (int i = 0; i < 3; ++i) {
+            const auto* marker = Rt(stars[i]->gameObject());
+            const float want = i == 2 ? x + w - 10 : x + w * static_cast<float>(bar->GetProgressValue(thresholds[i])) / 100.0f - 10;
+            EXPECT_FLOAT_EQ(marker->anchoredPosition.x, want) << "level " << n << ", star " << i + 1;
+            const auto* picture = Rt(stars[i]->image->gameObject());
+            width[i] = picture->sizeDelta.x;
+            left[i] = marker->anchoredPosition.x + picture->anchoredPosition.x - width[i] / 2;
+        }
+        for (int i = 1; i < 3; ++i)
+            EXPECT_GE(left[i], left[i - 1] + width[i - 1])
+                << "level " << n << ": star " << i << " and star " << i + 1 << " overlap";
+        EXPECT_GE(left[0], x - width[0]) << "level " << n << ": the first star is pushed off the bar";
+    }
+    EXPECT_EQ(levels, 100);
 }
