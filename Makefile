@@ -1,5 +1,5 @@
 # Two-command wrapper: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test deps build-release build-dev bench fuzz install clean
+.PHONY: run test lint deps build-release build-dev bench fuzz install clean
 
 run: build-release
 	./build/release/maskfall $(ARGS)
@@ -17,6 +17,10 @@ build-release: deps
 build-dev: deps
 	cmake --preset dev
 	cmake --build --preset dev
+
+# The declared style: layering, clang-format, clang-tidy on the files changed since BASE.
+lint: build-dev
+	./tools/lint/lint.sh $(BASE)
 
 bench: deps
 	cmake --preset bench

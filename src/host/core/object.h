@@ -21,7 +21,8 @@ class Lifetime {
 public:
     Lifetime() : token_(std::make_shared<char>(0)) {}
     Lifetime(const Lifetime&) : token_(std::make_shared<char>(0)) {}
-    Lifetime& operator=(const Lifetime&) { return *this; }
+    // An assigned object keeps its own lifetime: nothing is copied, so self-assignment is harmless.
+    Lifetime& operator=(const Lifetime&) { return *this; } // NOLINT(bugprone-unhandled-self-assignment)
     std::weak_ptr<char> Token() const { return token_; }
     void End() { token_.reset(); }
     bool Alive() const { return static_cast<bool>(token_); }

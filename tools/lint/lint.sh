@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The declared style, as CI runs it: the layers' include order, clang-format over every C++ file,
+# and clang-tidy over the C++ files changed since BASE (default: the last commit's parent).
+#   tools/lint/lint.sh [BASE]      e.g. tools/lint/lint.sh main   (your branch's changes)
+# clang-tidy reads build/dev/compile_commands.json: run `make build-dev` first.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+base="${1:-HEAD~1}"
+status=0
+
+echo "lint: layering"
+python3 tools/lint/check_layers.py src || status=1
+
+mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' \
+  'tools/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
+echo "lint: clang-format (${#files[@]} files)"
+unformatted=()
+for f in "${files[@]}"; do
+  clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")
+done
+if [ ${#unformatted[@]} -gt 0 ]; then
+  printf '  not formatted: %s\n' "${unformatted[@]}"
+  echo "  (clang-format -i FILE... formats them)"
+  status=1
+fi
+
+# Sources only: a header is checked through the sources that include it.
+mapfile -t changed < <(git diff --name-only --diff-filter=d "$base" -- 'src/*.cpp' 'tests/*.cpp' \
+  'tools/*.cpp' 'bench/*.cpp' 2>/dev/null || true)
+echo "lint: clang-tidy (${#changed[@]} changed since $base)"
+if [ ${#changed[@]} -gt 0 ]; then
+  if [ ! -f build/dev/compile_commands.json ]; then
+    echo "  build/dev/compile_commands.json is missing: run make build-dev first"
+    status=1
+  else
+    # The compile commands are GCC's; clang does not know some of its warning flags.
+    printf '%s\n' "${changed[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/dev --quiet \
+      --extra-arg=-Wno-unknown-warning-option || status=1
+  fi
+fi
+
+[ $status -eq 0 ] && echo "lint: clean"
+exit $status
