@@ -20,3 +20,18 @@ target_compile_definitions(maskfall_cloud_tests PRIVATE
 add_dependencies(maskfall_cloud_tests maskfall maskfall_data)
 gtest_discover_tests(maskfall_cloud_tests TEST_PREFIX cloud. DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED webdav ENVIRONMENT "${CLOUD_TEST_ENV}" TIMEOUT 300)
+
+# Scenario scripts against the server: the real game, headless, signing in to the fixture's accounts.
+file(GLOB CLOUD_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cloud/*.script)
+foreach(script ${CLOUD_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  set(overlay ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cloud/${name})
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/scripts/cloud/${name})
+  set(args --headless --script ${script} --save-dir ${work}/save --fresh-save)
+  if(IS_DIRECTORY ${overlay})
+    list(APPEND args --overlay ${overlay})
+  endif()
+  add_test(NAME script.cloud.${name} COMMAND maskfall ${args})
+  set_tests_properties(script.cloud.${name} PROPERTIES FIXTURES_REQUIRED webdav ENVIRONMENT "${CLOUD_TEST_ENV}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TIMEOUT 120)
+endforeach()

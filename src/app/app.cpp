@@ -17,6 +17,8 @@
 #include "host/core/time.h"
 #include "host/engine.h"
 #include "host/platform/application.h"
+#include "host/platform/cloud_account.h"
+#include "host/platform/credential_store.h"
 #include "host/resources/resources.h"
 #include "meta/map_registry.h"
 #include "meta/meta_registry.h"
@@ -42,6 +44,16 @@ fs::path FindDataDir(const CommandLine& cl, const char* argv0) {
     return MASKFALL_INSTALL_DATA_DIR;
 }
 
+// The configuration folder: given, a folder of the save folder in headless runs (so tests never
+// see the player's account), or the desktop's ($XDG_CONFIG_HOME/maskfall, ~/.config/maskfall).
+fs::path FindConfigDir(const CommandLine& cl, const fs::path& saveDir, bool headless) {
+    if (!cl.configDir.empty()) return cl.configDir;
+    if (headless) return saveDir / "config";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "maskfall";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "maskfall";
+    return saveDir / "config";
+}
+
 fs::path FindSaveDir(const CommandLine& cl) {
     if (!cl.saveDir.empty()) return cl.saveDir;
     char* pref = SDL_GetPrefPath("", "maskfall");
@@ -53,7 +65,9 @@ fs::path FindSaveDir(const CommandLine& cl) {
 void Relaunch() {
     auto& args = host::Application::arguments();
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    // The new run keeps the save it restarts for.
+    for (auto& a : args)
+        if (a != "--fresh-save") argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv("/proc/self/exe", argv.data());
     std::perror("maskfall: restart failed");
@@ -95,6 +109,8 @@ int RunMaskfall(int argc, char** argv) {
     fs::create_directories(saveDir, ec);
     host::Application::SetPersistentDataPath(saveDir.string());
     host::Log::OpenFile((saveDir / "maskfall.log").string());
+    const fs::path configDir = FindConfigDir(cl, saveDir, headless);
+    host::Application::SetConfigPath(configDir.string());
 
     std::vector<fs::path> search;
     if (!cl.overlayDir.empty()) search.emplace_back(cl.overlayDir);
@@ -126,6 +142,13 @@ int RunMaskfall(int argc, char** argv) {
     // set the time with "internet-time").
     if (!headless) WorldTimeAPI::source = WorldTimeAPI::HttpsSource();
     PopupManager::logPanelEnabled = cl.logPanel;
+    {
+        // The cloud account the settings name, or none (then the game plays offline).
+        auto passwords = host::CredentialStore::ForDesktop(configDir.string());
+        std::string why;
+        host::GameServices::Install(host::GameServicesFromSettings(configDir.string(), *passwords, why));
+        host::Log::Info("Cloud save: " + why + " (passwords in the " + std::string(passwords->kind()) + ")");
+    }
     CreatePersistentObjects(); // until the home scene creates them
     host::SceneManager::LoadScene("HomeScene");
 
@@ -145,7 +168,8 @@ int RunMaskfall(int argc, char** argv) {
     bool restart = host::Application::restartRequested();
     host::Engine::Shutdown();
     host::Log::CloseFile();
-    if (restart) Relaunch();
+    // A script's run ends where the game restarts itself; the script saw the request.
+    if (restart && cl.script.empty()) Relaunch();
     return status;
 }
 

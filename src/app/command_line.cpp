@@ -58,7 +58,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 !ParseNumber(v->substr(x + 1), h) || w < 100 || h < 100 || w > 16384 || h > 16384)
                 return error = "--windowed needs a size such as 540x960, got '" + *v + "'", std::nullopt;
             cl.width = w, cl.height = h;
-        } else if (a == "--screenshot" || a == "--data-dir" || a == "--save-dir" || a == "--overlay" ||
+        } else if (a == "--screenshot" || a == "--data-dir" || a == "--save-dir" || a == "--overlay" || a == "--config-dir" ||
                    a == "--script" || a == "--clock") {
             auto* v = value("a value");
             if (!v) return std::nullopt;
@@ -70,6 +70,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 cl.saveDir = *v;
             else if (a == "--overlay")
                 cl.overlayDir = *v;
+            else if (a == "--config-dir")
+                cl.configDir = *v;
             else if (a == "--script")
                 cl.script = *v;
             else
@@ -100,6 +102,8 @@ Options:
   --data-dir DIR         the game's data folder (levels, art, audio, fonts)
   --save-dir DIR         the folder of the save file and the log
   --fresh-save           empty the save folder first (tests)
+  --config-dir DIR       the folder of the cloud account settings (default $XDG_CONFIG_HOME/maskfall;
+                         headless runs: DIR/config of the save folder)
   --overlay DIR          look resources up in DIR before the data folder
   --clock T              start a virtual local clock at T (YYYY-MM-DDTHH:MM:SS)
   --script FILE          run a headless script (see below), then quit

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string screenshot;              // PNG of the last frame
     std::optional<uint64_t> seed;
     std::string dataDir, saveDir, overlayDir;
+    std::string configDir;               // the cloud account's settings and password file
     std::string script;                  // headless script to run
     std::string clock;                   // virtual local start time
     bool freshSave = false;              // start with an empty save folder (tests)

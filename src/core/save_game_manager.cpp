@@ -167,6 +167,7 @@ bool SaveGameManager::Save(std::optional<GameDataClass> cloudData) {
         } else {
             if (!storage_) storage_ = std::make_unique<GameDataClass>();
             SaveJsonFile(mFileName, *storage_);
+            if (onLocalChangeWritten) onLocalChangeWritten();
         }
         return true;
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,10 @@ public:
     // Writes the live record (no cloudData) or installs a downloaded one (the cloud save) and writes
     // it; true on success. In RAM mode nothing is written and the result is always true.
     bool Save(std::optional<GameDataClass> cloudData = std::nullopt);
+
+    // Called after each successful write of a local change to the save file (not of a downloaded
+    // record): the cloud save marks the change as not yet uploaded.
+    static inline std::function<void()> onLocalChangeWritten;
 
     // The record as the save file holds it (also the cloud payload): pretty JSON plus one line end.
     static std::string ToFileText(const GameDataClass& record);

@@ -15,6 +15,7 @@
 #include "host/ui/rect_transform.h"
 #include "meta/achievement_popup.h"
 #include "meta/level_scene.h"
+#include "meta/me_first.h"
 #include "meta/meta_registry.h"
 #include "meta/settings_popup.h"
 #include "core/player_data.h"
@@ -294,6 +295,8 @@ void BuildHomeScene() {
     sound->onClick.AddListener([ref] {
         if (ref) ref->OnSoundButtonPressed();
     });
+    // The run's first visit signs in and fetches the cloud save before the home screen is usable.
+    if (!MeFirst::startupDone) GameObject::Instantiate(MeFirst::kTemplatePath);
     music->onClick.AddListener([ref] {
         if (ref) ref->OnMusicButtonPressed();
     });

@@ -9,6 +9,8 @@
 #include "host/resources/resources.h"
 #include "core/player_data.h"
 #include "core/save_game_manager.h"
+#include "meta/me_first.h"
+#include "meta/play_service_manager.h"
 #include "meta/settings_popup.h"
 #include "framework/alert_popup.h"
 #include "framework/base_scene.h"
@@ -58,6 +60,8 @@ Vorlane::Core::BaseScene* ActiveBaseScene() {
 
 void RegisterMetaTemplates() {
     RegisterPopupManagerTemplates();
+    RegisterPlayServiceManager();
+    RegisterStartupTemplates();
     Vorlane::Game::Popups::RegisterAlertPopupTemplate();
     Vorlane::Game::Popups::RegisterCloseGamePopupTemplate();
     Vorlane::Game::Popups::RegisterLoadingPopupTemplate();
@@ -77,6 +81,7 @@ void CreatePersistentObjects() {
     // Each template wakes as soon as it is built, so every service exists before the next needs it.
     if (!PopupManager::Instance()) GameObject::Instantiate(PopupManager::kTemplatePath);
     if (!SaveGameManager::Instance()) GameObject::Instantiate(kSaveGameManagerTemplate);
+    if (!PlayServiceManager::Instance()) GameObject::Instantiate(PlayServiceManager::kTemplatePath);
     if (!PuzzleMatchManager::instance) GameObject::Instantiate(PuzzleMatchManager::kTemplatePath);
     Vorlane::Core::CreateSoundObjects();
 }

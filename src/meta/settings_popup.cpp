@@ -11,13 +11,14 @@
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
 #include "meta/home_scene.h"
+#include "meta/me_first.h"
+#include "meta/play_service_manager.h"
 #include "core/player_data.h"
 #include "framework/alert_popup.h"
 #include "framework/animated_button.h"
 #include "framework/small_components.h"
 #include "framework/sound_manager.h"
 #include "framework/ui_kit.h"
-#include "rules/flow_services.h"
 #include "framework/theme.h"
 #include "core/puzzle_match_manager.h"
 
@@ -142,14 +143,19 @@ void ShowSwitchIcon(Slider* slider) {
 
 void SettingsPopup::Awake() {
     Popup::Awake();
-    // The reset's upload reports back through the cloud-save manager's onDataSaved. That manager
-    // (sign-in and cloud save) is not in this build yet; once it is, subscribe OnDataSaved here and
-    // unsubscribe in OnDisable.
+    // The reset's upload reports back through the cloud-save manager's onDataSaved.
+    if (auto* cloud = PlayServiceManager::Instance()) {
+        Ref<SettingsPopup> self(this);
+        dataSavedListener_ = cloud->onDataSaved.AddListener([self] {
+            if (self) self->OnDataSaved();
+        });
+    }
 }
 
 void SettingsPopup::OnDisable() {
-    // Unsubscribe OnDataSaved from the cloud-save manager here (see Awake), so that closing the popup
-    // before the upload completes never restarts the game.
+    // Closing the popup before the upload completes never restarts the game.
+    if (auto* cloud = PlayServiceManager::Instance(); cloud && dataSavedListener_) cloud->onDataSaved.RemoveListener(dataSavedListener_);
+    dataSavedListener_ = 0;
 }
 
 void SettingsPopup::Start() {
@@ -231,9 +237,9 @@ void SettingsPopup::OnResetProgressButtonPressed() {
     if (resetProgressImage && resetProgressDisabledSprite)
         resetProgressImage->sprite = resetProgressDisabledSprite;
     if (resetProgressButton) resetProgressButton->interactable = false;
-    // The reduced record goes to the cloud here. Without the cloud-save feature the upload cannot
-    // succeed, which is the not-signed-in case: the local reset stands and nothing restarts.
-    flow::UploadSave();
+    // The reduced record goes to the cloud; not signed in, the upload fails, the local reset stands
+    // and nothing restarts.
+    if (auto* cloud = PlayServiceManager::Instance()) cloud->OpenSave(true);
 }
 
 void SettingsPopup::OnDataSaved() {
@@ -243,8 +249,8 @@ void SettingsPopup::OnDataSaved() {
 }
 
 void SettingsPopup::RestartAndroid() {
-    // On a phone: relaunch the app's own task and end this process. A desktop build has nothing to do.
-    Log::Info("RestartAndroid: not running on a phone; nothing to restart");
+    // The same restart as the sign-in retry: the program runs itself anew.
+    LoginFailed::RestartAndroid();
 }
 
 void SettingsPopup::OnUnlockAllLevelsButtonPressed() {

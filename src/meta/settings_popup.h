@@ -99,6 +99,7 @@ public:
 
 private:
     void ShowAlert(const std::string& title, const std::string& text);
+    int dataSavedListener_ = 0;
 };
 
 void RegisterSettingsPopupTemplate();

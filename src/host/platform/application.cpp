@@ -6,6 +6,7 @@ struct AppState {
     bool quit = false, restart = false, headless = false;
     int fps = 60;
     std::string dataPath = "./";
+    std::string configPath = "./";
     std::vector<std::string> args;
 };
 AppState& A() {
@@ -30,6 +31,11 @@ const std::string& Application::persistentDataPath() { return A().dataPath; }
 void Application::SetPersistentDataPath(std::string p) {
     if (!p.empty() && p.back() != '/') p += '/';
     A().dataPath = std::move(p);
+}
+const std::string& Application::configPath() { return A().configPath; }
+void Application::SetConfigPath(std::string p) {
+    if (!p.empty() && p.back() != '/') p += '/';
+    A().configPath = std::move(p);
 }
 void Application::SetArguments(std::vector<std::string> args) { A().args = std::move(args); }
 const std::vector<std::string>& Application::arguments() { return A().args; }

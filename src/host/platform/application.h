@@ -21,6 +21,9 @@ public:
     // The player's writable folder, ending with '/'.
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(std::string path);
+    // The player's configuration folder (the cloud account, its password file), ending with '/'.
+    static const std::string& configPath();
+    static void SetConfigPath(std::string path);
     static void SetArguments(std::vector<std::string> args);
     static const std::vector<std::string>& arguments();
     static void ResetRequests();

@@ -64,6 +64,8 @@ public:
             f();
     }
 
+    bool idle() const override { return due_.empty(); }
+
 private:
     void Later(std::function<void()> f) { due_.push_back(std::move(f)); }
     std::vector<std::function<void()>> due_;

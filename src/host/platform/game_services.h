@@ -91,6 +91,8 @@ public:
 
     // Runs completions that are due. Called by the frame loop.
     virtual void Poll() = 0;
+    // No operation is waiting or under way.
+    virtual bool idle() const = 0;
 
     // The installed back end (the null one until another is installed).
     static GameServices& Current();

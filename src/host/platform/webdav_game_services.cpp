@@ -115,6 +115,8 @@ public:
         }
     }
 
+    bool idle() const override { return !busy_ && !pending_ && queue_.empty(); }
+
 private:
     using Then = std::function<void(const HttpResponse&)>;
     struct Pending {

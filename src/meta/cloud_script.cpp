@@ -1,0 +1,209 @@
+// Script commands for the cloud save, for scenario tests against the WebDAV server the tests start
+// (its address, CA file and accounts are in the file named by MASKFALL_WEBDAV_ENV).
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/save_game_manager.h"
+#include "host/core/log.h"
+#include "host/core/scene.h"
+#include "host/core/time.h"
+#include "host/engine.h"
+#include "host/inspect/inspector.h"
+#include "host/platform/application.h"
+#include "host/platform/atomic_file.h"
+#include "host/platform/cloud_account.h"
+#include "host/platform/credential_store.h"
+#include "host/platform/game_services.h"
+#include "host/platform/webdav_client.h"
+#include "host/platform/webdav_game_services.h"
+#include "meta/me_first.h"
+#include "meta/play_service_manager.h"
+
+namespace {
+using namespace host;
+
+std::map<std::string, std::string> ServerEnv(std::string& error) {
+    std::map<std::string, std::string> env;
+    const char* path = std::getenv("MASKFALL_WEBDAV_ENV");
+    if (!path) {
+        error = "MASKFALL_WEBDAV_ENV names no test server";
+        return env;
+    }
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (auto eq = line.find('='); eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+    if (!env.count("BASE")) error = std::string("no test server in ") + path;
+    return env;
+}
+
+// The account the last cloud-connect set up, for the checks below.
+DavAccount& Connected() {
+    static DavAccount account;
+    return account;
+}
+
+// Waits for one request (setup and checks only; the game itself never waits).
+const HttpResponse& Finish(HttpRequest& r) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!r.Poll() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return r.response();
+}
+
+std::vector<std::string>& LogLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// cloud-connect N FOLDER [wrong-password]: account N of the test server on its folder FOLDER (made
+// empty), as the settings' cloud section would store it.
+std::string Connect(const std::string& args) {
+    std::istringstream in(args);
+    int n = 0;
+    std::string folder, variant;
+    in >> n >> folder >> variant;
+    if ((n != 1 && n != 2) || folder.empty()) return "cloud-connect needs 1|2 FOLDER [wrong-password]";
+    std::string error;
+    auto env = ServerEnv(error);
+    if (!error.empty()) return error;
+    DavAccount a;
+    a.user = env["USER" + std::to_string(n)];
+    a.password = env["PASS" + std::to_string(n)];
+    a.caFile = env["CA_FILE"];
+    a.folderUrl = env["BASE"] + "/dav/" + a.user + "/" + folder + "-" + std::to_string(::getpid()) + "/";
+    {
+        HttpRequest::Options o;
+        o.method = "MKCOL";
+        o.user = a.user, o.password = a.password, o.caFile = a.caFile, o.httpsOnly = true;
+        HttpRequest mk(a.folderUrl, o);
+        const long status = Finish(mk).status;
+        if (status != 201 && status != 405) return "cloud-connect: the folder could not be made (" + std::to_string(status) + ")";
+    }
+    Connected() = a;
+    const std::string config = Application::configPath();
+    CloudAccount{a.folderUrl, a.user, a.caFile}.Save(config);
+    auto passwords = CredentialStore::ForDesktop(config);
+    if (!passwords->Save(a.folderUrl, a.user, variant == "wrong-password" ? a.password + "-wrong" : a.password, error))
+        return "cloud-connect: " + error;
+    return "";
+}
+
+// cloud-put TEXT: the saved game on the server becomes TEXT (one line), as another device's upload.
+std::string Put(const std::string& args) {
+    if (Connected().user.empty()) return "cloud-put needs cloud-connect first";
+    DavClient dav(Connected());
+    auto put = dav.Put(PlayServiceManager::kSaveName, args, {});
+    const long status = Finish(*put).status;
+    return status == 201 || status == 204 ? "" : "cloud-put: status " + std::to_string(status);
+}
+
+// cloud-startup: the launch with the account the settings now name (the home screen anew, with
+// its sign-in curtain).
+std::string Startup(const std::string&) {
+    auto* m = PlayServiceManager::Instance();
+    if (!m) return "cloud-startup: there is no cloud-save manager";
+    m->ReloadAccount();
+    MeFirst::startupDone = false;
+    SceneManager::LoadScene("HomeScene");
+    return "";
+}
+
+std::string ServerText(std::string& error) {
+    DavClient dav(Connected());
+    auto get = dav.Get(PlayServiceManager::kSaveName);
+    const auto& r = Finish(*get);
+    if (r.status != 200) error = "the server has no saved game (status " + std::to_string(r.status) + ")";
+    return r.body;
+}
+
+// expect-cloud-equals-save: the server's saved game is the local "GameData.json", byte for byte.
+std::string ExpectCloudEqualsSave(const std::string&) {
+    std::string error;
+    const std::string server = ServerText(error);
+    if (!error.empty()) return error;
+    auto* store = SaveGameManager::Instance();
+    if (!store) return "no save store";
+    const std::string local = ReadWholeFile(store->mFileName);
+    if (server != local) return "the cloud copy differs from GameData.json:\n" + server + "\n---\n" + local;
+    return "";
+}
+
+// expect-cloud-contains TEXT: the server's saved game holds TEXT.
+std::string ExpectCloudContains(const std::string& args) {
+    std::string error;
+    const std::string server = ServerText(error);
+    if (!error.empty()) return error;
+    return server.find(args) != std::string::npos ? "" : "the cloud copy lacks '" + args + "':\n" + server;
+}
+
+// expect-cloud-description TEXT: the saved game's description property starts with TEXT.
+std::string ExpectCloudDescription(const std::string& args) {
+    DavClient dav(Connected());
+    auto find = dav.Propfind(PlayServiceManager::kSaveName, {kSavedGameDescription});
+    const auto& r = Finish(*find);
+    std::string error;
+    auto list = ParseMultistatus(r.body, error);
+    const std::string* d = list && !list->empty() ? list->front().Find(kSavedGameDescription) : nullptr;
+    if (!d) return "the saved game has no description";
+    return d->starts_with(args) ? "" : "description is '" + *d + "'";
+}
+
+// cloud-settle: runs frames until the cloud has been idle for 1.5 s of game time (at most 30 s of
+// real time): the network takes real time, which a script's virtual clock does not wait for.
+std::string Settle(const std::string&) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int quiet = 0;
+    while (quiet < 90) {
+        if (std::chrono::steady_clock::now() > end) return "cloud-settle: the cloud is still busy after 30 s";
+        Engine::Frame(false);
+        if (Application::quitRequested()) return "";
+        if (GameServices::Current().idle()) {
+            ++quiet;
+        } else {
+            quiet = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return "";
+}
+
+// expect-logged TEXT: a line of the log since the start of the script is exactly TEXT.
+std::string ExpectLogged(const std::string& args) {
+    for (const std::string& l : LogLines())
+        if (l == args) return "";
+    return "nothing logged as '" + args + "'";
+}
+
+// expect-restart SECONDS: the game asks to restart itself within SECONDS of game time, and not
+// before half a second; the script goes on as if the new run had started.
+std::string ExpectRestart(const std::string& args) {
+    const double limit = std::atof(args.c_str());
+    const double start = Time::unscaledTime();
+    while (!Application::restartRequested() && Time::unscaledTime() - start < limit)
+        Engine::Frame(false);
+    const double took = Time::unscaledTime() - start;
+    if (!Application::restartRequested()) return "no restart within " + args + " s";
+    Application::ResetRequests();
+    return took >= 0.5 ? "" : "the restart came after " + std::to_string(took) + " s, before 0.5 s";
+}
+} // namespace
+
+void RegisterCloudScriptCommands() {
+    Log::AddListener([](LogLevel, const std::string& line) { LogLines().push_back(line); });
+    Inspector::AddCommand("cloud-connect", Connect);
+    Inspector::AddCommand("cloud-put", Put);
+    Inspector::AddCommand("cloud-startup", Startup);
+    Inspector::AddCommand("cloud-settle", Settle);
+    Inspector::AddCommand("expect-cloud-equals-save", ExpectCloudEqualsSave);
+    Inspector::AddCommand("expect-cloud-contains", ExpectCloudContains);
+    Inspector::AddCommand("expect-cloud-description", ExpectCloudDescription);
+    Inspector::AddCommand("expect-logged", ExpectLogged);
+    Inspector::AddCommand("expect-restart", ExpectRestart);
+}
