@@ -141,6 +141,16 @@ Script commands (one per line; blank lines and lines starting with # are skipped
   fact-interval S        level maps opened from now on show a Mayan fact at most every S seconds (default 10)
   write-save-file PATH TEXT   write TEXT as the file PATH inside the save folder ("Resources/FactsList/Facts.json")
   remove-save-file PATH  delete the file PATH inside the save folder
+Cloud save, against the test WebDAV server named by MASKFALL_WEBDAV_ENV (tests/support/webdav_server.sh):
+  cloud-connect N FOLDER [wrong-password]   store account N (1 or 2) on a fresh FOLDER as the settings would
+  cloud-put TEXT         the server's saved game becomes TEXT, as another device's upload
+  cloud-startup          launch anew with the stored account: the home screen with its sign-in
+  cloud-settle           run frames until the cloud has been idle for 1.5 s (at most 30 s of real time)
+  expect-cloud-equals-save   the server's saved game is "GameData.json", byte for byte
+  expect-cloud-contains TEXT   the server's saved game holds TEXT
+  expect-cloud-description TEXT   the saved game's description starts with TEXT
+  expect-logged TEXT     some log line of the run is exactly TEXT
+  expect-restart S       the game asks to restart itself within S seconds, not before 0.5 s; the script goes on
 A failing line prints "script:LINE: error: WHY" and exits with status 2.
 )";
 }
