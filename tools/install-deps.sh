@@ -7,11 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev
   libsecret-1-dev libxml2-dev
+  libexpat1-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fluidsynth fluid-soundfont-gm vorbis-tools
   fonts-cherrybomb fonts-lato
   clang
   openssl lighttpd lighttpd-mod-webdav lighttpd-mod-openssl
+  ffmpeg python3
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "host/core/scene.h"
 #include "host/core/time.h"
 #include "host/input/input.h"
+#include "host/platform/ad_network.h"
 #include "host/platform/application.h"
 #include "host/platform/game_services.h"
 #include "host/render/renderer.h"
@@ -107,6 +108,7 @@ bool Engine::Init(const Options& o) {
 
 void Engine::Shutdown() {
     Lifecycle::BroadcastQuit();
+    ads::AdNetwork::Install(nullptr);
     SceneManager::UnloadAll();
     Routines::Clear();
     Tween::Clear();
@@ -122,6 +124,8 @@ void Engine::Frame(bool draw) {
     Input::BeginFrame();
     UiSystem::LayoutAll();
     EventSystem::Process();
+    // Ad events reach the game here, on the main thread, before the components' Update.
+    ads::AdNetwork::PollInstalled();
     Lifecycle::RunStarts();
     // Completions of the game services land here, on the main thread, before the frame's routines.
     GameServices::PollCurrent();

@@ -20,6 +20,7 @@ struct InputState {
     Vector2 pos;
     std::set<int> keysDown;
     float scroll = 0;
+    bool keysCaptured = false;
 };
 InputState& IS() {
     static InputState s;
@@ -31,7 +32,10 @@ bool Input::GetMouseButtonDown(int b) { return b == 0 && IS().down; }
 bool Input::GetMouseButton(int b) { return b == 0 && IS().held; }
 bool Input::GetMouseButtonUp(int b) { return b == 0 && IS().up; }
 Vector2 Input::mousePosition() { return IS().pos; }
-bool Input::GetKeyDown(Key k) { return IS().keysDown.count(static_cast<int>(k)) > 0; }
+bool Input::GetKeyDown(Key k) { return !IS().keysCaptured && IS().keysDown.count(static_cast<int>(k)) > 0; }
+void Input::SetKeysCaptured(bool captured) { IS().keysCaptured = captured; }
+bool Input::keysCaptured() { return IS().keysCaptured; }
+bool Input::GetCapturedKeyDown(Key k) { return IS().keysDown.count(static_cast<int>(k)) > 0; }
 float Input::scrollDelta() { return IS().scroll; }
 
 void Input::PointerDown(Vector2 p) { IS().queue.push_back({Event::Down, p}); }

@@ -18,6 +18,11 @@ public:
     static Vector2 mousePosition();
     static bool GetKeyDown(Key key);
     static float scrollDelta(); // wheel, lines this frame (positive = up)
+    // While an overlay owns the keys (a full-screen advert), GetKeyDown answers false to everyone
+    // else, so the scene's back key stays quiet, and the overlay reads them with GetCapturedKeyDown.
+    static void SetKeysCaptured(bool captured);
+    static bool keysCaptured();
+    static bool GetCapturedKeyDown(Key key);
 
     // Called by the platform layer and by injections; events take effect at the next BeginFrame.
     static void PointerDown(Vector2 screen);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 
 namespace host {
@@ -40,6 +42,11 @@ const std::string* HttpResponse::Header(std::string_view name) const {
 
 namespace {
 // One libcurl transfer on its own multi handle, shared by HttpGet and HttpRequest.
+std::string& DefaultCaFile() {
+    static std::string path;
+    return path;
+}
+
 struct Transfer {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
@@ -55,12 +62,18 @@ struct Transfer {
     bool stoppedAfterHeaders = false;
     char errorText[CURL_ERROR_SIZE] = {};
     HttpResponse response;
+    // A download: the body goes to downloadPath + ".part", renamed to downloadPath when whole.
+    std::string downloadPath;
+    std::FILE* file = nullptr;
+    std::size_t bodyBytes = 0;
+    bool fileFailed = false;
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
     ~Transfer() {
+        CloseFile(false);
         if (multi && easy) curl_multi_remove_handle(multi, easy);
         if (easy) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
@@ -106,8 +119,45 @@ struct Transfer {
             self->bodyTooLarge = true;
             return 0;
         }
+        if (!self->downloadPath.empty()) return self->WriteToFile(data, bytes);
         self->response.body.append(data, bytes);
         return bytes;
+    }
+
+    size_t WriteToFile(const char* data, size_t bytes) {
+        // Only a success is worth keeping; an error page's body is read and dropped.
+        if (response.status < 200 || response.status >= 300) return bytes;
+        bodyBytes += bytes;
+        if (bodyBytes > maxBodyBytes) {
+            bodyTooLarge = true;
+            return 0;
+        }
+        if (!file) file = std::fopen((downloadPath + ".part").c_str(), "wb");
+        if (!file || std::fwrite(data, 1, bytes, file) != bytes) {
+            fileFailed = true;
+            return 0;
+        }
+        return bytes;
+    }
+
+    // Ends a download: renames the whole file into place, or removes what there is of it.
+    void CloseFile(bool keep) {
+        if (downloadPath.empty()) return;
+        const std::string part = downloadPath + ".part";
+        if (file) {
+            keep = std::fflush(file) == 0 && keep;
+            std::fclose(file);
+            file = nullptr;
+        } else if (keep) {
+            std::FILE* empty = std::fopen(part.c_str(), "wb"); // an empty body is still a file
+            keep = empty != nullptr;
+            if (empty) std::fclose(empty);
+        }
+        std::error_code ec;
+        if (keep) std::filesystem::rename(part, downloadPath, ec);
+        if (!keep || ec) std::filesystem::remove(part, ec);
+        if (keep && ec) fileFailed = true;
+        downloadPath.clear();
     }
 
     // Common options; false (and the transfer failed) when libcurl could not be set up.
@@ -134,6 +184,7 @@ struct Transfer {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        if (!DefaultCaFile().empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, DefaultCaFile().c_str());
         return true;
     }
 
@@ -145,8 +196,13 @@ struct Transfer {
         finished = true;
         if (code == CURLE_WRITE_ERROR && stoppedAfterHeaders) code = CURLE_OK;
         if (code != CURLE_OK) {
+            CloseFile(false);
+            response.body.clear(); // a cut body is no answer
             response.networkError = true;
+            response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+            response.bodyTooLarge = bodyTooLarge;
             response.error = bodyTooLarge ? std::string("the answer is too large")
+                             : fileFailed ? std::string("the download could not be written")
                              : errorText[0] ? std::string(errorText)
                                             : std::string(curl_easy_strerror(code));
             return;
@@ -158,10 +214,18 @@ struct Transfer {
             response.httpError = true;
             response.error = "HTTP status " + std::to_string(response.status);
         }
+        if (!downloadPath.empty()) {
+            CloseFile(response.status >= 200 && response.status < 300);
+            if (fileFailed) {
+                response.networkError = true;
+                response.error = "the download could not be written";
+            }
+        }
     }
 
     void Fail(const std::string& why) {
         finished = true;
+        CloseFile(false);
         response.networkError = true;
         response.error = why;
     }
@@ -213,6 +277,7 @@ const HttpResponse& HttpGet::response() const {
 HttpRequest::HttpRequest(const std::string& url, Options options) : impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
     s.maxBodyBytes = options.maxBodyBytes;
+    s.downloadPath = options.downloadPath;
     const bool https = StartsWithIgnoringCase(url, "https://");
     if (options.httpsOnly && !https) {
         s.Fail("only https:// addresses are allowed");
@@ -258,6 +323,14 @@ HttpRequest::HttpRequest(const std::string& url, Options options) : impl_(std::m
 }
 
 HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::SetDefaultCaFile(std::string path) {
+    DefaultCaFile() = std::move(path);
+}
+
+const std::string& HttpRequest::defaultCaFile() {
+    return DefaultCaFile();
+}
 
 bool HttpRequest::Poll() {
     return impl_->Poll();

@@ -22,6 +22,10 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;
     // The body (HttpRequest only; an HttpGet stops before it).
     std::string body;
+    // The request ran out of time (a network error too).
+    bool timedOut = false;
+    // The body was longer than the request allows (a network error too).
+    bool bodyTooLarge = false;
 
     // The value of the first header named `name` (case-insensitive), or null.
     const std::string* Header(std::string_view name) const;
@@ -72,11 +76,19 @@ public:
         bool httpsOnly = false;
         // An answer body larger than this ends the request as a network error.
         std::size_t maxBodyBytes = 8 << 20;
+        // Stream the body of a successful (2xx) answer into this file instead of `body`. It is written
+        // as "<path>.part" and renamed once whole, so a cut transfer never leaves a torn file behind.
+        std::string downloadPath = "";
         double timeoutSeconds = 20; // the whole request, connection included
     };
 
     HttpRequest(const std::string& url, Options options);
     ~HttpRequest();
+
+    // The CA file that every request (HttpGet too) trusts when it names none; "" = the system's
+    // store. Set once at start-up, for runs against a local server with a certificate made for it.
+    static void SetDefaultCaFile(std::string path);
+    static const std::string& defaultCaFile();
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
 

@@ -65,6 +65,11 @@ SDL_Texture* Texture::Native() {
     return native_;
 }
 
+void Texture::PixelsChanged() {
+    if (native_) SDL_DestroyTexture(native_);
+    native_ = nullptr;
+}
+
 void Texture::DropNativeTextures() {
     for (Texture* t : AllTextures()) {
         if (t->native_) SDL_DestroyTexture(t->native_);

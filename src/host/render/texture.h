@@ -29,6 +29,8 @@ public:
     const std::string& name() const { return name_; }
     SDL_Texture* Native(); // uploads when needed; null without a renderer
     SDL_Surface* surface() const { return surface_; }
+    // The surface's pixels were written (a video frame): upload them again at the next draw.
+    void PixelsChanged();
 
     // By resource path without extension ("Game/Block3"); cached. Null when missing (logged once).
     static std::shared_ptr<Texture> Load(std::string_view path);
