@@ -1,11 +1,8 @@
 #include "app/app.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/script_runner.h"
@@ -36,8 +33,7 @@ fs::path FindDataDir(const CommandLine& cl, const char* argv0) {
     if (!cl.dataDir.empty()) return cl.dataDir;
     if (const char* env = std::getenv("MASKFALL_DATA")) return env;
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0, ec);
+    fs::path exe = host::Application::ExecutablePath(argv0);
     fs::path installed = exe.parent_path().parent_path() / "share" / "maskfall";
     if (fs::is_directory(installed / "Levels", ec) || fs::is_directory(installed / "Game", ec)) return installed;
     if (fs::is_directory(MASKFALL_BUILD_DATA_DIR, ec)) return MASKFALL_BUILD_DATA_DIR;
@@ -56,21 +52,7 @@ fs::path FindConfigDir(const CommandLine& cl, const fs::path& saveDir, bool head
 
 fs::path FindSaveDir(const CommandLine& cl) {
     if (!cl.saveDir.empty()) return cl.saveDir;
-    char* pref = SDL_GetPrefPath("", "maskfall");
-    fs::path p = pref ? fs::path(pref) : fs::path(".");
-    SDL_free(pref);
-    return p;
-}
-
-void Relaunch() {
-    auto& args = host::Application::arguments();
-    std::vector<char*> argv;
-    // The new run keeps the save it restarts for.
-    for (auto& a : args)
-        if (a != "--fresh-save") argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    std::perror("maskfall: restart failed");
+    return host::Application::UserDataFolder();
 }
 } // namespace
 
@@ -127,7 +109,7 @@ int RunMaskfall(int argc, char** argv) {
     } else if (headless) {
         host::Clock::UseVirtual(*host::DateTime::Parse("2026-01-01T12:00:00"));
     }
-    host::Random::Seed(cl.seed.value_or(headless ? 1 : static_cast<uint64_t>(SDL_GetPerformanceCounter())));
+    host::Random::Seed(cl.seed.value_or(headless ? 1 : static_cast<uint64_t>(host::Application::RunSeed())));
 
     host::Engine::Options eo;
     eo.headless = headless;
@@ -169,7 +151,7 @@ int RunMaskfall(int argc, char** argv) {
     host::Engine::Shutdown();
     host::Log::CloseFile();
     // A script's run ends where the game restarts itself; the script saw the request.
-    if (restart && cl.script.empty()) Relaunch();
+    if (restart && cl.script.empty()) host::Application::Relaunch();
     return status;
 }
 

@@ -1,5 +1,11 @@
 #include "host/platform/application.h"
 
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
 namespace host {
 namespace {
 struct AppState {
@@ -40,5 +46,31 @@ void Application::SetConfigPath(std::string p) {
 void Application::SetArguments(std::vector<std::string> args) { A().args = std::move(args); }
 const std::vector<std::string>& Application::arguments() { return A().args; }
 void Application::ResetRequests() { A().quit = A().restart = false; }
+
+std::string Application::UserDataFolder() {
+    char* pref = SDL_GetPrefPath("", "maskfall");
+    std::string folder = pref ? pref : "./";
+    SDL_free(pref);
+    return folder;
+}
+
+std::string Application::ExecutablePath(const std::string& argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    return exe.string();
+}
+
+void Application::Relaunch() {
+    std::vector<char*> argv;
+    // The new run keeps the save it restarts for.
+    for (auto& a : A().args)
+        if (a != "--fresh-save") argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::perror("maskfall: restart failed");
+}
+
+unsigned long long Application::RunSeed() { return SDL_GetPerformanceCounter(); }
 
 } // namespace host

@@ -27,6 +27,19 @@ public:
     static void SetArguments(std::vector<std::string> args);
     static const std::vector<std::string>& arguments();
     static void ResetRequests();
+
+    // ---- what the operating system tells ----------------------------------------------------------
+    // The user's folder for this game's save and log (desktop: $XDG_DATA_HOME/maskfall/), or "./"
+    // when the system names none.
+    static std::string UserDataFolder();
+    // The running program's file (for the data folder installed beside it); `argv0` is the
+    // fallback where the system cannot say.
+    static std::string ExecutablePath(const std::string& argv0);
+    // Replaces this process with a fresh run of the same program and arguments; returns only when
+    // that failed (the reason is printed).
+    static void Relaunch();
+    // A seed that differs between runs (windowed play; headless runs seed with a fixed value).
+    static unsigned long long RunSeed();
 };
 
 } // namespace host
