@@ -145,6 +145,8 @@ Cloud save, against the test WebDAV server named by MASKFALL_WEBDAV_ENV (tests/s
   cloud-connect N FOLDER [wrong-password]   store account N (1 or 2) on a fresh FOLDER as the settings would
   cloud-put TEXT         the server's saved game becomes TEXT, as another device's upload
   cloud-startup          launch anew with the stored account: the home screen with its sign-in
+  type-test-account N FOLDER url|user|password|ca   type that detail of test account N on FOLDER
+  type TEXT              type TEXT into the focused text field (click the field first)
   cloud-settle           run frames until the cloud has been idle for 1.5 s (at most 30 s of real time)
   expect-cloud-equals-save   the server's saved game is "GameData.json", byte for byte
   expect-cloud-contains TEXT   the server's saved game holds TEXT

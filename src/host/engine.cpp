@@ -64,8 +64,16 @@ void PollEvents() {
             break;
         }
         case SDL_MOUSEWHEEL: Input::Scroll(static_cast<float>(e.wheel.y)); break;
+        case SDL_TEXTINPUT: Input::TextTyped(e.text.text); break;
         case SDL_KEYDOWN:
+            // Held down, Backspace deletes on; every other key counts once.
+            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                Input::KeyDown(Key::Backspace);
+                break;
+            }
             if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Input::KeyDown(Key::Enter);
+            if (e.key.keysym.sym == SDLK_TAB) Input::KeyDown(Key::Tab);
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::KeyDown(Key::Escape);
             else if (e.key.keysym.sym == SDLK_F12) Input::KeyDown(Key::F12);
             break;

@@ -15,6 +15,7 @@
 #include "host/core/scene.h"
 #include "host/core/time.h"
 #include "host/engine.h"
+#include "host/input/input.h"
 #include "host/inspect/inspector.h"
 #include "host/platform/application.h"
 #include "host/platform/atomic_file.h"
@@ -92,6 +93,38 @@ std::string Connect(const std::string& args) {
     auto passwords = CredentialStore::ForDesktop(config);
     if (!passwords->Save(a.folderUrl, a.user, variant == "wrong-password" ? a.password + "-wrong" : a.password, error))
         return "cloud-connect: " + error;
+    return "";
+}
+
+// type-test-account N FOLDER url|user|password|ca: types that detail of account N on FOLDER (made
+// on first use) into the focused field, as a player copying it from the server's page would.
+std::string TypeTestAccount(const std::string& args) {
+    std::istringstream in(args);
+    int n = 0;
+    std::string folder, what;
+    in >> n >> folder >> what;
+    std::string error;
+    auto env = ServerEnv(error);
+    if (!error.empty()) return error;
+    if ((n != 1 && n != 2) || folder.empty()) return "type-test-account needs 1|2 FOLDER url|user|password|ca";
+    DavAccount a;
+    a.user = env["USER" + std::to_string(n)];
+    a.password = env["PASS" + std::to_string(n)];
+    a.caFile = env["CA_FILE"];
+    a.folderUrl = env["BASE"] + "/dav/" + a.user + "/" + folder + "-" + std::to_string(::getpid()) + "/";
+    if (Connected().folderUrl != a.folderUrl) {
+        HttpRequest::Options o;
+        o.method = "MKCOL";
+        o.user = a.user, o.password = a.password, o.caFile = a.caFile, o.httpsOnly = true;
+        HttpRequest mk(a.folderUrl, o);
+        Finish(mk);
+        Connected() = a;
+    }
+    const std::string text = what == "url" ? a.folderUrl : what == "user" ? a.user : what == "password" ? a.password
+                             : what == "ca" ? a.caFile : "";
+    if (text.empty()) return "type-test-account: url, user, password or ca";
+    Input::TextTyped(text);
+    Engine::Frame(false);
     return "";
 }
 
@@ -199,8 +232,14 @@ void RegisterCloudScriptCommands() {
     Log::AddListener([](LogLevel, const std::string& line) { LogLines().push_back(line); });
     Inspector::AddCommand("cloud-connect", Connect);
     Inspector::AddCommand("cloud-put", Put);
+    Inspector::AddCommand("type-test-account", TypeTestAccount);
     Inspector::AddCommand("cloud-startup", Startup);
     Inspector::AddCommand("cloud-settle", Settle);
+    Inspector::AddCommand("type", [](const std::string& args) {
+        Input::TextTyped(args);
+        Engine::Frame(false);
+        return std::string();
+    });
     Inspector::AddCommand("expect-cloud-equals-save", ExpectCloudEqualsSave);
     Inspector::AddCommand("expect-cloud-contains", ExpectCloudContains);
     Inspector::AddCommand("expect-cloud-description", ExpectCloudDescription);

@@ -9,6 +9,7 @@
 #include "host/resources/resources.h"
 #include "core/player_data.h"
 #include "core/save_game_manager.h"
+#include "meta/cloud_account_popup.h"
 #include "meta/me_first.h"
 #include "meta/play_service_manager.h"
 #include "meta/settings_popup.h"
@@ -62,6 +63,7 @@ void RegisterMetaTemplates() {
     RegisterPopupManagerTemplates();
     RegisterPlayServiceManager();
     RegisterStartupTemplates();
+    Vorlane::Game::Popups::RegisterCloudAccountPopupTemplate();
     Vorlane::Game::Popups::RegisterAlertPopupTemplate();
     Vorlane::Game::Popups::RegisterCloseGamePopupTemplate();
     Vorlane::Game::Popups::RegisterLoadingPopupTemplate();

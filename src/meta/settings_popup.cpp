@@ -10,6 +10,7 @@
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
+#include "meta/cloud_account_popup.h"
 #include "meta/home_scene.h"
 #include "meta/me_first.h"
 #include "meta/play_service_manager.h"
@@ -270,6 +271,10 @@ void SettingsPopup::OnInfoButtonPressed() {
     ShowAlert("About", kAboutText);
 }
 
+void SettingsPopup::OnCloudButtonPressed() {
+    if (parentScene) parentScene->OpenPopup<CloudAccountPopup>(CloudAccountPopup::kTemplatePath);
+}
+
 void SettingsPopup::ShowAlert(const std::string& title, const std::string& text) {
     if (!parentScene) return;
     parentScene->OpenPopup<AlertPopup>(
@@ -418,7 +423,7 @@ AnimatedButton* IconButton(GameObject& root, const std::string& name, const std:
 }
 
 void BuildSettingsPopup(GameObject& root) {
-    Body(root, {960, 1340}, "UI/PanelLarge");
+    Body(root, {960, 1500}, "UI/PanelLarge");
     auto* popup = root.AddComponent<SettingsPopup>();
     Ribbon(&root, "Settings", 820);
     CloseButton(&root, Bind(root, &SettingsPopup::OnCloseButtonPressed));
@@ -458,6 +463,9 @@ void BuildSettingsPopup(GameObject& root) {
     IconButton(root, "InfoButton", "Blue", "Info", {318, -455}, "About", &SettingsPopup::OnInfoButtonPressed);
     ui::Button(&root, "SaveButton", "Green", "Medium", {0, -462}, {400, 146}, "Save",
                       Bind(root, &SettingsPopup::OnSaveButtonPressed), 64);
+    // The cloud section: where the player connects, signs in to and out of the cloud save.
+    ui::Button(&root, "CloudButton", "Blue", "Medium", {0, -622}, {560, 120}, "Cloud save",
+               Bind(root, &SettingsPopup::OnCloudButtonPressed), 50);
 }
 } // namespace
 

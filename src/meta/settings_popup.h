@@ -85,6 +85,8 @@ public:
     void OnUnlockAllLevelsButtonPressed();
     void OnHelpButtonPressed();
     void OnInfoButtonPressed();
+    // Opens the cloud section (Popups/CloudAccountPopup).
+    void OnCloudButtonPressed();
     // The reset's upload reached the cloud: start the game anew so every screen reads the reset record.
     void OnDataSaved();
     // Shows the new switches on the home screen's sound and music buttons when it opened this popup.

@@ -1,5 +1,7 @@
 #include "host/input/input.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <deque>
 
@@ -9,10 +11,11 @@
 namespace host {
 namespace {
 struct Event {
-    enum Kind { Down, Move, Up, KeyPress, Wheel } kind;
+    enum Kind { Down, Move, Up, KeyPress, Wheel, Text } kind;
     Vector2 pos;
     Key key = Key::Escape;
     float amount = 0;
+    std::string text = {};
 };
 struct InputState {
     std::deque<Event> queue;
@@ -21,6 +24,7 @@ struct InputState {
     std::set<int> keysDown;
     float scroll = 0;
     bool keysCaptured = false;
+    std::string typed;
 };
 InputState& IS() {
     static InputState s;
@@ -37,6 +41,15 @@ void Input::SetKeysCaptured(bool captured) { IS().keysCaptured = captured; }
 bool Input::keysCaptured() { return IS().keysCaptured; }
 bool Input::GetCapturedKeyDown(Key k) { return IS().keysDown.count(static_cast<int>(k)) > 0; }
 float Input::scrollDelta() { return IS().scroll; }
+const std::string& Input::typedText() { return IS().typed; }
+void Input::SetTextInputActive(bool active) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+void Input::TextTyped(const std::string& utf8) { IS().queue.push_back({Event::Text, {}, Key::Escape, 0, utf8}); }
 
 void Input::PointerDown(Vector2 p) { IS().queue.push_back({Event::Down, p}); }
 void Input::PointerMove(Vector2 p) { IS().queue.push_back({Event::Move, p}); }
@@ -49,6 +62,7 @@ void Input::BeginFrame() {
     s.down = s.up = false;
     s.keysDown.clear();
     s.scroll = 0;
+    s.typed.clear();
     // A press and its release in one frame would cancel out: keep the release for the next frame.
     while (!s.queue.empty()) {
         Event e = s.queue.front();
@@ -64,6 +78,7 @@ void Input::BeginFrame() {
             break;
         case Event::KeyPress: s.keysDown.insert(static_cast<int>(e.key)); break;
         case Event::Wheel: s.scroll += e.amount; break;
+        case Event::Text: s.typed += e.text; break;
         }
     }
 }

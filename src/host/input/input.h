@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <set>
 
 #include "host/core/math.h"
@@ -6,7 +7,7 @@
 
 namespace host {
 
-enum class Key { Escape = 27, Space = 32, Enter = 13, F12 = 0x4000'0045 };
+enum class Key { Escape = 27, Space = 32, Enter = 13, Backspace = 8, Tab = 9, F12 = 0x4000'0045 };
 
 // Primary pointer (left mouse button or first touch) and keys, sampled once per frame. Positions
 // are screen pixels of the game view, origin bottom-left. Tests and the script runner inject events.
@@ -23,6 +24,10 @@ public:
     static void SetKeysCaptured(bool captured);
     static bool keysCaptured();
     static bool GetCapturedKeyDown(Key key);
+    // Text the player typed this frame (UTF-8), for the focused text field.
+    static const std::string& typedText();
+    // Asks the platform for text input (an on-screen keyboard on a phone) while a field has focus.
+    static void SetTextInputActive(bool active);
 
     // Called by the platform layer and by injections; events take effect at the next BeginFrame.
     static void PointerDown(Vector2 screen);
@@ -30,6 +35,7 @@ public:
     static void PointerUp(Vector2 screen);
     static void KeyDown(Key key);
     static void Scroll(float lines);
+    static void TextTyped(const std::string& utf8);
     static void BeginFrame(); // applies queued events to this frame's state
     static void Reset();
 };

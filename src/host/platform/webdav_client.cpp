@@ -115,26 +115,26 @@ std::optional<std::string> NormalizeDavFolderUrl(const std::string& input, std::
                 if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return true;
             return false;
         }()) {
-        error = "The server address must start with https://";
+        error = "The server address must start with https:// (a secure connection).";
         return std::nullopt;
     }
     const std::string rest = url.substr(scheme.size());
     const std::string host = rest.substr(0, rest.find('/'));
     if (host.empty()) {
-        error = "The server address has no host name";
+        error = "The server address has no host name.";
         return std::nullopt;
     }
     if (host.find('@') != std::string::npos) {
-        error = "Put the account name in its own field, not in the address";
+        error = "Put the account name in its own field, not in the address.";
         return std::nullopt;
     }
     for (char c : url) {
         if (c == '?' || c == '#') {
-            error = "The server address must not have a query or a fragment";
+            error = "The server address must not end in a query (?...) or a fragment (#...).";
             return std::nullopt;
         }
         if (static_cast<unsigned char>(c) <= ' ' || c == '\\' || c == '"' || c == '<' || c == '>') {
-            error = "The server address holds a character that is not allowed there";
+            error = "The server address holds a space or another character that is not allowed there.";
             return std::nullopt;
         }
     }
