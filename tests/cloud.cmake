@@ -7,6 +7,8 @@ set_tests_properties(cloud.server.start PROPERTIES FIXTURES_SETUP webdav TIMEOUT
 add_test(NAME cloud.server.stop COMMAND ${WEBDAV_SCRIPT} stop ${WEBDAV_DIR})
 set_tests_properties(cloud.server.stop PROPERTIES FIXTURES_CLEANUP webdav TIMEOUT 30)
 
+# KillDuringSync kills the game 24 times in a run; MASKFALL_KILL_RUNS=200 (in the environment of
+# ctest) asks for the full run.
 set(CLOUD_TEST_ENV "MASKFALL_WEBDAV_ENV=${WEBDAV_DIR}/server.env;MASKFALL_CREDENTIALS=file;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
 
 file(GLOB CLOUD_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cloud/*.cpp)
