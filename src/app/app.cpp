@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/command_line.h"
 #include "app/script_runner.h"
@@ -22,7 +24,9 @@
 #include "core/world_time_api.h"
 #include "rules/rules_registry.h"
 #include "meta/comic_registry.h"
+#include "framework/applovin_manager.h"
 #include "framework/popup_manager.h"
+#include "host/platform/http_client.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -53,6 +57,29 @@ fs::path FindConfigDir(const CommandLine& cl, const fs::path& saveDir, bool head
 fs::path FindSaveDir(const CommandLine& cl) {
     if (!cl.saveDir.empty()) return cl.saveDir;
     return host::Application::UserDataFolder();
+}
+
+// The advert deployment: --ads-file when given (a broken one stops the start with its reason), else
+// the data folder's "ads" (a broken one only logs and shows no adverts).
+bool LoadAdDeployment(const CommandLine& cl) {
+    if (cl.adsFile.empty()) {
+        ApplovinManager::deployment = AdDeployment::Load();
+        return true;
+    }
+    std::ifstream in(cl.adsFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "maskfall: cannot read the ads file '%s'\n", cl.adsFile.c_str());
+        return false;
+    }
+    try {
+        ApplovinManager::deployment = AdDeployment::Parse(text.str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "maskfall: %s: %s\n", cl.adsFile.c_str(), e.what());
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -131,7 +158,20 @@ int RunMaskfall(int argc, char** argv) {
         host::GameServices::Install(host::GameServicesFromSettings(configDir.string(), *passwords, why));
         host::Log::Info("Cloud save: " + why + " (passwords in the " + std::string(passwords->kind()) + ")");
     }
+    if (!cl.caFile.empty()) host::HttpRequest::SetDefaultCaFile(cl.caFile);
+    if (!LoadAdDeployment(cl)) return 2;
     CreatePersistentObjects(); // until the home scene creates them
+    // The ad back end is chosen before the manager's first frame, from the deployment, the
+    // player's stored choice and the command line; the settings' switch chooses again.
+    const AdChoice adChoice{cl.noAds, (saveDir / "ad-cache").string(), !headless};
+    ApplovinManager::onAdvertsChoiceChanged = [adChoice] {
+        host::ads::AdNetwork::Install(MakeAdNetwork(ApplovinManager::deployment, AdvertsAllowed(), adChoice));
+        if (ApplovinManager* manager = ApplovinManager::Instance) {
+            manager->_isBannerShowing = false;
+            if (manager->connected()) manager->ConnectToNetwork();
+        }
+    };
+    host::ads::AdNetwork::Install(MakeAdNetwork(ApplovinManager::deployment, AdvertsAllowed(), adChoice));
     host::SceneManager::LoadScene("HomeScene");
 
     int status = 0;
@@ -148,6 +188,7 @@ int RunMaskfall(int argc, char** argv) {
     }
     if (!cl.screenshot.empty()) host::Engine::SaveScreenshot(cl.screenshot);
     bool restart = host::Application::restartRequested();
+    ApplovinManager::onAdvertsChoiceChanged = {};
     host::Engine::Shutdown();
     host::Log::CloseFile();
     // A script's run ends where the game restarts itself; the script saw the request.

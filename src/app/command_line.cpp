@@ -36,6 +36,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.logPanel = true;
         else if (a == "--mute")
             cl.mute = true;
+        else if (a == "--no-ads")
+            cl.noAds = true;
         else if (a == "--frames") {
             auto* v = value("a number of frames");
             int64_t n = 0;
@@ -59,7 +61,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return error = "--windowed needs a size such as 540x960, got '" + *v + "'", std::nullopt;
             cl.width = w, cl.height = h;
         } else if (a == "--screenshot" || a == "--data-dir" || a == "--save-dir" || a == "--overlay" || a == "--config-dir" ||
-                   a == "--script" || a == "--clock") {
+                   a == "--script" || a == "--clock" || a == "--ads-file" || a == "--ca-file") {
             auto* v = value("a value");
             if (!v) return std::nullopt;
             if (a == "--screenshot")
@@ -74,6 +76,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 cl.configDir = *v;
             else if (a == "--script")
                 cl.script = *v;
+            else if (a == "--ads-file")
+                cl.adsFile = *v;
+            else if (a == "--ca-file")
+                cl.caFile = *v;
             else
                 cl.clock = *v;
         } else {
@@ -105,6 +111,11 @@ Options:
   --config-dir DIR       the folder of the cloud account settings (default $XDG_CONFIG_HOME/maskfall;
                          headless runs: DIR/config of the save folder)
   --overlay DIR          look resources up in DIR before the data folder
+  --no-ads               show no adverts and send no advert request
+  --ads-file FILE        read the advert deployment settings from FILE instead of the data
+                         folder's ads.json (see docs/ads.md)
+  --ca-file FILE         trust the certificates in FILE instead of the system's (tests against a
+                         local server)
   --clock T              start a virtual local clock at T (YYYY-MM-DDTHH:MM:SS)
   --script FILE          run a headless script (see below), then quit
   --log-panel            show the developer log panel

@@ -1,5 +1,8 @@
 #include "meta/level_scene.h"
 
+#include "framework/applovin_manager.h"
+#include "meta/watch_ads_popup.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -172,8 +175,8 @@ void LevelScene::OnDestroy() {
 
 void LevelScene::Awake() {
     g_active = this;
-    // The watch-an-ad button shows only when a rewarded advert is ready; adverts are not built in.
-    if (adButton) adButton->SetActive(false);
+    // The watch-an-ad button shows only when a rewarded advert is ready as the map opens.
+    if (adButton) adButton->SetActive(ApplovinManager::Instance && ApplovinManager::Instance->IsRewardedAdReady());
     if (rewardButton) rewardButton->SetActive(true);
 }
 
@@ -435,6 +438,11 @@ void BuildLevelScene() {
     scene->scrollRect = scrollRect;
     scene->scrollView = contentRt;
     scene->adButton = Ref<GameObject>(ad);
+    auto* adsButton = ad->AddComponent<RewardedAdsButton>();
+    Ref<RewardedAdsButton> adsRef(adsButton);
+    ad->GetComponent<AnimatedButton>()->onClick.AddListener([adsRef] {
+        if (adsRef) adsRef->ShowAd();
+    });
     scene->rewardButton = Ref<GameObject>(reward);
 
     Vorlane::Game::UI::BuildLivesBar(top, scene, {-290, -40});

@@ -1,5 +1,8 @@
 #include "meta/meta_registry.h"
 
+#include "framework/applovin_manager.h"
+#include "meta/watch_ads_popup.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -68,6 +71,9 @@ void RegisterMetaTemplates() {
     Vorlane::Game::Popups::RegisterCloseGamePopupTemplate();
     Vorlane::Game::Popups::RegisterLoadingPopupTemplate();
     Vorlane::Game::Popups::RegisterSettingsPopupTemplate();
+    RegisterApplovinManagerTemplate();
+    RegisterWatchAdsPopupTemplate();
+    RegisterAdScript();
     Resources::RegisterTemplate(kSaveGameManagerTemplate,
                                 [](GameObject& root) { root.AddComponent<SaveGameManager>(false); });
     Resources::RegisterTemplate(PuzzleMatchManager::kTemplatePath, [](GameObject& root) {
@@ -85,6 +91,7 @@ void CreatePersistentObjects() {
     if (!SaveGameManager::Instance()) GameObject::Instantiate(kSaveGameManagerTemplate);
     if (!PlayServiceManager::Instance()) GameObject::Instantiate(PlayServiceManager::kTemplatePath);
     if (!PuzzleMatchManager::instance) GameObject::Instantiate(PuzzleMatchManager::kTemplatePath);
+    if (!ApplovinManager::Instance) GameObject::Instantiate(ApplovinManager::kTemplatePath);
     Vorlane::Core::CreateSoundObjects();
 }
 

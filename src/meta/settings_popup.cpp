@@ -16,6 +16,8 @@
 #include "meta/play_service_manager.h"
 #include "core/player_data.h"
 #include "framework/alert_popup.h"
+#include "framework/applovin_manager.h"
+#include "host/platform/ad_network.h"
 #include "framework/animated_button.h"
 #include "framework/small_components.h"
 #include "framework/sound_manager.h"
@@ -117,6 +119,11 @@ namespace {
 constexpr const char* kAlertTitleInfo = "Info";
 constexpr const char* kAboutText = "Maskfall is made by Vorlane Games.\nThank you for playing!";
 
+// The About text names the ad server the running build talks to, or says that it shows none.
+std::string AboutText() {
+    return std::string(kAboutText) + "\n\n" + host::ads::AdNetwork::Get().Describe();
+}
+
 // The sound and music switches go through the sound manager, which also mutes the music; the home
 // scene always makes one, so the plain write only keeps the store right in a scene started alone.
 void WriteSound(bool on) {
@@ -167,6 +174,7 @@ void SettingsPopup::Start() {
 
     if (soundSlider) soundSlider->SetValue(static_cast<float>(PlayerData::GetInt("sound_enabled", 0)), false);
     if (musicSlider) musicSlider->SetValue(static_cast<float>(PlayerData::GetInt("music_enabled", 0)), false);
+    if (advertsSlider) advertsSlider->SetValue(AdvertsAllowed() ? 1.0f : 0.0f, false);
     if (notificationsToggle)
         notificationsToggle->SetIsOn(PlayerData::GetInt("notifications_enabled", 0) == 1, false);
 
@@ -175,6 +183,14 @@ void SettingsPopup::Start() {
     currentNotifications = notificationsToggle && notificationsToggle->isOn() ? 1 : 0;
     ShowSwitchIcon(soundSlider);
     ShowSwitchIcon(musicSlider);
+    ShowSwitchIcon(advertsSlider);
+}
+
+void SettingsPopup::OnAdvertsSliderValueChanged(float value) {
+    PlayerData::SetInt(kAdvertsEnabledKey, value >= 1 ? 1 : 0);
+    ShowSwitchIcon(advertsSlider);
+    // Takes effect at once: off stops every request, on lets the manager load again.
+    if (ApplovinManager::onAdvertsChoiceChanged) ApplovinManager::onAdvertsChoiceChanged();
 }
 
 void SettingsPopup::OnSoundSliderValueChanged(float value) {
@@ -268,7 +284,7 @@ void SettingsPopup::OnHelpButtonPressed() {
 }
 
 void SettingsPopup::OnInfoButtonPressed() {
-    ShowAlert("About", kAboutText);
+    ShowAlert("About", AboutText());
 }
 
 void SettingsPopup::OnCloudButtonPressed() {
@@ -423,48 +439,51 @@ AnimatedButton* IconButton(GameObject& root, const std::string& name, const std:
 }
 
 void BuildSettingsPopup(GameObject& root) {
-    Body(root, {960, 1500}, "UI/PanelLarge");
+    Body(root, {960, 1630}, "UI/PanelLarge");
     auto* popup = root.AddComponent<SettingsPopup>();
     Ribbon(&root, "Settings", 820);
     CloseButton(&root, Bind(root, &SettingsPopup::OnCloseButtonPressed));
 
-    // The three switches on a carved jade tray.
-    GameObject* box = ui::Node("Switches", &root, {0.5f, 0.5f}, {0, 345}, {kInsetWidth, 400});
+    // The four switches on a carved jade tray.
+    GameObject* box = ui::Node("Switches", &root, {0.5f, 0.5f}, {0, 346}, {kInsetWidth, 528});
     ui::AddSlicedImage(box, "UI/HudGoals", 44)->raycastTarget = false;
     popup->soundSlider = SwitchRow(root, box, "SoundSlider", -72, "Sound", "UI/IconSoundOn",
                                    "UI/IconSoundOff", &SettingsPopup::OnSoundSliderValueChanged);
     popup->musicSlider = SwitchRow(root, box, "MusicSlider", -200, "Music", "UI/IconMusicOn",
                                    "UI/IconMusicOff", &SettingsPopup::OnMusicSliderValueChanged);
-    popup->notificationsToggle = NotificationsRow(root, box, -328);
-    for (float y : {-136.0f, -264.0f}) {
-        GameObject* line = ui::Node(y > -200 ? "DividerUnderSound" : "DividerUnderMusic", box, {0.5f, 1}, {0, y}, {kInsetWidth - 90, 3});
+    popup->advertsSlider = SwitchRow(root, box, "AdvertsSlider", -328, "Adverts", "UI/IconVideo", "UI/IconVideo",
+                                     &SettingsPopup::OnAdvertsSliderValueChanged);
+    popup->notificationsToggle = NotificationsRow(root, box, -456);
+    for (float y : {-136.0f, -264.0f, -392.0f}) {
+        const char* name = y > -200 ? "DividerUnderSound" : y > -300 ? "DividerUnderMusic" : "DividerUnderAdverts";
+        GameObject* line = ui::Node(name, box, {0.5f, 1}, {0, y}, {kInsetWidth - 90, 3});
         Rt(line)->pivot = {0.5f, 0.5f};
         ui::AddImage(line, "", theme::kGoldPale.WithAlpha(0.22f))->raycastTarget = false;
     }
 
     // Who walks the map.
-    Label(&root, "AvatarCaption", "Choose your explorer", {0, 92}, {760, 70}, 46, true);
+    Label(&root, "AvatarCaption", "Choose your explorer", {0, 29}, {760, 70}, 46, true);
     popup->avatarToggleGroup = root.AddComponent<ToggleGroup>();
-    popup->girlToggle = AvatarChoice(root, popup->avatarToggleGroup, "GirlAvatar", "UI/AvatarGirl", -150, -82,
+    popup->girlToggle = AvatarChoice(root, popup->avatarToggleGroup, "GirlAvatar", "UI/AvatarGirl", -150, -145,
                                      &SettingsPopup::OnGirlAvatarSelected);
-    popup->boyToggle = AvatarChoice(root, popup->avatarToggleGroup, "BoyAvatar", "UI/AvatarBoy", 150, -82,
+    popup->boyToggle = AvatarChoice(root, popup->avatarToggleGroup, "BoyAvatar", "UI/AvatarBoy", 150, -145,
                                     &SettingsPopup::OnBoyAvatarSelected);
 
-    ui::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -300}, {384, 128},
+    ui::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -363}, {384, 128},
                       "Unlock all", Bind(root, &SettingsPopup::OnUnlockAllLevelsButtonPressed), 48);
     popup->resetProgressButton =
-        ui::Button(&root, "ResetProgressButton", "Red", "Medium", {198, -300}, {384, 128},
+        ui::Button(&root, "ResetProgressButton", "Red", "Medium", {198, -363}, {384, 128},
                           "Reset progress", Bind(root, &SettingsPopup::OnResetProgressButtonPressed), 44);
     popup->resetProgressImage = popup->resetProgressButton->GetComponent<Image>();
     popup->resetProgressDisabledSprite = Sprite::Load("UI/ButtonGreyMedium");
 
-    IconButton(root, "HelpButton", "Orange", "Help", {-318, -455}, "Help",
+    IconButton(root, "HelpButton", "Orange", "Help", {-318, -518}, "Help",
                &SettingsPopup::OnHelpButtonPressed);
-    IconButton(root, "InfoButton", "Blue", "Info", {318, -455}, "About", &SettingsPopup::OnInfoButtonPressed);
-    ui::Button(&root, "SaveButton", "Green", "Medium", {0, -462}, {400, 146}, "Save",
+    IconButton(root, "InfoButton", "Blue", "Info", {318, -518}, "About", &SettingsPopup::OnInfoButtonPressed);
+    ui::Button(&root, "SaveButton", "Green", "Medium", {0, -525}, {400, 146}, "Save",
                       Bind(root, &SettingsPopup::OnSaveButtonPressed), 64);
     // The cloud section: where the player connects, signs in to and out of the cloud save.
-    ui::Button(&root, "CloudButton", "Blue", "Medium", {0, -622}, {560, 120}, "Cloud save",
+    ui::Button(&root, "CloudButton", "Blue", "Medium", {0, -685}, {560, 120}, "Cloud save",
                Bind(root, &SettingsPopup::OnCloudButtonPressed), 50);
 }
 } // namespace

@@ -65,6 +65,7 @@ public:
     host::Toggle* boyToggle = nullptr;
     host::Slider* soundSlider = nullptr;
     host::Slider* musicSlider = nullptr;
+    host::Slider* advertsSlider = nullptr; // "Adverts": whether the game may show any advert at all
     host::Toggle* notificationsToggle = nullptr;
     Vorlane::Core::AnimatedButton* resetProgressButton = nullptr;
     host::Image* resetProgressImage = nullptr;
@@ -76,6 +77,7 @@ public:
 
     void OnSoundSliderValueChanged(float value);
     void OnMusicSliderValueChanged(float value);
+    void OnAdvertsSliderValueChanged(float value);
     void OnNotificationsToggleChanged(bool on);
     void OnGirlAvatarSelected(bool on);
     void OnBoyAvatarSelected(bool on);

@@ -108,6 +108,11 @@ public:
     virtual void HideBanner(const std::string& adUnitId) = 0;
     virtual void ShowMediationDebugger() = 0;
 
+    // Nothing under way: no load and no tracker in flight (scripts wait for it).
+    virtual bool idle() const { return true; }
+    // The back end's name ("no ads", "VAST").
+    virtual std::string_view backEndName() const = 0;
+
     // One line for the About text: which ad server this build talks to, or that it shows no ads.
     virtual std::string Describe() const = 0;
 
@@ -146,6 +151,7 @@ public:
     void ShowBanner(const std::string&) override {}
     void HideBanner(const std::string&) override {}
     void ShowMediationDebugger() override {}
+    std::string_view backEndName() const override { return "no ads"; }
     std::string Describe() const override;
 
 private:

@@ -312,6 +312,13 @@ void VastAdNetwork::HideBanner(const std::string& id) {
     if (GameObject* obj = banner_.object.get()) obj->SetActive(false);
 }
 
+bool VastAdNetwork::idle() const {
+    if (beacons_.inFlight() > 0 || banner_.loader) return false;
+    for (const auto& [id, unit] : units_)
+        if (unit.loader) return false;
+    return true;
+}
+
 bool VastAdNetwork::bannerVisible() const {
     GameObject* obj = banner_.object.get();
     return obj && obj->activeSelf();

@@ -47,6 +47,8 @@ public:
     void HideBanner(const std::string& adUnitId) override;
     void ShowMediationDebugger() override;
     std::string Describe() const override;
+    std::string_view backEndName() const override { return "VAST"; }
+    bool idle() const override;
 
     bool bannerVisible() const;
     const vast::BeaconSender& beacons() const { return beacons_; }
