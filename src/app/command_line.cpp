@@ -163,6 +163,13 @@ Cloud save, against the test WebDAV server named by MASKFALL_WEBDAV_ENV (tests/s
   expect-cloud-contains TEXT   the server's saved game holds TEXT
   expect-cloud-description TEXT   the saved game's description starts with TEXT
   expect-logged TEXT     some log line of the run is exactly TEXT
+Adverts (against the test VAST server named by MASKFALL_VAST_SERVER_DIR for the last two):
+  ads-settle             run frames until the ad network has nothing under way (at most 30 s of real time)
+  ads-wait-ready         run frames until a rewarded advert is loaded (at most 30 s of real time)
+  ads-play-to-end        run frames until the advert on the screen has reached its end
+  banner-show, banner-hide, banner-toggle   the ad manager's banner operations
+  ad-server-reset        the test server forgets the requests it recorded
+  expect-ad-requests N   the test server has recorded exactly N requests since its reset
   expect-restart S       the game asks to restart itself within S seconds, not before 0.5 s; the script goes on
 A failing line prints "script:LINE: error: WHY" and exits with status 2.
 )";

@@ -27,9 +27,29 @@ cp "$folder/media/clip.mp4" "$folder/media/clip.flv"
 
 nohup python3 "$here/vast_server.py" "$folder" > "$folder/server.log" 2>&1 &
 for _ in $(seq 1 100); do
-  [ -f "$folder/port" ] && exit 0
+  [ -f "$folder/port" ] && break
   sleep 0.1
 done
-echo "the VAST server did not start:" >&2
-cat "$folder/server.log" >&2
-exit 1
+if [ ! -f "$folder/port" ]; then
+  echo "the VAST server did not start:" >&2
+  cat "$folder/server.log" >&2
+  exit 1
+fi
+
+# Deployment files for the game's scenario scripts, one per rewarded-ad scenario.
+base="https://127.0.0.1:$(cat "$folder/port")"
+ads_file() { # NAME REWARDED_SCENARIO [placeholders]
+  local key='"test-sdk-key"' inter='"inter-1"' rewarded='"rewarded-1"' rewinter='"rewinter-1"' banner='"banner-1"'
+  if [ "${3:-}" = placeholders ]; then
+    key='"ENTER_MAX_SDK_KEY_HERE"' rewarded='"ENTER_ANDROID_REWARD_AD_UNIT_ID_HERE"'
+  fi
+  cat > "$folder/ads-$1.json" <<JSON
+{"adSdkKey": $key, "InterstitialAdUnitId": $inter, "RewardedAdUnitId": $rewarded,
+ "RewardedInterstitialAdUnitId": $rewinter, "BannerAdUnitId": $banner,
+ "vastTags": {"rewarded": "$base/vast/$2?cb=[CACHEBUSTING]", "banner": "$base/vast/inline"}}
+JSON
+}
+ads_file inline inline
+ads_file nofill nofill
+ads_file backoff seq-nofill-nofill-nofill-inline-nofill
+ads_file placeholders inline placeholders

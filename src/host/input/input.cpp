@@ -25,6 +25,7 @@ struct InputState {
     float scroll = 0;
     bool keysCaptured = false;
     std::string typed;
+    bool releasePending = false;
 };
 InputState& IS() {
     static InputState s;
@@ -37,7 +38,11 @@ bool Input::GetMouseButton(int b) { return b == 0 && IS().held; }
 bool Input::GetMouseButtonUp(int b) { return b == 0 && IS().up; }
 Vector2 Input::mousePosition() { return IS().pos; }
 bool Input::GetKeyDown(Key k) { return !IS().keysCaptured && IS().keysDown.count(static_cast<int>(k)) > 0; }
-void Input::SetKeysCaptured(bool captured) { IS().keysCaptured = captured; }
+void Input::SetKeysCaptured(bool captured) {
+    IS().keysCaptured = captured;
+    IS().releasePending = false;
+}
+void Input::ReleaseKeysNextFrame() { IS().releasePending = true; }
 bool Input::keysCaptured() { return IS().keysCaptured; }
 bool Input::GetCapturedKeyDown(Key k) { return IS().keysDown.count(static_cast<int>(k)) > 0; }
 float Input::scrollDelta() { return IS().scroll; }
@@ -61,6 +66,7 @@ void Input::BeginFrame() {
     auto& s = IS();
     s.down = s.up = false;
     s.keysDown.clear();
+    if (s.releasePending) s.keysCaptured = s.releasePending = false;
     s.scroll = 0;
     s.typed.clear();
     // A press and its release in one frame would cancel out: keep the release for the next frame.

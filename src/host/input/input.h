@@ -22,6 +22,8 @@ public:
     // While an overlay owns the keys (a full-screen advert), GetKeyDown answers false to everyone
     // else, so the scene's back key stays quiet, and the overlay reads them with GetCapturedKeyDown.
     static void SetKeysCaptured(bool captured);
+    // Ends the capture at the next frame, so the key that closed the overlay reaches nobody else.
+    static void ReleaseKeysNextFrame();
     static bool keysCaptured();
     static bool GetCapturedKeyDown(Key key);
     // Text the player typed this frame (UTF-8), for the focused text field.

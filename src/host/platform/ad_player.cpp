@@ -236,7 +236,7 @@ void AdPlayer::Finish(bool failed, const std::string& why) {
     if (finished_) return;
     finished_ = true;
     StopSound();
-    Input::SetKeysCaptured(false);
+    Input::ReleaseKeysNextFrame();
     if (g_current == this) g_current = nullptr;
     GameObject::Destroy(gameObject());
     if (failed) {
@@ -251,7 +251,7 @@ void AdPlayer::OnDestroy() {
     StopSound();
     if (g_current == this) {
         g_current = nullptr;
-        Input::SetKeysCaptured(false);
+        Input::ReleaseKeysNextFrame();
     }
 }
 
