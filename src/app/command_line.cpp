@@ -167,7 +167,9 @@ Adverts (against the test VAST server named by MASKFALL_VAST_SERVER_DIR for the 
   ads-settle             run frames until the ad network has nothing under way (at most 30 s of real time)
   ads-wait-ready         run frames until a rewarded advert is loaded (at most 30 s of real time)
   ads-play-to-end        run frames until the advert on the screen has reached its end
-  banner-show, banner-hide, banner-toggle   the ad manager's banner operations
+  banner-show            the ad manager's ShowBannerAd
+  banner-hide            the ad manager's HideBannerAd
+  banner-toggle          the ad manager's ToggleBannerVisibility
   ad-server-reset        the test server forgets the requests it recorded
   expect-ad-requests N   the test server has recorded exactly N requests since its reset
   expect-restart S       the game asks to restart itself within S seconds, not before 0.5 s; the script goes on
