@@ -26,10 +26,12 @@ bool AdDeployment::configured() const {
 
 std::string AdDeployment::whyNotConfigured() const {
     if (adSdkKey == kSdkKeyPlaceholder || InterstitialAdUnitId == kInterstitialPlaceholder ||
-        RewardedAdUnitId == kRewardedPlaceholder || RewardedInterstitialAdUnitId == kRewardedInterstitialPlaceholder ||
+        RewardedAdUnitId == kRewardedPlaceholder ||
+        RewardedInterstitialAdUnitId == kRewardedInterstitialPlaceholder ||
         BannerAdUnitId == kBannerPlaceholder)
         return "its ad identifiers are not configured";
-    if (interstitialTag.empty() && rewardedTag.empty() && rewardedInterstitialTag.empty() && bannerTag.empty())
+    if (interstitialTag.empty() && rewardedTag.empty() && rewardedInterstitialTag.empty() &&
+        bannerTag.empty())
         return "no ad server is configured";
     return "";
 }
@@ -41,7 +43,8 @@ AdDeployment AdDeployment::Parse(const std::string& text) {
     const auto readString = [&](const host::json::Value& object, const char* name, std::string& into) {
         const host::json::Value* v = object.Find(name);
         if (!v || v->IsNull()) return;
-        if (!v->IsString()) throw std::runtime_error(std::string("ads.json: \"") + name + "\" must be a string");
+        if (!v->IsString())
+            throw std::runtime_error(std::string("ads.json: \"") + name + "\" must be a string");
         into = v->AsString();
     };
     readString(root, "adSdkKey", d.adSdkKey);
@@ -60,7 +63,8 @@ AdDeployment AdDeployment::Parse(const std::string& text) {
         readString(*tags, "rewardedInterstitial", d.rewardedInterstitialTag);
         readString(*tags, "banner", d.bannerTag);
     }
-    for (const std::string* tag : {&d.interstitialTag, &d.rewardedTag, &d.rewardedInterstitialTag, &d.bannerTag})
+    for (const std::string* tag :
+         {&d.interstitialTag, &d.rewardedTag, &d.rewardedInterstitialTag, &d.bannerTag})
         if (!tag->empty() && !StartsWith(*tag, "https://"))
             throw std::runtime_error("ads.json: the VAST tag \"" + *tag + "\" is not an https:// address");
     return d;
@@ -77,7 +81,8 @@ AdDeployment AdDeployment::Load() {
     }
 }
 
-std::unique_ptr<AdNetwork> MakeAdNetwork(const AdDeployment& d, bool playerAllowsAds, const AdChoice& choice) {
+std::unique_ptr<AdNetwork> MakeAdNetwork(const AdDeployment& d, bool playerAllowsAds,
+                                         const AdChoice& choice) {
     if (choice.commandLineNoAds) return std::make_unique<NullAdNetwork>("--no-ads");
     if (!d.configured()) return std::make_unique<NullAdNetwork>(d.whyNotConfigured());
     if (!playerAllowsAds) return std::make_unique<NullAdNetwork>("switched off in the settings");
@@ -153,30 +158,37 @@ struct ApplovinManager::KindTexts {
     const char* reward;
     const char* revenue;
 };
-constexpr ApplovinManager::KindTexts kInterstitialTexts{"Interstitial loaded", "Interstitial Load failed: ",
-                                       "Interstitial failed to display with error code: ", "Interstitial dismissed",
-                                       "", "", "", "Interstitial revenue paid"};
+constexpr ApplovinManager::KindTexts kInterstitialTexts{"Interstitial loaded",
+                                                        "Interstitial Load failed: ",
+                                                        "Interstitial failed to display with error code: ",
+                                                        "Interstitial dismissed",
+                                                        "",
+                                                        "",
+                                                        "",
+                                                        "Interstitial revenue paid"};
 constexpr ApplovinManager::KindTexts kRewardedTexts{"Rewarded ad loaded",
-                                   "RewardedAd Load failed: ",
-                                   "Rewarded ad failed to display with error code: ",
-                                   "Rewarded ad dismissed",
-                                   "Rewarded ad displayed",
-                                   "Rewarded ad clicked",
-                                   "Rewarded ad received reward",
-                                   "Rewarded ad revenue paid"};
-constexpr ApplovinManager::KindTexts kRewardedInterstitialTexts{"Rewarded interstitial ad loaded",
-                                               "Rewarded Interstitial Load failed: ",
-                                               "Rewarded interstitial ad failed to display with error code: ",
-                                               "Rewarded interstitial ad dismissed",
-                                               "Rewarded interstitial ad displayed",
-                                               "Rewarded interstitial ad clicked",
-                                               "Rewarded interstitial ad received reward",
-                                               "Rewarded interstitial ad revenue paid"};
+                                                    "RewardedAd Load failed: ",
+                                                    "Rewarded ad failed to display with error code: ",
+                                                    "Rewarded ad dismissed",
+                                                    "Rewarded ad displayed",
+                                                    "Rewarded ad clicked",
+                                                    "Rewarded ad received reward",
+                                                    "Rewarded ad revenue paid"};
+constexpr ApplovinManager::KindTexts kRewardedInterstitialTexts{
+    "Rewarded interstitial ad loaded",
+    "Rewarded Interstitial Load failed: ",
+    "Rewarded interstitial ad failed to display with error code: ",
+    "Rewarded interstitial ad dismissed",
+    "Rewarded interstitial ad displayed",
+    "Rewarded interstitial ad clicked",
+    "Rewarded interstitial ad received reward",
+    "Rewarded interstitial ad revenue paid"};
 
 // One kind's handlers: the same rules for the three full-screen kinds, with the kind's own counter,
 // load operation, stored reward and texts.
 void ApplovinManager::SubscribeKind(AdEvents& e, const KindTexts& texts, int ApplovinManager::*counter,
-                                    void (ApplovinManager::*load)(), std::function<void()> ApplovinManager::*reward) {
+                                    void (ApplovinManager::*load)(),
+                                    std::function<void()> ApplovinManager::*reward) {
     const int connection = connection_;
     host::Ref<ApplovinManager> self(this);
     auto live = [self, connection] { return self && self->connection_ == connection; };
@@ -243,7 +255,8 @@ void ApplovinManager::InitializeRewardedAds() {
 
 void ApplovinManager::InitializeRewardedInterstitialAds() {
     SubscribeKind(Network().rewardedInterstitial, kRewardedInterstitialTexts,
-                  &ApplovinManager::_rewardedInterstitialRetryAttempt, &ApplovinManager::LoadRewardedInterstitialAd,
+                  &ApplovinManager::_rewardedInterstitialRetryAttempt,
+                  &ApplovinManager::LoadRewardedInterstitialAd,
                   &ApplovinManager::_onRewardedInterstitialAdShowedEvent);
 }
 
@@ -256,7 +269,8 @@ void ApplovinManager::InitializeBannerAds() {
         if (live()) Log::Info("Banner ad loaded");
     };
     e.loadFailed += [live](const std::string&, const ErrorInfo& error) {
-        if (live()) Log::Info("Banner ad failed to load with error code: " + std::string(ErrorCodeName(error.code)));
+        if (live())
+            Log::Info("Banner ad failed to load with error code: " + std::string(ErrorCodeName(error.code)));
     };
     e.clicked += [live](const std::string&, const AdInfo&) {
         if (live()) Log::Info("Banner ad clicked");
@@ -322,8 +336,10 @@ void ApplovinManager::HideBannerAd() {
 }
 
 void ApplovinManager::ToggleBannerVisibility() {
-    if (_isBannerShowing) Network().HideBanner(BannerAdUnitId);
-    else Network().ShowBanner(BannerAdUnitId);
+    if (_isBannerShowing)
+        Network().HideBanner(BannerAdUnitId);
+    else
+        Network().ShowBanner(BannerAdUnitId);
     _isBannerShowing = !_isBannerShowing;
 }
 

@@ -13,7 +13,8 @@ struct AdDeployment {
     static constexpr const char* kSdkKeyPlaceholder = "ENTER_MAX_SDK_KEY_HERE";
     static constexpr const char* kInterstitialPlaceholder = "ENTER_ANDROID_INTERSTITIAL_AD_UNIT_ID_HERE";
     static constexpr const char* kRewardedPlaceholder = "ENTER_ANDROID_REWARD_AD_UNIT_ID_HERE";
-    static constexpr const char* kRewardedInterstitialPlaceholder = "ENTER_ANDROID_REWARD_INTER_AD_UNIT_ID_HERE";
+    static constexpr const char* kRewardedInterstitialPlaceholder =
+        "ENTER_ANDROID_REWARD_INTER_AD_UNIT_ID_HERE";
     static constexpr const char* kBannerPlaceholder = "ENTER_ANDROID_BANNER_AD_UNIT_ID_HERE";
 
     std::string adSdkKey = kSdkKeyPlaceholder;

@@ -71,16 +71,21 @@ std::string PlayToEnd(const std::string&) {
         if (!AdPlayer::current() || AdPlayer::current()->completed()) break;
         Engine::Frame(false);
     }
-    return AdPlayer::current() && AdPlayer::current()->completed() ? "" : "ads-play-to-end: the advert did not end";
+    return AdPlayer::current() && AdPlayer::current()->completed()
+               ? ""
+               : "ads-play-to-end: the advert did not end";
 }
 
 // banner-show / banner-hide / banner-toggle: the manager's banner operations.
 std::string Banner(const std::string& what) {
     ApplovinManager* m = ApplovinManager::Instance;
     if (!m) return "there is no ad manager";
-    if (what == "show") m->ShowBannerAd();
-    else if (what == "hide") m->HideBannerAd();
-    else m->ToggleBannerVisibility();
+    if (what == "show")
+        m->ShowBannerAd();
+    else if (what == "hide")
+        m->HideBannerAd();
+    else
+        m->ToggleBannerVisibility();
     return "";
 }
 
@@ -117,8 +122,9 @@ std::string ExpectRequests(const std::string& args) {
         ++count;
         all += "\n  " + line;
     }
-    return count == std::atoi(args.c_str()) ? ""
-                                            : "the ad server got " + std::to_string(count) + " requests:" + all;
+    return count == std::atoi(args.c_str())
+               ? ""
+               : "the ad server got " + std::to_string(count) + " requests:" + all;
 }
 } // namespace
 
@@ -132,7 +138,8 @@ void RegisterAdScript() {
     Inspector::AddCommand("ad-server-reset", ServerReset);
     Inspector::AddCommand("expect-ad-requests", ExpectRequests);
 
-    Inspector::AddDumpField("adBackEnd", [] { return Quote(std::string(ads::AdNetwork::Get().backEndName())); });
+    Inspector::AddDumpField("adBackEnd",
+                            [] { return Quote(std::string(ads::AdNetwork::Get().backEndName())); });
     Inspector::AddDumpField("rewardedAdReady", [] {
         return ApplovinManager::Instance ? Bool(ApplovinManager::Instance->IsRewardedAdReady()) : "";
     });
@@ -152,7 +159,8 @@ void RegisterAdScript() {
     });
     Inspector::AddDumpField("adPlaying", [] {
         AdPlayer* p = AdPlayer::current();
-        return p ? "{\"countdown\":" + Quote(p->countdownText()) + ",\"completed\":" + Bool(p->completed()) + "}"
+        return p ? "{\"countdown\":" + Quote(p->countdownText()) + ",\"completed\":" + Bool(p->completed()) +
+                       "}"
                  : "";
     });
 }

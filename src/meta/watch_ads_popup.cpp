@@ -65,8 +65,10 @@ void WatchAdsPopup::OnYesButtonPressed() {
     }
     Ref<WatchAdsPopup> self(this);
     ads->ShowRewardedAd([self] {
-        if (self) self->StartRoutine(self->Reward());
-        else PayRewardedAdCoins();
+        if (self)
+            self->StartRoutine(self->Reward());
+        else
+            PayRewardedAdCoins();
     });
 }
 
@@ -110,10 +112,10 @@ void BuildWatchAdsPopup(GameObject& root) {
     GameObject* box = Inset(&root, "OfferBox", {0, -70}, {760, 260});
     popup->offerText = Label(box, "OfferText", "", {0, 0}, {680, 220}, 48);
     popup->offerText->wrap = true;
-    Button(&root, "YesButton", "Green", "Medium", {-190, -330}, "Watch", Bind(root, &WatchAdsPopup::OnYesButtonPressed),
-           52);
-    Button(&root, "NoButton", "Red", "Medium", {190, -330}, "No, thanks", Bind(root, &WatchAdsPopup::OnNoButtonPressed),
-           46);
+    Button(&root, "YesButton", "Green", "Medium", {-190, -330}, "Watch",
+           Bind(root, &WatchAdsPopup::OnYesButtonPressed), 52);
+    Button(&root, "NoButton", "Red", "Medium", {190, -330}, "No, thanks",
+           Bind(root, &WatchAdsPopup::OnNoButtonPressed), 46);
     CloseButton(&root, Bind(root, &WatchAdsPopup::OnCloseButtonPressed));
 }
 } // namespace
