@@ -114,7 +114,9 @@ std::string PlayServiceManager::UploadDescription() {
 void PlayServiceManager::MarkLocalChange() {
     CloudSyncState& s = Sync();
     // Only a device that synced once has a cloud copy to be behind; before that a download decides.
-    if (editorMode || s.account.empty() || s.pending) return;
+    // Writes of the start-up itself (lives credited while the game was closed, first-run defaults)
+    // are not the player's changes: the record the download brings carries its own.
+    if (editorMode || s.account.empty() || s.pending || !MeFirst::startupDone) return;
     s.pending = true;
     if (const std::string dir = SaveDir(); !dir.empty()) s.Save(dir);
 }
