@@ -9,7 +9,7 @@ set_tests_properties(cloud.server.stop PROPERTIES FIXTURES_CLEANUP webdav TIMEOU
 
 # KillDuringSync kills the game 24 times in a run; MASKFALL_KILL_RUNS=200 (in the environment of
 # ctest) asks for the full run.
-set(CLOUD_TEST_ENV "MASKFALL_WEBDAV_ENV=${WEBDAV_DIR}/server.env;MASKFALL_CREDENTIALS=file;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+set(CLOUD_TEST_ENV "MASKFALL_WEBDAV_ENV=${WEBDAV_DIR}/server.env;MASKFALL_WEBDAV_SCRIPT=${WEBDAV_SCRIPT};MASKFALL_CREDENTIALS=file;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
 
 file(GLOB CLOUD_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cloud/*.cpp)
 add_executable(maskfall_cloud_tests ${CLOUD_TEST_SOURCES})

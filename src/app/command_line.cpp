@@ -155,6 +155,8 @@ Script commands (one per line; blank lines and lines starting with # are skipped
 Cloud save, against the test WebDAV server named by MASKFALL_WEBDAV_ENV (tests/support/webdav_server.sh):
   cloud-connect N FOLDER [wrong-password]   store account N (1 or 2) on a fresh FOLDER as the settings would
   cloud-put TEXT         the server's saved game becomes TEXT, as another device's upload
+  cloud-private-server   start a WebDAV server of the script's own (MASKFALL_WEBDAV_SCRIPT) for what follows
+  cloud-stop-server-on-sign-in   that server stops the moment the next sign-in succeeds
   cloud-startup          launch anew with the stored account: the home screen with its sign-in
   type-test-account N FOLDER url|user|password|ca   type that detail of test account N on FOLDER
   type TEXT              type TEXT into the focused text field (click the field first)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -30,9 +31,16 @@
 namespace {
 using namespace host;
 
+// A server of the script's own (cloud-private-server), which it may stop; "" = the fixture's.
+std::string& PrivateServerDir() {
+    static std::string dir;
+    return dir;
+}
+
 std::map<std::string, std::string> ServerEnv(std::string& error) {
     std::map<std::string, std::string> env;
-    const char* path = std::getenv("MASKFALL_WEBDAV_ENV");
+    const std::string privateEnv = PrivateServerDir().empty() ? "" : PrivateServerDir() + "/server.env";
+    const char* path = privateEnv.empty() ? std::getenv("MASKFALL_WEBDAV_ENV") : privateEnv.c_str();
     if (!path) {
         error = "MASKFALL_WEBDAV_ENV names no test server";
         return env;
@@ -207,6 +215,39 @@ std::string Settle(const std::string&) {
     return "";
 }
 
+// The test server's start and stop script (MASKFALL_WEBDAV_SCRIPT) run on a folder of the save folder.
+std::string RunServerScript(const std::string& verb) {
+    const char* script = std::getenv("MASKFALL_WEBDAV_SCRIPT");
+    if (!script) return "MASKFALL_WEBDAV_SCRIPT names no server script";
+    const std::string command = "'" + std::string(script) + "' " + verb + " '" + PrivateServerDir() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? "" : "the server script failed: " + verb;
+}
+
+// cloud-private-server: starts a WebDAV server of this script's own; later cloud-connect lines use it.
+std::string PrivateServer(const std::string&) {
+    PrivateServerDir() = Application::persistentDataPath() + "webdav-server";
+    // However the script ends, the server it started stops with it.
+    static const bool stopAtExit = [] {
+        std::atexit([] { RunServerScript("stop"); });
+        return true;
+    }();
+    (void)stopAtExit;
+    return RunServerScript("start");
+}
+
+// cloud-stop-server-on-sign-in: the private server stops the moment the next sign-in succeeds,
+// before the download that follows it.
+std::string StopServerOnSignIn(const std::string&) {
+    auto* m = PlayServiceManager::Instance();
+    if (!m || PrivateServerDir().empty()) return "cloud-stop-server-on-sign-in needs cloud-private-server first";
+    auto id = std::make_shared<int>(0);
+    *id = m->onSignedIn.AddListener([id] {
+        if (auto* m = PlayServiceManager::Instance()) m->onSignedIn.RemoveListener(*id);
+        RunServerScript("stop");
+    });
+    return "";
+}
+
 // expect-logged TEXT: a line of the log since the start of the script is exactly TEXT.
 std::string ExpectLogged(const std::string& args) {
     for (const std::string& l : LogLines())
@@ -235,6 +276,8 @@ void RegisterCloudScriptCommands() {
     Inspector::AddCommand("type-test-account", TypeTestAccount);
     Inspector::AddCommand("cloud-startup", Startup);
     Inspector::AddCommand("cloud-settle", Settle);
+    Inspector::AddCommand("cloud-private-server", PrivateServer);
+    Inspector::AddCommand("cloud-stop-server-on-sign-in", StopServerOnSignIn);
     Inspector::AddCommand("type", [](const std::string& args) {
         Input::TextTyped(args);
         Engine::Frame(false);
