@@ -248,10 +248,13 @@ std::string StopServerOnSignIn(const std::string&) {
     return "";
 }
 
-// expect-logged TEXT: a line of the log since the start of the script is exactly TEXT.
+// expect-logged TEXT: a line of the log since the start of the script is exactly TEXT (a final
+// "*" matches any rest of the line).
 std::string ExpectLogged(const std::string& args) {
+    const bool prefix = !args.empty() && args.back() == '*';
+    const std::string want = prefix ? args.substr(0, args.size() - 1) : args;
     for (const std::string& l : LogLines())
-        if (l == args) return "";
+        if (prefix ? l.starts_with(want) : l == want) return "";
     return "nothing logged as '" + args + "'";
 }
 

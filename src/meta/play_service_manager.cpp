@@ -26,6 +26,8 @@ using host::SignInStatus;
 
 namespace {
 constexpr const char* kEditorMode = "Editor mode active. Play Service Manager is inactive.";
+// The version a sync found when the cloud held no saved game.
+constexpr const char* kNoCloudCopy = "(none)";
 
 void Log(const std::string& text, const std::string& title = "Popup") {
     PopupManager::ShowPopup(text, title, true);
@@ -238,7 +240,9 @@ void PlayServiceManager::SaveGameOpen(SavedGameStatus status, const host::SavedG
         // Written over the version this device last synced: another device's save since then is a
         // conflict, and the back end keeps that save beside ours instead of overwriting it unseen.
         host::SavedGameMetadata base = opened;
-        if (opened.exists && Sync().account == services.userId() && !Sync().version.empty())
+        if (opened.exists && Sync().account == services.userId() && Sync().version == kNoCloudCopy)
+            base.exists = false; // the cloud was empty at the last sync: whatever is there now is another device's
+        else if (opened.exists && Sync().account == services.userId() && !Sync().version.empty())
             base.version = Sync().version;
         uploading_ = bytes;
         services.CommitSavedGame(base, {UploadDescription()}, std::move(bytes),
@@ -270,7 +274,7 @@ void PlayServiceManager::LoadCallBack(SavedGameStatus status, const std::string&
         noDataFound.Invoke();
         Log("No data found on the cloud.");
         // The cloud is empty and this record never went up: it is what the next upload brings.
-        Sync() = {userId, true, ""};
+        Sync() = {userId, true, kNoCloudCopy};
         if (!dir.empty()) Sync().Save(dir);
         return;
     }
