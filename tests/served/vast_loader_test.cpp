@@ -76,26 +76,26 @@ TEST_F(VastLoaderServed, FollowsUpToFiveWrappersAndKeepsEveryTracker) {
 TEST_F(VastLoaderServed, NamesEveryFailureAndTellsTheErrorTrackers) {
     struct Case {
         const char* scenario;
-        ErrorCode code;
         const char* errorTracker; // the path whose ?code= the loader must send, or ""
+        ErrorCode code;
         int vastError;
     } cases[] = {
-        {"nofill", ErrorCode::NoFill, "/track/nofill-error", 303},
-        {"empty204", ErrorCode::NoFill, "", 0},
-        {"status500", ErrorCode::HttpStatus, "", 0},
-        {"no-such-scenario", ErrorCode::HttpStatus, "", 0},
-        {"malformed", ErrorCode::XmlParsing, "", 0},
-        {"notvast", ErrorCode::XmlParsing, "", 0},
-        {"doctype", ErrorCode::XmlParsing, "", 0},
-        {"deep", ErrorCode::XmlParsing, "", 0},
-        {"huge", ErrorCode::XmlParsing, "", 0},
-        {"wrongtypes", ErrorCode::XmlParsing, "", 0},
-        {"badsize", ErrorCode::XmlParsing, "", 0},
-        {"chain6", ErrorCode::WrapperLimit, "/track/wrap6-error", 302},
-        {"loop", ErrorCode::WrapperLimit, "/track/wrap-error", 302},
-        {"nomedia", ErrorCode::NoSupportedMedia, "/track/inline-error", 403},
-        {"media404", ErrorCode::FileNotFound, "/track/m404-error", 401},
-        {"brokenmedia", ErrorCode::NoSupportedMedia, "/track/broken-error", 403},
+        {"nofill", "/track/nofill-error", ErrorCode::NoFill, 303},
+        {"empty204", "", ErrorCode::NoFill, 0},
+        {"status500", "", ErrorCode::HttpStatus, 0},
+        {"no-such-scenario", "", ErrorCode::HttpStatus, 0},
+        {"malformed", "", ErrorCode::XmlParsing, 0},
+        {"notvast", "", ErrorCode::XmlParsing, 0},
+        {"doctype", "", ErrorCode::XmlParsing, 0},
+        {"deep", "", ErrorCode::XmlParsing, 0},
+        {"huge", "", ErrorCode::XmlParsing, 0},
+        {"wrongtypes", "", ErrorCode::XmlParsing, 0},
+        {"badsize", "", ErrorCode::XmlParsing, 0},
+        {"chain6", "/track/wrap6-error", ErrorCode::WrapperLimit, 302},
+        {"loop", "/track/wrap-error", ErrorCode::WrapperLimit, 302},
+        {"nomedia", "/track/inline-error", ErrorCode::NoSupportedMedia, 403},
+        {"media404", "/track/m404-error", ErrorCode::FileNotFound, 401},
+        {"brokenmedia", "/track/broken-error", ErrorCode::NoSupportedMedia, 403},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);

@@ -169,7 +169,8 @@ void AdPlayer::ShowFrame() {
     const int rowBytes = decoder_.width() * 4;
     SDL_LockSurface(surface);
     for (int y = 0; y < decoder_.height(); ++y)
-        std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, pixels.data() + y * rowBytes,
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    pixels.data() + static_cast<std::ptrdiff_t>(y) * rowBytes,
                     static_cast<std::size_t>(rowBytes));
     SDL_UnlockSurface(surface);
     frame_->PixelsChanged();

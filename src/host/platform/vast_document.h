@@ -63,10 +63,10 @@ struct Document {
 
 // Bounds that keep a hostile answer from costing more than a page of XML should.
 struct Limits {
-    std::size_t maxBytes = 512 * 1024;
+    std::size_t maxBytes = std::size_t{512} * 1024;
     int maxDepth = 24;
     std::size_t maxElements = 20000;
-    std::size_t maxTextBytes = 8 * 1024; // one element's text (a URL, a duration)
+    std::size_t maxTextBytes = std::size_t{8} * 1024; // one element's text (a URL, a duration)
     std::size_t maxAds = 16;
 };
 

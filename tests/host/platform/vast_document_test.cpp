@@ -83,7 +83,7 @@ TEST(VastDocument, ReadsAWrapperAndANoAdAnswer) {
 }
 
 TEST(VastDocument, RejectsWhatIsNotStrictlyVast) {
-    const std::string deep = "<VAST version=\"4.0\">" + std::string(100 * 3, ' ') + [] {
+    const std::string deep = "<VAST version=\"4.0\">" + std::string(300, ' ') + [] {
         std::string s;
         for (int i = 0; i < 100; ++i)
             s += "<a>";
@@ -131,7 +131,7 @@ TEST(VastDocument, RejectsWhatIsNotStrictlyVast) {
         {"too deep", deep},
         {"too many ads", manyAds},
         {"text too long", longText},
-        {"too large", "<VAST version=\"4.0\">" + std::string(600 * 1024, ' ') + "</VAST>"},
+        {"too large", "<VAST version=\"4.0\">" + std::string(std::size_t{600} * 1024, ' ') + "</VAST>"},
     };
     for (const Case& c : cases) {
         auto r = Parse(c.xml);
