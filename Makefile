@@ -1,5 +1,5 @@
 # Two-command wrapper: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test lint deps build-release build-dev bench fuzz install clean
+.PHONY: run test lint deps build-release build-dev bench fuzz install clean web web-test
 
 run: build-release
 	./build/release/maskfall $(ARGS)
@@ -33,6 +33,13 @@ fuzz: deps
 
 install: build-release
 	cmake --install build/release --prefix $(or $(PREFIX),$(HOME)/.local)
+
+# The browser version in build/web (see the README for serving it).
+web:
+	@./tools/web/build-web.sh
+
+web-test: web
+	@./tools/web/test-web.sh
 
 clean:
 	rm -rf build

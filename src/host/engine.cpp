@@ -19,6 +19,9 @@
 #include "host/ui/canvas.h"
 #include "host/ui/event_system.h"
 #include "host/ui/graphic.h"
+#ifdef __EMSCRIPTEN__
+#include "host/platform/web/browser_loop.h"
+#endif
 
 namespace host {
 namespace {
@@ -165,6 +168,10 @@ void Engine::SimulateBackground(bool paused) {
 }
 
 void Engine::RunWindowed(const std::function<void()>& afterFrame) {
+#ifdef __EMSCRIPTEN__
+    // In a page the browser owns the loop and calls back once per animation frame.
+    BrowserLoop::Run({PollEvents, [] { return g_windowHidden; }, afterFrame});
+#endif
     const double step = Time::kFixedStep;
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();

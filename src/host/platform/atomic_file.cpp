@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "host/platform/persistent_storage.h"
+
 namespace host {
 namespace {
 
@@ -41,6 +43,7 @@ void SyncFolder(const std::string& folder) {
     const int syncErrno = errno;
     ::close(dir);
     if (synced != 0 && syncErrno != EINVAL && syncErrno != ENOTSUP) Fail("sync folder", folder, syncErrno);
+    PersistentStorage::Persist();
 }
 
 // Small chunks let a test fail a write part-way through a file.
@@ -57,6 +60,7 @@ void AtomicFile::SetFaultHook(FaultHook hook) {
 }
 
 void AtomicFile::Write(const std::string& path, std::string_view contents, unsigned mode) {
+    PersistentStorage::BeforeWrite(path);
     const std::string temp = TempPathFor(path);
     int fd = -1;
     // Closes and removes the temporary file on every failure path.

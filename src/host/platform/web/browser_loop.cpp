@@ -1,0 +1,76 @@
+#include "host/platform/web/browser_loop.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "host/core/time.h"
+#include "host/engine.h"
+#include "host/platform/application.h"
+#include "host/render/renderer.h"
+
+namespace host {
+namespace {
+struct LoopState {
+    BrowserLoop loop;
+    double last = 0;    // ms, the previous callback
+    double acc = 0;     // seconds not yet stepped
+    int interval = 1;   // animation frames per callback
+};
+LoopState g_state;
+
+// Below 60 frames a second the browser is asked for every 2nd, 3rd... animation frame instead of
+// the desktop loop's sleep.
+void FollowTargetFrameRate() {
+    const int fps = Application::targetFrameRate();
+    const int interval = fps > 0 && fps < 60 ? std::max(1, 60 / fps) : 1;
+    if (interval != g_state.interval) {
+        g_state.interval = interval;
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
+    }
+}
+
+void Stop() {
+    emscripten_cancel_main_loop();
+    // A page cannot re-execute itself: a restart reloads it, a quit tells the page to show its end.
+    if (Application::restartRequested()) {
+        EM_ASM({ location.reload(); });
+    } else {
+        EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+    }
+}
+
+void OneAnimationFrame() {
+    auto& s = g_state;
+    const double step = Time::kFixedStep;
+    s.loop.pollEvents();
+    const double now = emscripten_get_now();
+    s.acc += (now - s.last) / 1000.0;
+    s.last = now;
+    // After a long stall (the tab in the background, a breakpoint) drop the backlog: at most 4 steps.
+    s.acc = std::min(s.acc, step * 4);
+    const int steps = static_cast<int>(s.acc / step);
+    const bool hidden = s.loop.hidden();
+    for (int i = 0; i < steps && !Application::quitRequested(); ++i) {
+        Engine::Frame(i == steps - 1 && !hidden);
+        s.acc -= step;
+        if (s.loop.afterFrame) s.loop.afterFrame();
+    }
+    if (steps > 0 && !hidden) Renderer::Present();
+    if (Application::quitRequested()) return Stop();
+    FollowTargetFrameRate();
+}
+} // namespace
+
+void BrowserLoop::Run(BrowserLoop loop) {
+    g_state.loop = std::move(loop);
+    if (!g_state.loop.afterFrame) g_state.loop.afterFrame = [] {};
+    g_state.last = emscripten_get_now();
+    g_state.acc = Time::kFixedStep; // draw the first frame at once
+    EM_ASM({ if (Module.onGameStarted) Module.onGameStarted(); });
+    // 0 frames a second: the browser's animation frames; true: never return to the caller.
+    emscripten_set_main_loop(OneAnimationFrame, 0, true);
+    __builtin_unreachable();
+}
+
+} // namespace host

@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+
+namespace host {
+
+// The frame loop of a page: the browser calls back once per animation frame and the same fixed-step
+// accumulator as the desktop loop turns the time since the last call into whole 1/60 s steps. Never
+// returns: the page keeps running after the start-up code has ended.
+struct BrowserLoop {
+    std::function<void()> pollEvents;
+    std::function<bool()> hidden;      // the page is in the background: step without drawing
+    std::function<void()> afterFrame;  // after each step, as in the desktop loop
+
+    [[noreturn]] static void Run(BrowserLoop loop);
+};
+
+} // namespace host

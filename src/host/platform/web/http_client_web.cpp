@@ -1,0 +1,173 @@
+#include "host/platform/http_client.h"
+
+#include <emscripten/fetch.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+// HTTP in the browser goes through its own fetch: TLS, certificates and proxies are the browser's.
+// Two differences from the desktop client follow from that: the browser follows redirects itself,
+// and a page on another origin shows only the headers its server exposes to scripts (CORS).
+
+namespace host {
+
+namespace {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+int MonthIndex(const char* name) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i)
+        if (std::strncmp(name, kMonths[i], 3) == 0 && name[3] == '\0') return i;
+    return -1;
+}
+} // namespace
+
+const std::string* HttpResponse::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (SameNameIgnoringCase(key, name)) return &value;
+    return nullptr;
+}
+
+struct HttpGet::Impl {
+    emscripten_fetch_t* fetch = nullptr;
+    bool finished = false;
+    bool closing = false;
+    double deadline = 0;
+    HttpResponse response;
+
+    // Status and headers are all the game reads: once they are in, the transfer is cancelled.
+    void TakeHeaders(emscripten_fetch_t* f) {
+        response.status = f->status;
+        size_t length = emscripten_fetch_get_response_headers_length(f);
+        std::string text(length + 1, '\0');
+        emscripten_fetch_get_response_headers(f, text.data(), text.size());
+        text.resize(length);
+        std::string_view rest(text);
+        while (!rest.empty()) {
+            size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            size_t colon = line.find(':');
+            if (colon == std::string_view::npos) continue;
+            response.headers.emplace_back(std::string(TrimView(line.substr(0, colon))),
+                                          std::string(TrimView(line.substr(colon + 1))));
+        }
+        if (response.status >= 400) {
+            response.httpError = true;
+            response.error = "the server answered " + std::to_string(response.status) + " " + f->statusText;
+        }
+        finished = true;
+    }
+
+    void Fail(const std::string& why) {
+        response.networkError = true;
+        response.error = why;
+        finished = true;
+    }
+
+    static void OnState(emscripten_fetch_t* f) {
+        auto* self = static_cast<Impl*>(f->userData);
+        if (self->closing || self->finished) return;
+        if (f->readyState >= 2 && f->status != 0) self->TakeHeaders(f);
+    }
+    static void OnSuccess(emscripten_fetch_t* f) {
+        auto* self = static_cast<Impl*>(f->userData);
+        if (!self->closing && !self->finished) self->TakeHeaders(f);
+    }
+    static void OnError(emscripten_fetch_t* f) {
+        auto* self = static_cast<Impl*>(f->userData);
+        if (self->closing || self->finished) return;
+        // Status 0: no answer at all (no network, refused, blocked by the browser, timed out).
+        if (f->status == 0) self->Fail(std::string("the browser could not fetch ") + f->url);
+        else self->TakeHeaders(f);
+    }
+
+    void Close() {
+        if (!fetch) return;
+        closing = true;
+        emscripten_fetch_close(fetch);
+        fetch = nullptr;
+    }
+};
+
+HttpGet::HttpGet(const std::string& url, Options options) : impl_(std::make_unique<Impl>()) {
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(options.timeoutSeconds * 1000);
+    attr.userData = impl_.get();
+    attr.onsuccess = Impl::OnSuccess;
+    attr.onerror = Impl::OnError;
+    attr.onreadystatechange = Impl::OnState;
+    impl_->deadline = emscripten_get_now() + options.timeoutSeconds * 1000;
+    impl_->fetch = emscripten_fetch(&attr, url.c_str());
+    if (!impl_->fetch) impl_->Fail("the browser refused to fetch " + url);
+}
+
+HttpGet::~HttpGet() {
+    impl_->Close();
+}
+
+bool HttpGet::Poll() {
+    if (!impl_->finished && emscripten_get_now() > impl_->deadline) impl_->Fail("the request timed out");
+    if (impl_->finished) impl_->Close();
+    return impl_->finished;
+}
+
+bool HttpGet::done() const {
+    return impl_->finished;
+}
+
+const HttpResponse& HttpGet::response() const {
+    return impl_->response;
+}
+
+std::optional<int64_t> ParseHttpDate(const std::string& text) {
+    // IMF-fixdate, RFC 850 and asctime, the three forms HTTP allows.
+    char month[4] = {};
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    char tail[8] = {};
+    const char* s = text.c_str();
+    bool ok = false;
+    if (const char* comma = std::strchr(s, ',')) {
+        ok = std::sscanf(comma + 1, " %2d %3s %4d %2d:%2d:%2d %3s", &day, month, &year, &hour, &minute, &second,
+                         tail) == 7 ||
+             std::sscanf(comma + 1, " %2d-%3s-%2d %2d:%2d:%2d %3s", &day, month, &year, &hour, &minute, &second,
+                         tail) == 7;
+        ok = ok && std::strcmp(tail, "GMT") == 0;
+        if (ok && year < 100) year += year < 70 ? 2000 : 1900;
+    } else {
+        char weekday[4] = {};
+        ok = std::sscanf(s, "%3s %3s %2d %2d:%2d:%2d %4d", weekday, month, &day, &hour, &minute, &second, &year) == 7;
+    }
+    const int m = MonthIndex(month);
+    if (!ok || m < 0 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = m;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return static_cast<int64_t>(timegm(&tm));
+}
+
+} // namespace host
