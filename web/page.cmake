@@ -7,9 +7,13 @@ target_link_options(maskfall PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
+  # page_probe.cpp: nothing in the game calls these, the page's scripts do.
+  "-sEXPORTED_FUNCTIONS=['_main','_maskfall_page_objects','_maskfall_bench_steps']"
+  --js-library ${CMAKE_SOURCE_DIR}/src/host/platform/web/browser_library.js
   --pre-js ${CMAKE_SOURCE_DIR}/src/host/platform/web/browser_page.js
   --preload-file ${MASKFALL_WEB_DATA_DIR}@/data)
-set_property(TARGET maskfall APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/platform/web/browser_page.js)
+set_property(TARGET maskfall APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/platform/web/browser_page.js
+  ${CMAKE_SOURCE_DIR}/src/host/platform/web/browser_library.js)
 
 # Icons for the home screen, drawn from the same picture as the desktop's.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)

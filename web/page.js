@@ -10,7 +10,7 @@
 
   window.Module = window.Module || {};
   Module.canvas = canvas;
-  Module.arguments = ['--data', '/data', '--save', '/save'].concat(extra);
+  Module.arguments = ['--data-dir', '/data', '--save-dir', '/save'].concat(extra);
   Module.print = function (line) { console.log(line); };
   Module.printErr = function (line) { console.warn(line); };
   Module.setStatus = function (status) {
@@ -24,8 +24,8 @@
       text.textContent = 'Starting…';
     }
   };
-  Module.onGameStarted = function () {
-    window.maskfallStartedAt = performance.now();
+  Module.onFirstFrame = function () {
+    window.maskfallFirstFrameAt = performance.now();
     fill.style.width = '100%';
     requestAnimationFrame(function () { loading.hidden = true; });
   };

@@ -9,6 +9,9 @@
 #include "host/platform/application.h"
 #include "host/render/renderer.h"
 
+// browser_library.js: keeps the parts of emscripten's library that SDL's browser code uses.
+extern "C" void maskfall_link_sdl_support();
+
 namespace host {
 namespace {
 struct LoopState {
@@ -16,6 +19,7 @@ struct LoopState {
     double last = 0;    // ms, the previous callback
     double acc = 0;     // seconds not yet stepped
     int interval = 1;   // animation frames per callback
+    bool drawn = false; // the first frame is on the page
 };
 LoopState g_state;
 
@@ -56,18 +60,24 @@ void OneAnimationFrame() {
         s.acc -= step;
         if (s.loop.afterFrame) s.loop.afterFrame();
     }
-    if (steps > 0 && !hidden) Renderer::Present();
+    if (steps > 0 && !hidden) {
+        Renderer::Present();
+        if (!s.drawn) {
+            s.drawn = true;
+            EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        }
+    }
     if (Application::quitRequested()) return Stop();
     FollowTargetFrameRate();
 }
 } // namespace
 
 void BrowserLoop::Run(BrowserLoop loop) {
+    maskfall_link_sdl_support();
     g_state.loop = std::move(loop);
     if (!g_state.loop.afterFrame) g_state.loop.afterFrame = [] {};
     g_state.last = emscripten_get_now();
     g_state.acc = Time::kFixedStep; // draw the first frame at once
-    EM_ASM({ if (Module.onGameStarted) Module.onGameStarted(); });
     // 0 frames a second: the browser's animation frames; true: never return to the caller.
     emscripten_set_main_loop(OneAnimationFrame, 0, true);
     __builtin_unreachable();
