@@ -34,3 +34,4 @@ foreach(f index.html bench.html page.css page.js bench.js manifest.webmanifest s
 endforeach()
 add_custom_target(maskfall_page ALL DEPENDS ${web_files})
 add_dependencies(maskfall maskfall_page)
+include(${CMAKE_CURRENT_LIST_DIR}/tests.cmake)

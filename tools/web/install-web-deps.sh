@@ -34,6 +34,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# playwright-core drives Debian's Chromium in the browser tests; it downloads no browser of its own.
+if [ ! -d tools/web/node_modules/playwright-core ]; then
+  (cd tools/web && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
 # Debian's source packages, by source name.
 sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype)
 
