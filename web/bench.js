@@ -1,18 +1,11 @@
-// The benchmark page: once the game shows a board, times 600 steps, each drawn and presented, and
-// reports the steps a second the browser could run (Module.maskfallBench, and the page title).
-(function () {
-  Module.maskfallBench = null;
-  function boardShown() {
-    if (!Module._maskfall_page_objects) return false;
-    var objects = JSON.parse(UTF8ToString(Module._maskfall_page_objects()));
-    return objects.some(function (o) { return /^GameScene\b/.test(o.path) || o.name === 'LevelLocation'; });
-  }
-  Module.maskfallRunBench = function (steps) {
-    var ms = Module._maskfall_bench_steps(steps || 600);
-    Module.maskfallBench = { steps: steps || 600, ms: ms, stepsPerSecond: (steps || 600) * 1000 / ms };
-    document.title = 'Maskfall benchmark: ' + Module.maskfallBench.stepsPerSecond.toFixed(0) + ' steps/s';
-    console.log('bench ' + JSON.stringify(Module.maskfallBench));
-    return Module.maskfallBench;
-  };
-  Module.maskfallBoardShown = boardShown;
-})();
+// The benchmark page's measure (tools/web/bench.mjs drives it): times `steps` whole steps back to
+// back, each drawn and presented, on whatever screen the game shows, and reports the steps a second
+// the browser could run (also in the page title).
+Module.maskfallRunBench = function (steps) {
+  steps = steps || 600;
+  var ms = Module._maskfall_bench_steps(steps);
+  var result = { steps: steps, ms: ms, stepsPerSecond: steps * 1000 / ms };
+  document.title = 'Maskfall benchmark: ' + result.stepsPerSecond.toFixed(0) + ' steps/s';
+  console.log('bench ' + JSON.stringify(result));
+  return result;
+};

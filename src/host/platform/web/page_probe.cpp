@@ -10,6 +10,7 @@
 
 #include "host/core/object.h"
 #include "host/core/scene.h"
+#include "host/core/time.h"
 #include "host/engine.h"
 #include "host/json/json_writer.h"
 #include "host/render/camera.h"
@@ -87,4 +88,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE double maskfall_bench_steps(int steps) {
         host::Renderer::Present();
     }
     return emscripten_get_now() - start;
+}
+
+// The steps run so far: the benchmark counts them over a few seconds of the page's own loop.
+extern "C" EMSCRIPTEN_KEEPALIVE double maskfall_frame_count() {
+    return static_cast<double>(host::Time::frameCount());
 }
