@@ -2,7 +2,7 @@
 # emcc into build/web-deps/prefix, under the target names the desktop build links. HTTP and threads
 # are the browser's own, so their targets are empty.
 set(MASKFALL_WEB_DEPS ${CMAKE_SOURCE_DIR}/build/web-deps/prefix CACHE PATH "The SDL2 family built for the browser")
-foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype)
+foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype xml2)
   if(NOT EXISTS ${MASKFALL_WEB_DEPS}/lib/lib${lib}.a)
     message(FATAL_ERROR "${MASKFALL_WEB_DEPS}/lib/lib${lib}.a is missing: run tools/web/install-web-deps.sh")
   endif()
@@ -14,7 +14,10 @@ target_include_directories(PkgConfig::SDL2 INTERFACE ${MASKFALL_WEB_DEPS}/includ
 target_link_libraries(PkgConfig::SDL2 INTERFACE
   ${MASKFALL_WEB_DEPS}/lib/libSDL2_image.a ${MASKFALL_WEB_DEPS}/lib/libSDL2_ttf.a
   ${MASKFALL_WEB_DEPS}/lib/libSDL2_mixer.a ${MASKFALL_WEB_DEPS}/lib/libfreetype.a ${MASKFALL_WEB_DEPS}/lib/libSDL2.a)
+# The cloud save: libxml2 reads the WebDAV answers; the password stays in memory (no keyring).
 add_library(PkgConfig::CLOUD INTERFACE IMPORTED)
+target_include_directories(PkgConfig::CLOUD INTERFACE ${MASKFALL_WEB_DEPS}/include/libxml2)
+target_link_libraries(PkgConfig::CLOUD INTERFACE ${MASKFALL_WEB_DEPS}/lib/libxml2.a)
 add_library(CURL::libcurl INTERFACE IMPORTED)
 add_library(Threads::Threads INTERFACE IMPORTED)
 

@@ -4,7 +4,7 @@ set(MASKFALL_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page
 
 set_target_properties(maskfall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MASKFALL_WEB_OUTPUT} SUFFIX ".js")
 target_link_options(maskfall PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
   # page_probe.cpp: nothing in the game calls these, the page's scripts do.

@@ -2,9 +2,10 @@
 # Installs the browser build's toolchain and builds the SDL2 family for it.
 #
 # Everything comes from Debian: emscripten is Debian's package, and SDL2, SDL2_image, SDL2_ttf,
-# SDL2_mixer and FreeType are compiled with emcc from Debian's own source packages. PNG pictures and
-# Ogg Vorbis sounds are read by the decoders SDL2_image and SDL2_mixer carry (stb_image, stb_vorbis),
-# so libpng, zlib and libvorbis are not needed. emscripten's own port downloads are never used.
+# SDL2_mixer, FreeType and libxml2 (the cloud save's WebDAV answers) are compiled with emcc from
+# Debian's own source packages. PNG pictures and Ogg Vorbis sounds are read by the decoders
+# SDL2_image and SDL2_mixer carry (stb_image, stb_vorbis), so libpng, zlib and libvorbis are not
+# needed. emscripten's own port downloads are never used.
 #
 # The libraries land in build/web-deps/prefix; a stamp per library makes a second run instant.
 set -euo pipefail
@@ -40,7 +41,7 @@ if [ ! -d tools/web/node_modules/playwright-core ]; then
 fi
 
 # Debian's source packages, by source name.
-sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype)
+sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype libxml2)
 
 have_all_stamps=1
 for s in "${sources[@]}"; do [ -f "$deps/stamps/$s" ] || have_all_stamps=0; done
@@ -111,5 +112,11 @@ build libsdl2-image "$(unpack libsdl2-image libsdl2-image)" -DSDL2IMAGE_VENDORED
 build libsdl2-mixer "$(unpack libsdl2-mixer libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF
+
+# libxml2 2.9 cannot be built without threads where pthread.h exists; emscripten's single-threaded
+# pthread stand-ins serve it.
+build libxml2 "$(unpack libxml2 libxml2)" -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_ICU=OFF -DLIBXML2_WITH_LZMA=OFF \
+  -DLIBXML2_WITH_ZLIB=OFF -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_THREADS=ON -DLIBXML2_WITH_HTTP=OFF \
+  -DLIBXML2_WITH_FTP=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF -DLIBXML2_WITH_MODULES=OFF
 
 echo "Built the browser libraries in $(( $(date +%s) - start )) s"

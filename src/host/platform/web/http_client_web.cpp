@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 // HTTP in the browser goes through its own fetch: TLS, certificates and proxies are the browser's.
-// Two differences from the desktop client follow from that: the browser follows redirects itself,
-// and a page on another origin shows only the headers its server exposes to scripts (CORS).
+// Three differences from the desktop client follow from that: the browser follows redirects itself,
+// trusts only its own certificate store (a request naming a CA file fails), and a server on another
+// origin answers a page only if it allows it (CORS), showing only the headers it exposes.
 
 namespace host {
 
@@ -137,6 +139,142 @@ bool HttpGet::done() const {
 }
 
 const HttpResponse& HttpGet::response() const {
+    return impl_->response;
+}
+
+namespace {
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+} // namespace
+
+struct HttpRequest::Impl {
+    emscripten_fetch_t* fetch = nullptr;
+    bool finished = false;
+    bool closing = false;
+    double deadline = 0;
+    std::size_t maxBodyBytes = 0;
+    std::string method, body;
+    std::vector<std::string> headerText; // "Name", "value", ... kept alive for the fetch
+    std::vector<const char*> headerPointers;
+    HttpResponse response;
+
+    void Fail(const std::string& why) {
+        response.networkError = true;
+        response.error = why;
+        finished = true;
+    }
+
+    void TakeAnswer(emscripten_fetch_t* f) {
+        response.status = f->status;
+        size_t length = emscripten_fetch_get_response_headers_length(f);
+        std::string text(length + 1, '\0');
+        emscripten_fetch_get_response_headers(f, text.data(), text.size());
+        text.resize(length);
+        std::string_view rest(text);
+        while (!rest.empty()) {
+            size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            size_t colon = line.find(':');
+            if (colon == std::string_view::npos) continue;
+            response.headers.emplace_back(std::string(TrimView(line.substr(0, colon))),
+                                          std::string(TrimView(line.substr(colon + 1))));
+        }
+        if (f->numBytes > maxBodyBytes) {
+            Fail("the answer is larger than " + std::to_string(maxBodyBytes) + " bytes");
+            return;
+        }
+        response.body.assign(f->data ? f->data : "", static_cast<size_t>(f->numBytes));
+        if (response.status >= 400) {
+            response.httpError = true;
+            response.error = "the server answered " + std::to_string(response.status) + " " + f->statusText;
+        }
+        finished = true;
+    }
+
+    static void OnSuccess(emscripten_fetch_t* f) {
+        auto* self = static_cast<Impl*>(f->userData);
+        if (!self->closing && !self->finished) self->TakeAnswer(f);
+    }
+    static void OnError(emscripten_fetch_t* f) {
+        auto* self = static_cast<Impl*>(f->userData);
+        if (self->closing || self->finished) return;
+        if (f->status == 0) self->Fail(std::string("the browser could not fetch ") + f->url);
+        else self->TakeAnswer(f);
+    }
+
+    void Close() {
+        if (!fetch) return;
+        closing = true;
+        emscripten_fetch_close(fetch);
+        fetch = nullptr;
+    }
+};
+
+HttpRequest::HttpRequest(const std::string& url, Options options) : impl_(std::make_unique<Impl>()) {
+    Impl& s = *impl_;
+    const bool https = StartsWithIgnoringCase(url, "https://");
+    std::string refused;
+    if (options.httpsOnly && !https) refused = "only https:// addresses are allowed";
+    else if (!options.user.empty() && !https) refused = "a login is only sent over https://";
+    else if (!options.caFile.empty())
+        refused = "the browser trusts only its own certificates, not those of " + options.caFile;
+    else if (options.method.size() >= sizeof(emscripten_fetch_attr_t{}.requestMethod))
+        refused = "no such HTTP method: " + options.method;
+    if (!refused.empty()) {
+        s.Fail(refused);
+        return;
+    }
+    s.maxBodyBytes = options.maxBodyBytes;
+    for (const std::string& line : options.headers) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        s.headerText.emplace_back(TrimView(std::string_view(line).substr(0, colon)));
+        s.headerText.emplace_back(TrimView(std::string_view(line).substr(colon + 1)));
+    }
+    for (const std::string& t : s.headerText)
+        s.headerPointers.push_back(t.c_str());
+    s.headerPointers.push_back(nullptr);
+
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, options.method.c_str());
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(options.timeoutSeconds * 1000);
+    attr.requestHeaders = s.headerPointers.data();
+    if (options.body) {
+        s.body = std::move(*options.body);
+        attr.requestData = s.body.data();
+        attr.requestDataSize = s.body.size();
+    }
+    if (!options.user.empty()) {
+        attr.userName = options.user.c_str(); // copied by the fetch before it returns
+        attr.password = options.password.c_str();
+    }
+    attr.userData = impl_.get();
+    attr.onsuccess = Impl::OnSuccess;
+    attr.onerror = Impl::OnError;
+    s.deadline = emscripten_get_now() + options.timeoutSeconds * 1000;
+    s.fetch = emscripten_fetch(&attr, url.c_str());
+    if (!s.fetch) s.Fail("the browser refused to fetch " + url);
+}
+
+HttpRequest::~HttpRequest() {
+    impl_->Close();
+}
+
+bool HttpRequest::Poll() {
+    if (!impl_->finished && emscripten_get_now() > impl_->deadline) impl_->Fail("the request timed out");
+    if (impl_->finished) impl_->Close();
+    return impl_->finished;
+}
+
+bool HttpRequest::done() const {
+    return impl_->finished;
+}
+
+const HttpResponse& HttpRequest::response() const {
     return impl_->response;
 }
 
