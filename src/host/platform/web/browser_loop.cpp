@@ -40,7 +40,9 @@ void Stop() {
     if (Application::restartRequested()) {
         EM_ASM({ location.reload(); });
     } else {
-        EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+        EM_ASM({
+            if (Module.onGameQuit) Module.onGameQuit();
+        });
     }
 }
 
@@ -64,7 +66,9 @@ void OneAnimationFrame() {
         Renderer::Present();
         if (!s.drawn) {
             s.drawn = true;
-            EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+            EM_ASM({
+                if (Module.onFirstFrame) Module.onFirstFrame();
+            });
         }
     }
     if (Application::quitRequested()) return Stop();

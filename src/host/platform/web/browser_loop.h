@@ -8,8 +8,8 @@ namespace host {
 // returns: the page keeps running after the start-up code has ended.
 struct BrowserLoop {
     std::function<void()> pollEvents;
-    std::function<bool()> hidden;      // the page is in the background: step without drawing
-    std::function<void()> afterFrame;  // after each step, as in the desktop loop
+    std::function<bool()> hidden;     // the page is in the background: step without drawing
+    std::function<void()> afterFrame; // after each step, as in the desktop loop
 
     [[noreturn]] static void Run(BrowserLoop loop);
 };

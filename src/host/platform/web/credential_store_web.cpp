@@ -23,7 +23,9 @@ public:
         if (it == Passwords().end()) return std::nullopt;
         return it->second;
     }
-    void Forget(const std::string& server, const std::string& user) override { Passwords().erase({server, user}); }
+    void Forget(const std::string& server, const std::string& user) override {
+        Passwords().erase({server, user});
+    }
 
 private:
     // One set for the whole visit, whichever part of the game asks.

@@ -97,8 +97,10 @@ struct HttpGet::Impl {
         auto* self = static_cast<Impl*>(f->userData);
         if (self->closing || self->finished) return;
         // Status 0: no answer at all (no network, refused, blocked by the browser, timed out).
-        if (f->status == 0) self->Fail(std::string("the browser could not fetch ") + f->url);
-        else self->TakeHeaders(f);
+        if (f->status == 0)
+            self->Fail(std::string("the browser could not fetch ") + f->url);
+        else
+            self->TakeHeaders(f);
     }
 
     void Close() {
@@ -200,8 +202,10 @@ struct HttpRequest::Impl {
     static void OnError(emscripten_fetch_t* f) {
         auto* self = static_cast<Impl*>(f->userData);
         if (self->closing || self->finished) return;
-        if (f->status == 0) self->Fail(std::string("the browser could not fetch ") + f->url);
-        else self->TakeAnswer(f);
+        if (f->status == 0)
+            self->Fail(std::string("the browser could not fetch ") + f->url);
+        else
+            self->TakeAnswer(f);
     }
 
     void Close() {
@@ -216,8 +220,10 @@ HttpRequest::HttpRequest(const std::string& url, Options options) : impl_(std::m
     Impl& s = *impl_;
     const bool https = StartsWithIgnoringCase(url, "https://");
     std::string refused;
-    if (options.httpsOnly && !https) refused = "only https:// addresses are allowed";
-    else if (!options.user.empty() && !https) refused = "a login is only sent over https://";
+    if (options.httpsOnly && !https)
+        refused = "only https:// addresses are allowed";
+    else if (!options.user.empty() && !https)
+        refused = "a login is only sent over https://";
     else if (!options.caFile.empty())
         refused = "the browser trusts only its own certificates, not those of " + options.caFile;
     else if (options.method.size() >= sizeof(emscripten_fetch_attr_t{}.requestMethod))
@@ -286,15 +292,16 @@ std::optional<int64_t> ParseHttpDate(const std::string& text) {
     const char* s = text.c_str();
     bool ok = false;
     if (const char* comma = std::strchr(s, ',')) {
-        ok = std::sscanf(comma + 1, " %2d %3s %4d %2d:%2d:%2d %3s", &day, month, &year, &hour, &minute, &second,
-                         tail) == 7 ||
-             std::sscanf(comma + 1, " %2d-%3s-%2d %2d:%2d:%2d %3s", &day, month, &year, &hour, &minute, &second,
-                         tail) == 7;
+        ok = std::sscanf(comma + 1, " %2d %3s %4d %2d:%2d:%2d %3s", &day, month, &year, &hour, &minute,
+                         &second, tail) == 7 ||
+             std::sscanf(comma + 1, " %2d-%3s-%2d %2d:%2d:%2d %3s", &day, month, &year, &hour, &minute,
+                         &second, tail) == 7;
         ok = ok && std::strcmp(tail, "GMT") == 0;
         if (ok && year < 100) year += year < 70 ? 2000 : 1900;
     } else {
         char weekday[4] = {};
-        ok = std::sscanf(s, "%3s %3s %2d %2d:%2d:%2d %4d", weekday, month, &day, &hour, &minute, &second, &year) == 7;
+        ok = std::sscanf(s, "%3s %3s %2d %2d:%2d:%2d %4d", weekday, month, &day, &hour, &minute, &second,
+                         &year) == 7;
     }
     const int m = MonthIndex(month);
     if (!ok || m < 0 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;

@@ -60,7 +60,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* maskfall_page_objects() {
             if (!canvas) return;
             Rect r = rt->rect();
             Vector2 a = ToPage(canvas->CanvasToScreen(rt->localToCanvas().Apply({r.x, r.y})));
-            Vector2 b = ToPage(canvas->CanvasToScreen(rt->localToCanvas().Apply({r.x + r.width, r.y + r.height})));
+            Vector2 b =
+                ToPage(canvas->CanvasToScreen(rt->localToCanvas().Apply({r.x + r.width, r.y + r.height})));
             centre = {(a.x + b.x) / 2, (a.y + b.y) / 2};
             size = {std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
         } else if (o->GetComponent<SpriteRenderer>() && camera) {
@@ -72,8 +73,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* maskfall_page_objects() {
         for (GameObject* p = o->parent(); p; p = p->parent())
             path = p->name + "/" + path;
         if (out.size() > 1) out += ",";
-        out += "{\"name\":" + json::Quote(o->name) + ",\"path\":" + json::Quote(path) + ",\"x\":" + Number(centre.x) +
-               ",\"y\":" + Number(centre.y) + ",\"w\":" + Number(size.x) + ",\"h\":" + Number(size.y) + "}";
+        out += "{\"name\":" + json::Quote(o->name) + ",\"path\":" + json::Quote(path) +
+               ",\"x\":" + Number(centre.x) + ",\"y\":" + Number(centre.y) + ",\"w\":" + Number(size.x) +
+               ",\"h\":" + Number(size.y) + "}";
     });
     out += "]";
     return out.c_str();

@@ -23,7 +23,8 @@ void BeforeWrite(const std::string& path) {
         },
         reason, sizeof reason);
     if (!failed) return;
-    throw FileError("cannot write " + path + ": the browser's storage refused the last save (" + reason + ")", EIO);
+    throw FileError("cannot write " + path + ": the browser's storage refused the last save (" + reason + ")",
+                    EIO);
 }
 
 void Persist() {
