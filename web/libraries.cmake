@@ -2,7 +2,7 @@
 # emcc into build/web-deps/prefix, under the target names the desktop build links. HTTP and threads
 # are the browser's own, so their targets are empty.
 set(MASKFALL_WEB_DEPS ${CMAKE_SOURCE_DIR}/build/web-deps/prefix CACHE PATH "The SDL2 family built for the browser")
-foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype xml2)
+foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype xml2 expat)
   if(NOT EXISTS ${MASKFALL_WEB_DEPS}/lib/lib${lib}.a)
     message(FATAL_ERROR "${MASKFALL_WEB_DEPS}/lib/lib${lib}.a is missing: run tools/web/install-web-deps.sh")
   endif()
@@ -18,6 +18,11 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE
 add_library(PkgConfig::CLOUD INTERFACE IMPORTED)
 target_include_directories(PkgConfig::CLOUD INTERFACE ${MASKFALL_WEB_DEPS}/include/libxml2)
 target_link_libraries(PkgConfig::CLOUD INTERFACE ${MASKFALL_WEB_DEPS}/lib/libxml2.a)
+# The ads: expat reads the VAST documents; videos are not played (no FFmpeg in the browser build).
+add_library(EXPAT::EXPAT INTERFACE IMPORTED)
+target_include_directories(EXPAT::EXPAT INTERFACE ${MASKFALL_WEB_DEPS}/include)
+target_link_libraries(EXPAT::EXPAT INTERFACE ${MASKFALL_WEB_DEPS}/lib/libexpat.a)
+add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
 add_library(CURL::libcurl INTERFACE IMPORTED)
 add_library(Threads::Threads INTERFACE IMPORTED)
 

@@ -2,10 +2,10 @@
 # Installs the browser build's toolchain and builds the SDL2 family for it.
 #
 # Everything comes from Debian: emscripten is Debian's package, and SDL2, SDL2_image, SDL2_ttf,
-# SDL2_mixer, FreeType and libxml2 (the cloud save's WebDAV answers) are compiled with emcc from
-# Debian's own source packages. PNG pictures and Ogg Vorbis sounds are read by the decoders
-# SDL2_image and SDL2_mixer carry (stb_image, stb_vorbis), so libpng, zlib and libvorbis are not
-# needed. emscripten's own port downloads are never used.
+# SDL2_mixer, FreeType, libxml2 (the cloud save's WebDAV answers) and expat (the ads' VAST documents)
+# are compiled with emcc from Debian's own source packages. PNG pictures and Ogg Vorbis sounds are
+# read by the decoders SDL2_image and SDL2_mixer carry (stb_image, stb_vorbis), so libpng, zlib and
+# libvorbis are not needed. emscripten's own port downloads are never used.
 #
 # The libraries land in build/web-deps/prefix; a stamp per library makes a second run instant.
 set -euo pipefail
@@ -41,7 +41,7 @@ if [ ! -d tools/web/node_modules/playwright-core ]; then
 fi
 
 # Debian's source packages, by source name.
-sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype libxml2)
+sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype libxml2 expat)
 
 have_all_stamps=1
 for s in "${sources[@]}"; do [ -f "$deps/stamps/$s" ] || have_all_stamps=0; done
@@ -76,7 +76,11 @@ unpack() {
   local dir
   dir=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" | head -n1)
   if [ -z "$dir" ]; then
-    (cd "$deps/src" && apt-get source -qq "$name" >/dev/null 2>&1) || { echo "apt-get source $name failed" >&2; exit 1; }
+    # The newest version first; when its files are not on the mirror (a security update's sources can
+    # lag behind), the release's own.
+    (cd "$deps/src" && { apt-get source -qq "$name" >/dev/null 2>&1 ||
+      apt-get source -qq "$name/$(. /etc/os-release && echo "$VERSION_CODENAME")" >/dev/null 2>&1; }) ||
+      { echo "apt-get source $name failed" >&2; return 1; }
     dir=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" | head -n1)
   fi
   echo "$dir"
@@ -91,6 +95,7 @@ build() {
   local stamp=$1 dir=$2
   shift 2
   [ -f "$deps/stamps/$stamp" ] && return 0
+  [ -f "$dir/CMakeLists.txt" ] || { echo "no source folder for $stamp" >&2; exit 1; }
   echo "Building $stamp for the browser from $(basename "$dir")"
   rm -rf "$deps/build/$stamp"
   emcmake cmake -S "$dir" -B "$deps/build/$stamp" "${common[@]}" "$@" >"$deps/build-$stamp.log" 2>&1 ||
@@ -118,5 +123,9 @@ build libsdl2-mixer "$(unpack libsdl2-mixer libsdl2-mixer)" -DSDL2MIXER_VENDORED
 build libxml2 "$(unpack libxml2 libxml2)" -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_ICU=OFF -DLIBXML2_WITH_LZMA=OFF \
   -DLIBXML2_WITH_ZLIB=OFF -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_THREADS=ON -DLIBXML2_WITH_HTTP=OFF \
   -DLIBXML2_WITH_FTP=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF -DLIBXML2_WITH_MODULES=OFF
+
+# No DTDs: the VAST documents have none, and 2.5.0's build cannot configure them for emcc.
+build expat "$(unpack expat expat)/expat" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
+  -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF -DEXPAT_DTD=OFF
 
 echo "Built the browser libraries in $(( $(date +%s) - start )) s"

@@ -156,7 +156,7 @@ struct HttpRequest::Impl {
     bool closing = false;
     double deadline = 0;
     std::size_t maxBodyBytes = 0;
-    std::string method, body;
+    std::string method, body, downloadPath;
     std::vector<std::string> headerText; // "Name", "value", ... kept alive for the fetch
     std::vector<const char*> headerPointers;
     HttpResponse response;
@@ -187,10 +187,24 @@ struct HttpRequest::Impl {
             Fail("the answer is larger than " + std::to_string(maxBodyBytes) + " bytes");
             return;
         }
-        response.body.assign(f->data ? f->data : "", static_cast<size_t>(f->numBytes));
         if (response.status >= 400) {
             response.httpError = true;
             response.error = "the server answered " + std::to_string(response.status) + " " + f->statusText;
+        }
+        if (!downloadPath.empty() && response.status >= 200 && response.status < 300) {
+            // Written as "<path>.part" and renamed once whole, as on the desktop.
+            const std::string part = downloadPath + ".part";
+            std::FILE* out = std::fopen(part.c_str(), "wb");
+            const bool written = out && std::fwrite(f->data, 1, static_cast<size_t>(f->numBytes), out) ==
+                                            static_cast<size_t>(f->numBytes);
+            if (out) std::fclose(out);
+            if (!written || std::rename(part.c_str(), downloadPath.c_str()) != 0) {
+                std::remove(part.c_str());
+                Fail("cannot write " + downloadPath);
+                return;
+            }
+        } else {
+            response.body.assign(f->data ? f->data : "", static_cast<size_t>(f->numBytes));
         }
         finished = true;
     }
@@ -233,6 +247,7 @@ HttpRequest::HttpRequest(const std::string& url, Options options) : impl_(std::m
         return;
     }
     s.maxBodyBytes = options.maxBodyBytes;
+    s.downloadPath = options.downloadPath;
     for (const std::string& line : options.headers) {
         const size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
@@ -264,6 +279,21 @@ HttpRequest::HttpRequest(const std::string& url, Options options) : impl_(std::m
     s.deadline = emscripten_get_now() + options.timeoutSeconds * 1000;
     s.fetch = emscripten_fetch(&attr, url.c_str());
     if (!s.fetch) s.Fail("the browser refused to fetch " + url);
+}
+
+namespace {
+std::string& DefaultCaFile() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+// Kept for the callers' sake, but the browser checks certificates against its own store only.
+void HttpRequest::SetDefaultCaFile(std::string path) {
+    DefaultCaFile() = std::move(path);
+}
+const std::string& HttpRequest::defaultCaFile() {
+    return DefaultCaFile();
 }
 
 HttpRequest::~HttpRequest() {
