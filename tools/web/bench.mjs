@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { Game, launch, phone } from './game-driver.mjs';
+import { Game, launch, phone, playToFirstBoard } from './game-driver.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const folder = process.argv[2] || join(here, '../../build/web');
@@ -43,13 +43,7 @@ try {
     const context = await browser.newContext({ ...phone, deviceScaleFactor: scale });
     const game = new Game(await context.newPage(), `http://127.0.0.1:${port}/bench.html`, work);
     await game.open();
-    await game.tap('PlayButton');
-    await game.tap('SkipButton', 8);
-    await game.tap('MayanFactPopup/OkButton', 8);
-    await game.waitGone('MayanFactPopup', 5);
-    await game.tap('LevelButton1');
-    await game.tap('StartGamePopup/PlayButton', 5);
-    await game.page.waitForTimeout(4000);
+    await playToFirstBoard(game);
     const live = await game.page.evaluate(() => new Promise((done) => {
       const f0 = Module._maskfall_frame_count(), t0 = performance.now();
       setTimeout(() => done((Module._maskfall_frame_count() - f0) * 1000 / (performance.now() - t0)), 5000);

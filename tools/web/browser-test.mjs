@@ -9,7 +9,7 @@
 //  3. Offline after the first visit, the page starts from its offline copy.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Game, check, intOf, launch, phone, playToWin } from './game-driver.mjs';
+import { Game, check, intOf, launch, phone, playToFirstBoard, playToWin } from './game-driver.mjs';
 import { pixel } from './png.mjs';
 
 const [state, shots] = process.argv.slice(2);
@@ -56,25 +56,7 @@ await test('a fresh player wins level 1 and finds the progress after a reload', 
   for (let y = 0; y < home.height; y += 37) for (let x = 0; x < home.width; x += 37) colours.add(pixel(home, x, y).join());
   check(colours.size > 300, `the home screen has only ${colours.size} colours`);
 
-  await game.tap('PlayButton');
-  await game.waitFor('Comics/Prologue/Panel1', 5);
-  await game.page.waitForTimeout(1500);
-  await game.shot('prologue');
-  await game.tap('SkipButton');
-  await game.waitFor('LevelButton1', 8);
-  const fact = await game.waitFor('MayanFactPopup/OkButton', 5);
-  await game.page.waitForTimeout(600);
-  await game.shot('map-fact-popup');
-  await game.tapAt(fact.x, fact.y);
-  await game.waitGone('MayanFactPopup', 5);
-  await game.page.waitForTimeout(400);
-  await game.shot('map');
-
-  await game.tap('LevelButton1');
-  await game.tap('StartGamePopup/PlayButton', 5);
-  await game.waitFor('LevelGoalsPopup', 8);
-  await game.page.waitForTimeout(3500); // the goals popup holds the start for 2.4 s
-  await game.shot('board');
+  await playToFirstBoard(game, (name) => game.shot(name));
   const moves = await playToWin(game);
   console.log(`     level 1 won in ${moves} moves`);
   await game.page.waitForTimeout(1500);

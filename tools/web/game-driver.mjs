@@ -80,6 +80,25 @@ export class Game {
     await this.tapAt(o.x, o.y);
     return o;
   }
+  // Taps `name` until `after` (a name) is on the screen: a tap while a popup is still coming in
+  // does nothing, and on a busy machine that takes longer.
+  async tapUntil(name, after, tries = 5) {
+    for (let i = 0; i < tries; i++) {
+      const o = await this.find(name);
+      if (o) await this.tapAt(o.x, o.y);
+      if (await this.waitFor(after, 2).catch(() => null)) return;
+    }
+    throw new Error(`tapping ${name} did not bring ${after}`);
+  }
+  async tapUntilGone(name, tries = 5) {
+    for (let i = 0; i < tries; i++) {
+      const o = await this.find(name);
+      if (!o) return;
+      await this.tapAt(o.x, o.y);
+      await this.page.waitForTimeout(1500);
+    }
+    if (await this.find(name)) throw new Error(`tapping ${name} did not close it`);
+  }
   async shot(name) {
     const file = join(this.shots, name + '.png');
     const png = await this.page.screenshot({ path: file });
@@ -104,6 +123,27 @@ export function intOf(record, key) {
   if (!table) return undefined;
   if (Array.isArray(table.keys)) return table.values[table.keys.indexOf(key)];
   return table[key];
+}
+
+// A fresh player's way from the home screen to level 1's board: Play, the prologue (skipped), the
+// map's first fact popup, level 1's start popup. `shot(name)` is called at each screen.
+export async function playToFirstBoard(game, shot = async () => {}) {
+  await game.tap('PlayButton');
+  await game.waitFor('Comics/Prologue/Panel1', 5);
+  await game.page.waitForTimeout(1500);
+  await shot('prologue');
+  await game.tap('SkipButton');
+  await game.waitFor('LevelButton1', 8);
+  await game.waitFor('MayanFactPopup/OkButton', 5);
+  await game.page.waitForTimeout(600);
+  await shot('map-fact-popup');
+  await game.tapUntilGone('MayanFactPopup/OkButton');
+  await shot('map');
+  await game.tapUntil('LevelButton1', 'StartGamePopup/PlayButton');
+  await game.page.waitForTimeout(700);
+  await game.tapUntil('StartGamePopup/PlayButton', 'LevelGoalsPopup');
+  await game.page.waitForTimeout(3500); // the goals popup holds the start for 2.4 s
+  await shot('board');
 }
 
 // The board as a player sees it once it has settled: each cell's tile kind ("Block1Pool", ... for the
