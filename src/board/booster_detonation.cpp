@@ -4,11 +4,14 @@
 
 #include "board/board_fx.h"
 #include "board/boosters.h"
+#include "board/callout.h"
+#include "board/move_feedback.h"
 #include "board/game_pools.h"
 #include "board/game_scene.h"
 #include "board/tile_entity.h"
 #include "host/core/random.h"
 #include "host/core/time.h"
+#include "host/render/sprite_renderer.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -74,12 +77,18 @@ void GameScene::DestroyBooster(TileEntity* booster) {
     std::vector<GameObject*> blocksToDestroy, usedBoosters;
     DestroyBoosterRecursive(booster, blocksToDestroy, usedBoosters);
     int points = 0;
+    piecesAtOnce_ = static_cast<int>(blocksToDestroy.size());
     for (GameObject* obj : blocksToDestroy) {
         const int j = IndexOf(obj);
         if (j < 0) continue;
         if (blockers[static_cast<size_t>(j)]) points += DestroyIce(obj, j);
         points += DestroyTileEntity(tileEntities[static_cast<size_t>(j)], j, false);
     }
+    piecesAtOnce_ = 1;
+    // Boosters set off together earn a word and a moment of dark round their light.
+    const int setOff = static_cast<int>(usedBoosters.size());
+    if (!currentlyAwardingBoosters) ShowCallout(CalloutForBoosters(setOff));
+    if (setOff >= 2) DimBoard(setOff >= 3 ? 0.45f : 0.35f, 0.55f);
     ShowScoreText(points, at);
     UpdateScore(points);
     PerformMove(true);
@@ -109,6 +118,8 @@ void GameScene::DestroyBoosterRecursive(TileEntity* entity, std::vector<GameObje
 
 void GameScene::ShakeCamera(float strength, float seconds) {
     if (!mainCamera) return;
+    strength = std::min(strength, kMaxShake);
+    if (shakeRoutine_ && shakeStrength_ >= strength) return; // the running shake is still the bigger one
     StopRoutine(shakeRoutine_);
     shakeRoutine_ = StartRoutine(ShakeRoutine(strength, seconds));
 }
@@ -119,12 +130,49 @@ Routine GameScene::ShakeRoutine(float strength, float seconds) {
         const float fall = 1 - t / seconds;
         const float angle = FxRandom(0, 2 * kPi);
         const float r = strength * fall * fall;
+        shakeStrength_ = r;
         mainCamera->transform().SetPosition(
             {cameraHome_.x + std::cos(angle) * r, cameraHome_.y + std::sin(angle) * r, cameraHome_.z});
         co_await NextFrame();
         t += Time::deltaTime();
     }
     if (mainCamera) mainCamera->transform().SetPosition(cameraHome_);
+    shakeStrength_ = 0;
+}
+
+void GameScene::ShowCallout(const std::string& word) {
+    if (word.empty() || !canvas) return;
+    if (!callout_) callout_ = UI::Callout::Create(canvas.get());
+    callout_->Show(word);
+}
+
+void GameScene::DimBoard(float depth, float seconds) {
+    if (!mainCamera) return;
+    if (!dim_) {
+        // A dark sheet over the view: above the pieces, under every effect.
+        GameObject* sheet = GameObject::Create("BoardDim");
+        dim_ = sheet->AddComponent<SpriteRenderer>(Sprite::Solid(Color::white()));
+        dim_->SetSortingLayer("Effects");
+        dim_->sortingOrder = -100;
+    }
+    const float h = mainCamera->orthographicSize * 2.2f;
+    dim_->size = Vector2{h * mainCamera->aspect(), h};
+    dim_->transform().SetPosition({cameraHome_.x, cameraHome_.y, 0});
+    StopRoutine(dimRoutine_);
+    dimRoutine_ = StartRoutine(DimRoutine(depth, seconds));
+}
+
+Routine GameScene::DimRoutine(float depth, float seconds) {
+    float t = 0;
+    while (t < seconds && dim_) {
+        // In fast, out slow: the flash of the blast reads against the dark.
+        const float u = t / seconds;
+        const float a = u < 0.15f ? u / 0.15f : 1 - (u - 0.15f) / 0.85f;
+        dim_->color = Color(0.02f, 0.03f, 0.02f, depth * a * a);
+        co_await NextFrame();
+        t += Time::deltaTime();
+    }
+    if (dim_) dim_->color = Color(0, 0, 0, 0);
 }
 
 } // namespace Vorlane::Game::Scenes

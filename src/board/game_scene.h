@@ -26,6 +26,7 @@ class Text;
 
 namespace Vorlane::Game::UI {
 class GameUi;
+class Callout;
 class BuyBoosterButton;
 class InGameBoosterOverlay;
 } // namespace Vorlane::Game::UI
@@ -152,7 +153,14 @@ public:
     void DestroyBoosterRecursive(Common::TileEntity* booster, std::vector<host::GameObject*>& blocksToDestroy,
                                  std::vector<host::GameObject*>& usedBoosters);
     // Shakes the board camera (dynamite).
+    // A shake budget: a new shake replaces the running one only when stronger than what is left of it,
+    // and none goes past kMaxShake, so a chain of blasts stays readable.
     void ShakeCamera(float strength, float seconds);
+    static constexpr float kMaxShake = 0.45f;
+    // The word a big move earns, over the board ("Great!"); an empty word shows nothing.
+    void ShowCallout(const std::string& word);
+    // Darkens the board for a moment under the effects, so the biggest blasts stand out.
+    void DimBoard(float depth, float seconds);
 
     // ---- hints and regeneration ---------------------------------------------------------------------
     void HighlightRandomMatch();
@@ -187,6 +195,8 @@ public:
     virtual void HideTutorial() = 0;
     // Sound effects by name ("CubePress", "Bomb", ...) and the achievement hub's block counter.
     virtual void PlaySound(const std::string& name) = 0;
+    // The same, `semitones` higher: the tap's pop climbs with the group and the chain.
+    virtual void PlaySoundAtPitch(const std::string& name, int semitones) = 0;
     virtual void RaiseIncrementBlockCount(int blockType) = 0;
 
     // ---- level flow (GameSceneFlow) -------------------------------------------------------------------
@@ -268,6 +278,19 @@ private:
     host::SpriteRenderer* backdrop_ = nullptr;
     host::Vector3 cameraHome_{};
     host::RoutineHandle shakeRoutine_;
+    float shakeStrength_ = 0; // what is left of the running shake
+    host::Routine DimRoutine(float depth, float seconds);
+    host::RoutineHandle dimRoutine_;
+    host::SpriteRenderer* dim_ = nullptr;
+    UI::Callout* callout_ = nullptr;
+
+protected:
+    // The pop's pitch for the pieces of the move under way, and how many go at once (fragments).
+    int tapPitch_ = 0;
+    int piecesAtOnce_ = 1;
+    // Quick good taps in a row, and when the last one was.
+    int tapChain_ = 0;
+    double lastGoodTapAt_ = -100;
 
 protected:
     // The scene object's own player: effects play here when no sound manager runs (tests).

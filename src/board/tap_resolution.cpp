@@ -4,10 +4,13 @@
 
 #include "board/board_fx.h"
 #include "board/boosters.h"
+#include "board/callout.h"
+#include "board/move_feedback.h"
 #include "board/game_pools.h"
 #include "board/game_scene.h"
 #include "board/score_text.h"
 #include "board/tile_entity.h"
+#include "host/core/time.h"
 #include "host/render/animator.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
@@ -67,6 +70,12 @@ void GameScene::DestroyBlock(TileEntity* tapped) {
         return;
     }
     const Vector2 at = tilePositions[static_cast<size_t>(tappedIndex)];
+    const int size = static_cast<int>(group.size());
+    // The pop climbs with the group and with quick taps in a row.
+    tapChain_ = Time::time() - lastGoodTapAt_ <= kTapChainSeconds ? tapChain_ + 1 : 0;
+    lastGoodTapAt_ = Time::time();
+    tapPitch_ = TapPitchSemitones(size, tapChain_);
+    piecesAtOnce_ = size;
     int points = 0;
     for (GameObject* member : group) {
         const int i = IndexOf(member);
@@ -75,6 +84,9 @@ void GameScene::DestroyBlock(TileEntity* tapped) {
         points += DestroyConnectedStones(i);
         points += DestroyTileEntity(tileEntities[static_cast<size_t>(i)], i, true);
     }
+    tapPitch_ = 0;
+    piecesAtOnce_ = 1;
+    ShowCallout(UI::Callout::ForGroup(size));
     ShowScoreText(points, at);
     UpdateScore(points);
     CreateBooster(static_cast<int>(group.size()), tappedIndex);
@@ -96,6 +108,7 @@ int GameScene::DestroyTileEntity(TileEntity* entity, int index, bool playSound) 
     }
     if (GameObject* fx = gamePools->GetParticles(entity)) {
         fx->transform.SetPosition(entity->transform().position());
+        if (auto* pieces = fx->GetComponent<TileParticles>()) pieces->ScaleForCrowd(piecesAtOnce_);
         if (auto* timer = fx->GetComponent<EffectTimer>()) timer->PlayAfter(delay);
         else PlayAllParticles(fx);
     }
@@ -103,7 +116,7 @@ int GameScene::DestroyTileEntity(TileEntity* entity, int index, bool playSound) 
         RaiseIncrementBlockCount(static_cast<int>(block->type));
         if (block->type == BlockType::Stone) PlaySound("Stone");
         else if (block->type == BlockType::Ball) PlaySound("Ball");
-        else if (playSound) PlaySound("CubePress");
+        else if (playSound) PlaySoundAtPitch("CubePress", tapPitch_);
     }
     entity->Explode();
     if (index >= 0 && static_cast<size_t>(index) < tileEntities.size()) tileEntities[static_cast<size_t>(index)] = nullptr;

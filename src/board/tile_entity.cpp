@@ -1,5 +1,6 @@
 #include "board/tile_entity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -55,6 +56,19 @@ void PlayAllParticles(GameObject* effect) {
     // Particle systems draw from the effects' own sequence: gameplay draws stay put.
     for (auto* ps : effect->GetComponentsInChildren<ParticleSystem>(false)) ps->Play();
     for (auto* fx : effect->GetComponentsInChildren<EffectPlayer>(false)) fx->Play();
+}
+
+void TileParticles::ScaleForCrowd(int piecesAtOnce) {
+    if (!fragmentParticles) return;
+    if (!base_) base_ = fragmentParticles->settings; // pooled: every use starts from the template's
+    ParticleSystem::Settings s = *base_;
+    const float crowd = std::clamp(static_cast<float>(piecesAtOnce - 2) / 18.0f, 0.0f, 1.0f);
+    s.burst = std::max(3, static_cast<int>(std::lround(static_cast<float>(base_->burst) * (1 - 0.7f * crowd))));
+    const float grow = 1 + 0.7f * crowd;
+    s.sizeMin *= grow;
+    s.sizeMax *= grow;
+    s.speedMax *= 1 + 0.25f * crowd; // the chunks fly further
+    fragmentParticles->settings = s;
 }
 
 } // namespace Vorlane::Game::Common

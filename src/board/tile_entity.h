@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 
 #include <vector>
 
@@ -67,6 +68,13 @@ public:
 class TileParticles : public host::Component {
 public:
     host::ParticleSystem* fragmentParticles = nullptr;
+
+    // Fewer, bigger fragments the more pieces go at once: a pair sprays fine chips, a blast of twenty
+    // throws a few chunks from each, so the biggest moves read as big instead of as a soup.
+    void ScaleForCrowd(int piecesAtOnce);
+
+private:
+    std::optional<host::ParticleSystem::Settings> base_;
 };
 
 // Plays every particle system of an effect object and restarts its animations.

@@ -56,6 +56,15 @@ void SoundManager::PlaySound(const std::string& name, bool loop) {
     PlaySound(it->second, loop);
 }
 
+void SoundManager::PlaySoundPitched(const std::string& name, int semitones) {
+    auto it = nameToSound.find(name);
+    if (it == nameToSound.end()) {
+        PlaySound(name, false); // warns
+        return;
+    }
+    PlaySound(AudioClip::Pitched(it->second, semitones), false);
+}
+
 void SoundManager::PlaySound(const std::shared_ptr<AudioClip>& clip, bool loop) {
     if (!clip || PlayerData::GetInt("sound_enabled", 0) != 1 || !soundPool) return;
     GameObject* player = soundPool->GetObject();

@@ -52,6 +52,8 @@ public:
 
     // A registered effect by name; an unknown name plays nothing (warned once per name).
     void PlaySound(const std::string& name, bool loop = false);
+    // A registered effect `semitones` higher (0: as recorded), for sounds that climb as a move grows.
+    void PlaySoundPitched(const std::string& name, int semitones);
     // On a pooled player when "sound_enabled" is exactly 1; a null clip is skipped.
     void PlaySound(const std::shared_ptr<host::AudioClip>& clip, bool loop = false);
     // Each clip under its name (the file name: "Audio/Sfx/Bomb" registers as "Bomb"). A name that is

@@ -486,7 +486,9 @@ void GameSceneFlow::HideTutorial() {
     if (tutorialScript) tutorialScript->HideTutorial();
 }
 
-void GameSceneFlow::PlaySound(const std::string& name) {
+void GameSceneFlow::PlaySound(const std::string& name) { PlaySoundAtPitch(name, 0); }
+
+void GameSceneFlow::PlaySoundAtPitch(const std::string& name, int semitones) {
     // One play per name and frame: a group of twenty masks makes one pop, not twenty.
     if (g_soundFrame != Time::frameCount()) {
         g_soundFrame = Time::frameCount();
@@ -494,11 +496,11 @@ void GameSceneFlow::PlaySound(const std::string& name) {
     }
     if (!g_soundsThisFrame.insert(name).second) return;
     if (auto* sm = SoundManager::instance) {
-        sm->PlaySound(name, false);
+        sm->PlaySoundPitched(name, semitones);
         return;
     }
     if (!sfx_ || PlayerData::GetInt("sound_enabled", 0) != 1) return;
-    if (auto clip = AudioClip::Load("Audio/Sfx/" + name)) sfx_->PlayOneShot(clip);
+    if (auto clip = AudioClip::Load("Audio/Sfx/" + name)) sfx_->PlayOneShot(AudioClip::Pitched(clip, semitones));
 }
 
 void GameSceneFlow::RaiseIncrementBlockCount(int blockType) {

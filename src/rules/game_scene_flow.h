@@ -26,6 +26,7 @@ public:
     void ShowTutorialIndicator(host::Vector3 worldPosition, int levelId) override;
     void HideTutorial() override;
     void PlaySound(const std::string& name) override;
+    void PlaySoundAtPitch(const std::string& name, int semitones) override;
     void RaiseIncrementBlockCount(int blockType) override;
     void Continue() override;
     void OpenLosePopup() override;

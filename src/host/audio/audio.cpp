@@ -21,6 +21,7 @@ struct AudioState {
     Uint16 format = AUDIO_S16SYS;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
     std::set<std::string, std::less<>> missing;
+    std::map<std::string, std::shared_ptr<AudioClip>> pitched; // "name@semitones"
     const AudioSource* musicOwner = nullptr;
     // A track waiting for the one before it to fade out; its owner starts it from its update.
     const AudioSource* pendingMusicOwner = nullptr;
@@ -70,6 +71,7 @@ void Audio::Shutdown() {
     Mix_HaltMusic();
     s.musicOwner = s.pendingMusicOwner = nullptr;
     s.cache.clear();
+    s.pitched.clear();
     Mix_CloseAudio();
     Mix_Quit();
     s.open = false;
@@ -89,6 +91,47 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float length) {
     c->name_ = std::move(name);
     c->length_ = length;
     return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Pitched(const std::shared_ptr<AudioClip>& clip, int semitones) {
+    if (!clip || semitones == 0 || clip->music_) return clip;
+    auto& s = AS();
+    const std::string key = clip->name_ + "@" + std::to_string(semitones);
+    if (auto it = s.pitched.find(key); it != s.pitched.end()) return it->second;
+    const double ratio = std::pow(2.0, semitones / 12.0);
+    auto out = std::make_shared<AudioClip>();
+    out->name_ = clip->name_;
+    out->length_ = static_cast<float>(clip->length_ / ratio);
+    if (clip->chunk_ && s.open && s.format == AUDIO_S16SYS && s.channels > 0) {
+        // Played faster: read the source at `ratio` frames a frame, between samples in a straight line.
+        const auto* in = reinterpret_cast<const Sint16*>(clip->chunk_->abuf);
+        const size_t ch = static_cast<size_t>(s.channels);
+        const size_t frames = clip->chunk_->alen / (sizeof(Sint16) * ch);
+        const size_t outFrames = frames > 1 ? static_cast<size_t>(static_cast<double>(frames - 1) / ratio) + 1 : frames;
+        auto* buf = static_cast<Sint16*>(SDL_malloc(outFrames * ch * sizeof(Sint16)));
+        auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+        if (buf && chunk) {
+            for (size_t f = 0; f < outFrames; ++f) {
+                const double at = static_cast<double>(f) * ratio;
+                const size_t i = std::min(static_cast<size_t>(at), frames - 1);
+                const size_t j = std::min(i + 1, frames - 1);
+                const double w = at - static_cast<double>(i);
+                for (size_t c = 0; c < ch; ++c)
+                    buf[f * ch + c] = static_cast<Sint16>(std::lround(in[i * ch + c] * (1 - w) + in[j * ch + c] * w));
+            }
+            chunk->allocated = 1; // Mix_FreeChunk frees the buffer with the chunk
+            chunk->abuf = reinterpret_cast<Uint8*>(buf);
+            chunk->alen = static_cast<Uint32>(outFrames * ch * sizeof(Sint16));
+            chunk->volume = clip->chunk_->volume;
+            out->chunk_ = chunk;
+            out->length_ = static_cast<float>(outFrames) / static_cast<float>(s.frequency);
+        } else {
+            SDL_free(buf);
+            SDL_free(chunk);
+        }
+    }
+    if (out->chunk_) s.pitched[key] = out; // a silent stand-in is cheap to make again
+    return out;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {

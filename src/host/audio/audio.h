@@ -23,6 +23,9 @@ public:
     static std::shared_ptr<AudioClip> Load(std::string_view path);
     // A clip with no sound of the given length (tests of timing).
     static std::shared_ptr<AudioClip> Silent(std::string name, float length);
+    // The same effect `semitones` higher (lower when negative), played faster as a tape would: resampled
+    // once and cached, named as the original. Streams and a 0 come back as they are.
+    static std::shared_ptr<AudioClip> Pitched(const std::shared_ptr<AudioClip>& clip, int semitones);
 
 private:
     friend class AudioSource;

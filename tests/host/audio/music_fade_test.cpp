@@ -1,5 +1,5 @@
-// The music player on a real (dummy) mixer device: tracks fade in from silence, and a change of
-// track fades the old one out before the new one starts, instead of cutting either.
+// The audio players on a real (dummy) mixer device: tracks fade in from silence, a change of track
+// fades the old one out before the new one starts, instead of cutting either; effects play pitched.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -81,6 +81,26 @@ TEST_F(MusicFade, StoppingFadesOutAndAStoppedWaitLeavesNothingToStart) {
     player->Update();
     EXPECT_FALSE(Mix_PlayingMusic());
     EXPECT_FALSE(player->musicWaiting());
+}
+
+} // namespace
+
+namespace {
+
+class PitchedClip : public MusicFade {};
+
+TEST_F(PitchedClip, AnOctaveUpPlaysInHalfTheTimeUnderTheSameName) {
+    auto pop = AudioClip::Load("Audio/Sfx/CubePress");
+    ASSERT_TRUE(pop);
+    auto up = AudioClip::Pitched(pop, 12);
+    ASSERT_TRUE(up);
+    EXPECT_NE(up, pop);
+    EXPECT_EQ(up->name(), "CubePress") << "effects are played and counted by name";
+    EXPECT_NEAR(up->length(), pop->length() / 2, 0.002);
+    EXPECT_NEAR(AudioClip::Pitched(pop, -12)->length(), pop->length() * 2, 0.002);
+    EXPECT_EQ(AudioClip::Pitched(pop, 12), up) << "made once";
+    EXPECT_EQ(AudioClip::Pitched(pop, 0), pop);
+    EXPECT_EQ(AudioClip::Pitched(menu, 5), menu) << "a stream plays as it is";
 }
 
 } // namespace
