@@ -85,6 +85,7 @@ Routine EndGamePopup::CountScoreUp(float delay, float seconds) {
 
 void WinPopup::SetStars(int count) {
     stars_ = count;
+    if (headline) headline->text = count >= 3 ? "Perfect!" : count == 2 ? "Well done!" : "Level complete!";
     Image* images[3] = {star1, star2, star3};
     UI::UiParticles* effects[3][2] = {{star1Particles, star1WhiteParticles},
                                       {star2Particles, star2WhiteParticles},
@@ -124,6 +125,26 @@ Routine WinPopup::BurstStars() {
 }
 
 namespace {
+
+// The win's headline bursts in over the ribbon once the popup is up, then breathes gently.
+class HeadlineBounce : public Component {
+public:
+    void OnEnable() override { t_ = 0; }
+    void Update() override {
+        t_ += Time::deltaTime();
+        float s;
+        if (t_ < kDelay) s = 0;
+        else if (t_ < kDelay + 0.22f) s = Lerp(0.3f, 1.18f, Evaluate(Ease::OutQuad, (t_ - kDelay) / 0.22f));
+        else if (t_ < kDelay + 0.4f) s = Lerp(1.18f, 1.0f, Evaluate(Ease::InOutQuad, (t_ - kDelay - 0.22f) / 0.18f));
+        else s = 1.0f + 0.035f * std::sin((t_ - kDelay - 0.4f) * 2 * kPi * 0.8f);
+        transform().localScale = {s, s, 1};
+        transform().localRotation = t_ < kDelay + 0.4f && t_ >= kDelay ? -6 * (1 - (t_ - kDelay) / 0.4f) : 0;
+    }
+
+private:
+    static constexpr float kDelay = 0.3f; // after the popup's own opening
+    float t_ = 0;
+};
 using namespace ui;
 
 GameObject* GoalsBox(GameObject& root, EndGamePopup* popup, float y) {
@@ -173,6 +194,11 @@ void BuildWinPopup(GameObject& root) {
     auto* popup = root.AddComponent<WinPopup>();
     MapTransition(root);
     popup->levelText = Ribbon(&root, "Level 1", 900);
+    GameObject* cheer = ui::Node("Headline", &root, {0.5f, 0.5f}, {0, 650}, {960, 170});
+    popup->headline = ui::AddTitle(cheer, "Level complete!", 124, theme::kGoldPale);
+    popup->headline->outlineColor = theme::kOutlineAmber;
+    popup->headline->raycastTarget = false;
+    cheer->AddComponent<HeadlineBounce>();
 
     GameObject* shine = ui::Node("Shine", &root, {0.5f, 0.5f}, {0, 250}, {560, 560});
     ui::AddImage(shine, "Game/Shine", Color(1, 0.96f, 0.75f, 0.85f))->raycastTarget = false;

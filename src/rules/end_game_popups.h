@@ -49,7 +49,9 @@ public:
     UI::UiParticles* star3Particles = nullptr;
     UI::UiParticles* star3WhiteParticles = nullptr;
     host::SpriteRef disabledStarSprite;
+    host::Text* headline = nullptr; // the cheer over the ribbon, by the stars earned
 
+    // Also sets the headline: "Perfect!" for three stars, "Well done!" for two, else "Level complete!".
     void SetStars(int count);
     int stars() const { return stars_; }
     void Start() override;

@@ -66,6 +66,10 @@ void InGameSettingsPopup::OnReplayButtonPressed() {
     if (game && game->ReplayOrOfferLives()) Close();
 }
 
+void InGameSettingsPopup::OnResumeButtonPressed() {
+    Close();
+}
+
 void InGameSettingsPopup::OnExitButtonPressed() {
     if (GameObject* button = GameObject::Find("SettingsButton"))
         if (GameObject* background = GameObject::Find("/BackgroundCanvas"))
@@ -114,17 +118,21 @@ Vorlane::Core::AnimatedButton* Switch(GameObject& root, const std::string& name,
 }
 
 void BuildInGameSettingsPopup(GameObject& root) {
-    Body(root, {880, 760}, "UI/PanelSmall");
+    Body(root, {880, 900}, "UI/PanelSmall");
     auto* popup = root.AddComponent<InGameSettingsPopup>();
     Ribbon(&root, "Paused", 780);
     popup->soundButton = Switch(root, "SoundButton", "SoundOn", "SoundOff", -150, "Sound",
                                 &InGameSettingsPopup::OnSoundButtonPressed);
     popup->musicButton = Switch(root, "MusicButton", "MusicOn", "MusicOff", 150, "Music",
                                 &InGameSettingsPopup::OnMusicButtonPressed);
-    Button(&root, "ReplayButton", "Orange", "Medium", {-185, -205}, {340, 122}, "Replay",
+    // The way back to the board is the biggest button, first under the switches, and the close cross.
+    Button(&root, "ResumeButton", "Green", "Large", {0, -150}, {520, 150}, "Resume",
+           Bind(root, &InGameSettingsPopup::OnResumeButtonPressed));
+    Button(&root, "ReplayButton", "Orange", "Medium", {-185, -320}, {340, 122}, "Replay",
            Bind(root, &InGameSettingsPopup::OnReplayButtonPressed));
-    Button(&root, "ExitButton", "Red", "Medium", {185, -205}, {340, 122}, "Quit",
+    Button(&root, "ExitButton", "Red", "Medium", {185, -320}, {340, 122}, "Quit",
            Bind(root, &InGameSettingsPopup::OnExitButtonPressed));
+    CloseButton(&root, Bind(root, &InGameSettingsPopup::OnResumeButtonPressed));
 }
 
 void BuildExitGamePopup(GameObject& root) {

@@ -21,6 +21,8 @@ public:
     void OnMusicButtonPressed();
     void OnReplayButtonPressed();
     void OnExitButtonPressed();
+    // Back to the board: closes the popup, whose close listener runs the clock again.
+    void OnResumeButtonPressed();
 };
 
 // Asks before leaving the level, which costs a life. Its SceneTransition names the target scene.

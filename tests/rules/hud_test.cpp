@@ -229,6 +229,9 @@ TEST_F(HudTest, WinPopupDimsTheStarsNotEarned) {
             EXPECT_EQ(fx[i]->gameObject()->activeSelf(), c.lit[i]) << c.stars << " stars, star " << i + 1;
             EXPECT_EQ(white[i]->gameObject()->activeSelf(), c.lit[i]) << c.stars << " stars, star " << i + 1;
         }
+        const char* cheer = c.stars == 3 ? "Perfect!" : c.stars == 2 ? "Well done!" : "Level complete!";
+        ASSERT_TRUE(win->headline);
+        EXPECT_EQ(win->headline->text, cheer) << c.stars << " stars";
         GameObject::DestroyImmediate(win->gameObject());
     }
 }
