@@ -27,6 +27,7 @@ using Vorlane::Core::SceneTransition;
 
 namespace {
 
+constexpr float kGoalRowWidth = 660; // the goal tray (700) less its margins
 constexpr const char* kGoalRowTemplate = Vorlane::Game::UI::GoalUiElement::kTemplatePath;
 
 void FillGoalRow(GameObject* row, const Goal& goal) {
@@ -95,7 +96,7 @@ void BuildStartGamePopup(GameObject& root) {
     auto* scoreAmountText = ui::AddTitle(scoreAmount, "0", 60, theme::kGold);
     scoreAmountText->alignment = TextAnchor::MiddleLeft;
     popup->scoreGoalAmountText = Ref<GameObject>(scoreAmount);
-    GameObject* group = ui::Fill("GoalGroup", tray, 20);
+    GameObject* group = ui::Fill("GoalGroup", tray, (700 - kGoalRowWidth) / 2);
     auto* layout = group->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = 70;
     layout->childAlignment = TextAnchor::MiddleCenter;
@@ -161,6 +162,7 @@ void StartGamePopup::LoadLevelData(int levelNum) {
         FillGoalRow(row, *goal);
         ++rows;
     }
+    UI::FitGoalRow(goalGroup.get(), kGoalRowWidth, 1.3f, 70);
 
     const ReachScoreGoal* scoreGoal = nullptr;
     for (const auto& goal : level_->goals)

@@ -1,10 +1,14 @@
 #include "rules/goal_ui.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/level.h"
 #include "host/render/animator.h"
 #include "host/render/texture.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
+#include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
 #include "framework/sound_manager.h"
 #include "framework/ui_kit.h"
@@ -164,6 +168,23 @@ void RegisterGoalUiTemplates() {
         stars.endColor = Color(1, 1, 1, 0);
         element->starParticles = AddUiParticles(icon, "StarParticles", "Game/Star", stars);
     });
+}
+
+void FitGoalRow(GameObject* group, float width, float preferredScale, float gap) {
+    if (!group) return;
+    std::vector<GameObject*> counters;
+    float itemWidth = 0;
+    for (auto& child : group->children())
+        if (child->activeSelf() && !child->isDestroyed())
+            if (auto* rt = child->GetComponent<RectTransform>()) {
+                counters.push_back(child.get());
+                itemWidth = std::max(itemWidth, rt->sizeDelta.x);
+            }
+    if (counters.empty() || itemWidth <= 0) return;
+    const auto n = static_cast<float>(counters.size());
+    const float scale = std::min(preferredScale, (width - (n - 1) * gap) / (n * itemWidth));
+    for (GameObject* c : counters) c->transform.localScale = {scale, scale, 1};
+    if (auto* layout = group->GetComponent<LayoutGroup>()) layout->spacing = gap; // it spaces the scaled sizes
 }
 
 } // namespace Vorlane::Game::UI

@@ -55,4 +55,9 @@ public:
 // Registers the counter template.
 void RegisterGoalUiTemplates();
 
+// Lays the counters in `group` (a horizontal layout) out within `width` canvas units: each at
+// `preferredScale` with `gap` between their pictures, all smaller when that would not fit, so a
+// level with four goals stays inside its tray.
+void FitGoalRow(host::GameObject* group, float width, float preferredScale, float gap);
+
 } // namespace Vorlane::Game::UI

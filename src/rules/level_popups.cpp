@@ -14,6 +14,10 @@
 #include "framework/ui_effects.h"
 
 namespace Vorlane::Game::Popups {
+
+namespace {
+constexpr float kGoalRowWidth = 540; // the goals box (580) less its margins
+} // namespace
 using namespace host;
 using Common::CollectBlockerGoal;
 using Common::CollectBlockGoal;
@@ -30,6 +34,7 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::unique_ptr<Common::Goal>>&
             if (auto* element = obj->GetComponent<UI::GoalUiElement>()) element->Fill(g.get());
             ++counters;
         }
+    UI::FitGoalRow(goalGroup.get(), kGoalRowWidth, 1.15f, 30);
     UI::ApplyGoalHeadings(goals, goalHeadline.get(), scoreGoalHeadline.get(), scoreGoalAmountText);
     // A score goal alone gets the room the counters would have taken.
     if (counters == 0 && scoreGoalHeadline) {
@@ -80,7 +85,7 @@ void BuildLevelGoalsPopup(GameObject& root) {
 
     GameObject* box = Inset(&root, "GoalsBox", {110, -40}, {580, 300});
     GameObject* group = ui::Fill("GoalGroup", box, 20);
-    Rt(group)->Stretch(20, 14, 20, 14);
+    Rt(group)->Stretch((580 - kGoalRowWidth) / 2, 14, (580 - kGoalRowWidth) / 2, 14);
     auto* layout = group->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = 30;
     popup->goalGroup = Ref<GameObject>(group);

@@ -10,6 +10,7 @@
 #include "host/core/scene.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
+#include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
 #include "framework/ui_kit.h"
 #include "rules/end_game_popups.h"
@@ -284,4 +285,37 @@ TEST_F(HudTest, NoTwoStarPicturesOverlapOnAnyLevel) {
         EXPECT_GE(left[0], x - width[0]) << "level " << n << ": the first star is pushed off the bar";
     }
     EXPECT_EQ(levels, 100);
+}
+
+// The start and goals popups lay their counters out with FitGoalRow: up to four goals keep inside
+// the row's width without touching, and few goals keep the popup's larger size.
+TEST_F(HudTest, GoalRowsFitFourCountersInsideTheirTray) {
+    struct Case {
+        float width, preferredScale, gap;
+    };
+    const Case popups[] = {{660, 1.3f, 70}, {540, 1.15f, 30}}; // start popup, goals popup
+    for (const Case& p : popups)
+        for (int n = 1; n <= 4; ++n) {
+            GameObject* group = ui::Node("GoalGroup", canvas, {0.5f, 0.5f}, {0, 0}, {p.width, 200});
+            group->AddComponent<HorizontalLayoutGroup>()->childAlignment = TextAnchor::MiddleCenter;
+            std::vector<GameObject*> counters;
+            for (int i = 0; i < n; ++i) counters.push_back(GameObject::Instantiate(UI::GoalUiElement::kTemplatePath, group));
+            UI::FitGoalRow(group, p.width, p.preferredScale, p.gap);
+            Frames(1); // the layout places its children
+            float lastRight = -1e9f;
+            for (GameObject* c : counters) {
+                const auto* rt = Rt(c);
+                const float half = rt->sizeDelta.x * c->transform.localScale.x / 2;
+                // Within a pixel: the layout places on whole units.
+                const float left = rt->anchoredPosition.x - half, right = rt->anchoredPosition.x + half;
+                EXPECT_GE(left, -p.width / 2 - 1) << n << " counters in " << p.width;
+                EXPECT_LE(right, p.width / 2 + 1) << n << " counters in " << p.width;
+                EXPECT_GE(left, lastRight + p.gap - 1) << n << " counters in " << p.width << " touch";
+                lastRight = right;
+            }
+            if (n <= 2) {
+                EXPECT_FLOAT_EQ(counters[0]->transform.localScale.x, p.preferredScale);
+            }
+            GameObject::DestroyImmediate(group);
+        }
 }
