@@ -34,18 +34,16 @@ AudioState& AS() {
 }
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
-// A track change never cuts: the old track fades out, then the new one fades in from silence, so
-// neither a loop's first sample nor a stop mid-phrase is ever heard as a click.
-constexpr int kMusicFadeOutMs = 350;
-constexpr int kMusicFadeInMs = 600;
-
 void FadeOutMusic() {
     if (Mix_PausedMusic()) Mix_HaltMusic(); // a paused stream would never finish its fade
-    else if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT) Mix_FadeOutMusic(kMusicFadeOutMs);
+    else if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT) Mix_FadeOutMusic(Audio::musicFadeOutMs);
 }
 } // namespace
 
 float Audio::masterVolume = 1.0f;
+// Neither a loop's first sample nor a stop mid-phrase is ever heard as a click.
+int Audio::musicFadeOutMs = 350;
+int Audio::musicFadeInMs = 600;
 
 bool Audio::Init(bool silent) {
     auto& s = AS();
@@ -218,7 +216,7 @@ void AudioSource::StartMusic() {
     auto& s = AS();
     if (s.pendingMusicOwner == this) s.pendingMusicOwner = nullptr;
     Mix_VolumeMusic(ToMixVolume(mute ? 0 : volume * Audio::masterVolume));
-    Mix_FadeInMusic(clip->music_, loop ? -1 : 1, kMusicFadeInMs);
+    Mix_FadeInMusic(clip->music_, loop ? -1 : 1, Audio::musicFadeInMs);
     if (paused_) Mix_PauseMusic();
 }
 

@@ -42,6 +42,9 @@ public:
     static void Shutdown();
     static bool deviceOpen();
     static float masterVolume;
+    // A track change never cuts: the old track fades out over this, then the new one fades in.
+    static int musicFadeOutMs;
+    static int musicFadeInMs;
 };
 
 // Plays one clip at a time, plus one-shots. Playing state follows game time, so a headless run

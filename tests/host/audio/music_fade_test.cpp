@@ -20,6 +20,8 @@ protected:
         savedPaths_ = Resources::SearchPaths();
         Resources::SetSearchPaths({std::filesystem::path(MASKFALL_BUILT_DATA_DIR)});
         ASSERT_TRUE(Audio::Init(true));
+        // Fades far longer than a test: none can end on the mixer's thread between two checks.
+        Audio::musicFadeOutMs = Audio::musicFadeInMs = 600000;
         player = GameObject::Create("Music")->AddComponent<AudioSource>();
         player->loop = true;
         menu = AudioClip::Load("Audio/Music/MainMenuMusic");
@@ -31,6 +33,8 @@ protected:
         menu.reset();
         moves.reset();
         Audio::Shutdown();
+        Audio::musicFadeOutMs = savedFadeOut_;
+        Audio::musicFadeInMs = savedFadeIn_;
         Resources::SetSearchPaths(savedPaths_);
     }
 
@@ -39,6 +43,7 @@ protected:
 
 private:
     std::vector<std::filesystem::path> savedPaths_;
+    int savedFadeOut_ = Audio::musicFadeOutMs, savedFadeIn_ = Audio::musicFadeInMs;
 };
 
 TEST_F(MusicFade, ATrackStartsFromSilence) {
