@@ -9,7 +9,6 @@
 #include "app/command_line.h"
 #include "app/script_runner.h"
 #include "app/template_check.h"
-#include "app/board_script.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
@@ -19,14 +18,20 @@
 #include "host/platform/cloud_account.h"
 #include "host/platform/credential_store.h"
 #include "host/resources/resources.h"
+#include "core/inspection.h"
+#include "core/world_time_api.h"
+#include "framework/inspection.h"
+#include "framework/popup_manager.h"
+#include "meta/achievement_popup.h"
+#include "meta/comic_scene.h"
+#include "meta/facts_rewards_registry.h"
+#include "meta/inspection.h"
 #include "meta/map_registry.h"
 #include "meta/meta_registry.h"
-#include "core/world_time_api.h"
-#include "rules/rules_registry.h"
-#include "meta/comic_registry.h"
 #include "framework/applovin_manager.h"
-#include "framework/popup_manager.h"
 #include "host/platform/http_client.h"
+#include "rules/game_scene_flow.h"
+#include "rules/inspection.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -84,11 +89,28 @@ bool LoadAdDeployment(const CommandLine& cl) {
 } // namespace
 
 void RegisterGame() {
-    RegisterMeta();
-    RegisterBoard();
-    RegisterRules();
-    RegisterMap();
-    RegisterComics();
+    RegisterMetaTemplates();
+    RegisterAchievements();
+    Vorlane::Game::Scenes::RegisterGameScene();
+    Vorlane::Game::Scenes::RegisterFlowTemplates();
+    RegisterMapScenes();
+    RegisterFactsAndRewardTemplates();
+    Marrowick::Scripts::RegisterComicScene();
+
+    // What scripted play can read and do, each subsystem in turn; the order of the calls is the
+    // order of the dump's fields.
+    InspectCloud();
+    InspectAds();
+    InspectPlayerData();
+    InspectSettings();
+    InspectAchievements();
+    Vorlane::Core::InspectSound();
+    Vorlane::Game::Scenes::InspectPlayScene();
+    Vorlane::Game::Scenes::InspectLevelFlow();
+    InspectFactsAndRewards();
+    InspectMap();
+    InspectComics();
+    Vorlane::Core::InspectScreens();
     RegisterTemplateCheck();
 }
 

@@ -6,7 +6,8 @@ namespace app {
 // process exit status.
 int RunMaskfall(int argc, char** argv);
 
-// Registers every scene and template of the game (also used by tests and benchmarks).
+// Registers every scene and template of the game and what scripted play can inspect (also used by
+// tests and benchmarks).
 void RegisterGame();
 
 } // namespace app

@@ -1,8 +1,5 @@
 #pragma once
-#include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace app {
 
@@ -14,12 +11,6 @@ public:
     static int Run(const std::string& path);
     // The dump as one line of JSON.
     static std::string Dump();
-    // Runs frames until `done` holds or `maxFrames` pass; false on timeout.
-    static bool RunUntil(const std::function<bool()>& done, int maxFrames);
-    static void RunFrames(long n);
-
-    // Helpers for JSON text.
-    static std::string Quote(const std::string& s);
 };
 
 } // namespace app

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/script_runner.h"
 #include "framework/animated_button.h"
 #include "framework/base_scene.h"
 #include "host/core/log.h"
@@ -80,11 +79,11 @@ void CheckPopup(const std::string& path, std::vector<std::string>& faults) {
     }
     const size_t before = scene->currentPopups.size();
     scene->OpenPopup<Vorlane::Core::Popup>(path);
-    if (!ScriptRunner::RunUntil([&] { return scene->currentPopups.size() > before; }, kOpenFrames)) {
+    if (!host::Inspector::RunUntil([&] { return scene->currentPopups.size() > before; }, kOpenFrames)) {
         faults.push_back(path + ": the popup did not open");
         return;
     }
-    ScriptRunner::RunFrames(kOpenFrames); // its opening animation and Start hooks
+    host::Inspector::RunFrames(kOpenFrames); // its opening animation and Start hooks
     host::Ref<GameObject> popup(TopPopup(scene));
     if (!popup) {
         faults.push_back(path + ": the popup closed by itself");
@@ -92,7 +91,7 @@ void CheckPopup(const std::string& path, std::vector<std::string>& faults) {
     }
     CheckTree(popup.get(), path, faults);
     scene->CloseCurrentPopup();
-    if (!ScriptRunner::RunUntil([&] { return !popup; }, kCloseFrames))
+    if (!host::Inspector::RunUntil([&] { return !popup; }, kCloseFrames))
         faults.push_back(path + ": the popup did not go away when closed");
 }
 
@@ -101,13 +100,13 @@ bool CheckObject(const std::string& path, std::vector<std::string>& faults) {
     GameObject* obj = host::Resources::Instantiate(path);
     host::Ref<GameObject> ref(obj);
     const bool isPopup = obj->GetComponent<Vorlane::Core::Popup>() != nullptr;
-    ScriptRunner::RunFrames(1);
+    host::Inspector::RunFrames(1);
     // A long-lived service meets the running one and removes itself: nothing more to look at.
     if (ref) {
         CheckTree(ref.get(), path, faults);
         GameObject::Destroy(ref.get());
     }
-    ScriptRunner::RunFrames(1);
+    host::Inspector::RunFrames(1);
     return isPopup;
 }
 

@@ -21,8 +21,6 @@ namespace Vorlane::Game::Scenes {
 using namespace host;
 using namespace Vorlane::Game::Common;
 
-GameScene* GameScene::instance = nullptr;
-
 namespace {
 // The share of the view's height the board may take between the HUD and the booster row.
 constexpr float kBoardHeightShare = 0.58f;
@@ -41,12 +39,12 @@ void SetSelectedLevel(int level) {
 }
 
 void GameScene::Awake() {
-    instance = this;
+    ClaimNewestInstance();
     sfx_ = GetComponent<AudioSource>();
 }
 
 void GameScene::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance();
 }
 
 void GameScene::Start() {

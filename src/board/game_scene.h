@@ -8,6 +8,7 @@
 #include "core/level.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "host/render/camera.h"
 #include "host/render/texture.h"
 #include "host/routine/routine.h"
@@ -49,10 +50,10 @@ namespace Vorlane::Game::Scenes {
 // flow (limits, end check, win/lose, continue, HUD, in-game boosters) is the rules layer's
 // GameSceneFlow (rules/game_scene_flow.h), which implements the pure virtual plug points below; the
 // board calls the flow only through them.
-class GameScene : public Vorlane::Core::BaseScene {
+class GameScene : public Vorlane::Core::BaseScene, public host::SingleInstance<GameScene> {
 public:
     // The live play scene, or null (set in Awake, cleared in OnDestroy).
-    static GameScene* instance;
+    using SingleInstance<GameScene>::instance;
 
     // ---- board state ------------------------------------------------------------------------------
     Common::Level level;

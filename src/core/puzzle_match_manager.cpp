@@ -17,14 +17,10 @@ void PuzzleMatchManager::UnpausePlaceHolder() {
 }
 
 void PuzzleMatchManager::Awake() {
-    const bool duplicate = instance && instance != this;
-    if (!instance) {
-        instance = this;
-    } else if (duplicate) {
+    if (!ClaimFirstInstance()) {
         // A second manager goes away at the end of the frame; until then it runs the steps below
         // but never touches the first one. Its lives system must not start either: it would
         // credit lives and run a countdown of its own on the same player data.
-        host::GameObject::Destroy(gameObject());
         for (const auto& sibling : gameObject()->components())
             if (sibling.get() != this) sibling->SetEnabled(false);
     }
@@ -48,7 +44,7 @@ void PuzzleMatchManager::Awake() {
 }
 
 void PuzzleMatchManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance();
 }
 
 void PuzzleMatchManager::WriteFirstRunDefaults(const GameConfiguration& config) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "core/game_configuration.h"
 
 class LivesSystem;
@@ -15,13 +16,13 @@ class WorldTimeAPI;
 // the level chosen on the map into the play scene and holds the pause/unpause actions that popups
 // opened during a level use. Lives on the persistent object that also carries the LivesSystem,
 // CoinsSystem and WorldTimeAPI components; other scenes reach it through `instance`.
-class PuzzleMatchManager : public host::Component {
+class PuzzleMatchManager : public host::Component, public host::SingleInstance<PuzzleMatchManager> {
 public:
-    // The template of the manager's object (built by RegisterMeta).
+    // The template of the manager's object (registered by RegisterMetaTemplates).
     static constexpr const char* kTemplatePath = "Persistent/PuzzleMatchManager";
 
     // The one live manager; null until the first one is created.
-    static inline PuzzleMatchManager* instance = nullptr;
+    using SingleInstance<PuzzleMatchManager>::instance;
 
     // Read once at creation; null when "game_configuration" could not be loaded.
     std::unique_ptr<Vorlane::Game::Common::GameConfiguration> gameConfig;

@@ -37,23 +37,17 @@ bool PathExists(const std::string& path) {
 
 } // namespace
 
-SaveGameManager::~SaveGameManager() {
-    if (instance_ == this) instance_ = nullptr;
-}
+SaveGameManager::~SaveGameManager() = default;
 
 void SaveGameManager::Awake() {
-    if (instance_ && instance_ != this) {
-        host::GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimFirstInstance()) return;
     mFileName = (std::filesystem::path(host::Application::persistentDataPath()) / kFileName).string();
     storage_ = runtimeOnly ? std::make_unique<GameDataClass>() : Load();
     host::GameObject::DontDestroyOnLoad(gameObject());
 }
 
 void SaveGameManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    ReleaseInstance();
 }
 
 void SaveGameManager::SetInt(const std::string& key, int value) {

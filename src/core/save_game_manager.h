@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "core/game_data.h"
 
 // Which typed map an existence test looks in.
@@ -25,7 +26,7 @@ enum class DataType : std::int32_t {
 // next write tries again). A save file that cannot be read is moved aside to
 // "GameData.json.corrupt-<date-time>" and the store starts a fresh record, so nothing is lost and
 // later writes still work.
-class SaveGameManager : public host::Component {
+class SaveGameManager : public host::Component, public host::SingleInstance<SaveGameManager> {
 public:
     // RAM mode keeps everything in memory: no file is read or written. Fixed at creation, so it is
     // a constructor argument: AddComponent<SaveGameManager>(true).
@@ -38,7 +39,7 @@ public:
     // Full path of the save file (the persistent data folder + kFileName); set at creation.
     std::string mFileName;
 
-    static SaveGameManager* Instance() { return instance_; }
+    static SaveGameManager* Instance() { return instance; }
 
     // The live record; null only when there is none (then every test is false and every read returns
     // its default).
@@ -82,7 +83,6 @@ private:
     bool MoveAsideUnreadableFile();
     bool Moved(const std::string& target);
 
-    static inline SaveGameManager* instance_ = nullptr;
     std::unique_ptr<GameDataClass> storage_;
     // The save file could not be read and is still in place: never overwrite it.
     bool unreadableFileInPlace_ = false;

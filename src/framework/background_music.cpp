@@ -7,11 +7,7 @@ namespace Vorlane::Core {
 using namespace host;
 
 void BackgroundMusic::Awake() {
-    if (instance && instance != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance()) return;
     GameObject::DontDestroyOnLoad(gameObject());
     audioSource = GetComponent<AudioSource>();
 }
@@ -31,7 +27,7 @@ void BackgroundMusic::PlayTrack(const std::shared_ptr<AudioClip>& clip) {
 }
 
 void BackgroundMusic::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance();
 }
 
 void RegisterBackgroundMusicTemplate() {

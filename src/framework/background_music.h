@@ -3,14 +3,15 @@
 
 #include "host/audio/audio.h"
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 
 namespace Vorlane::Core {
 
 // The one music player of the run. It lives across scene loads; the sound manager chooses its track.
 // A copy made by a later scene load removes itself.
-class BackgroundMusic : public host::Component {
+class BackgroundMusic : public host::Component, public host::SingleInstance<BackgroundMusic> {
 public:
-    static inline BackgroundMusic* instance = nullptr;
+    using SingleInstance<BackgroundMusic>::instance;
     static constexpr const char* kObjectName = "BackgroundMusic";
     static constexpr const char* kTemplatePath = "Persistent/BackgroundMusic";
 

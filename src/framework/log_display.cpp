@@ -11,15 +11,11 @@
 using namespace host;
 
 void LogDisplayManager::Awake() {
-    if (instance_ && instance_ != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimFirstInstance()) return;
 }
 
 void LogDisplayManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    ReleaseInstance();
 }
 
 void LogDisplayManager::Log(const std::string& text) {

@@ -3,25 +3,23 @@
 #include <string>
 
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "host/render/animator.h"
 #include "host/ui/graphic.h"
 
 class LogController;
 
 // The developer log panel's owner: forwards each message to its LogController.
-class LogDisplayManager : public host::Component {
+class LogDisplayManager : public host::Component, public host::SingleInstance<LogDisplayManager> {
 public:
     LogController* _controller = nullptr;
 
-    static LogDisplayManager* Instance() { return instance_; }
+    static LogDisplayManager* Instance() { return instance; }
 
     void Log(const std::string& text);
 
     void Awake() override;
     void OnDestroy() override;
-
-private:
-    static inline LogDisplayManager* instance_ = nullptr;
 };
 
 // The sliding log panel: numbered lines ("Log [1]: ...") and a handle that slides it in and out.

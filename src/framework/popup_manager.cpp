@@ -17,11 +17,7 @@
 using namespace host;
 
 void PopupManager::Awake() {
-    if (instance_ && instance_ != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimFirstInstance()) return;
     // Messages from below the screens (the save store's) come here from now on.
     Messages::SetSink(&PopupManager::ShowPopup);
     GameObject::DontDestroyOnLoad(gameObject());
@@ -34,7 +30,7 @@ void PopupManager::Start() {
 }
 
 void PopupManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    ReleaseInstance();
 }
 
 void PopupManager::ToggleLogPanel() {
@@ -43,7 +39,7 @@ void PopupManager::ToggleLogPanel() {
 
 void PopupManager::ShowPopup(const std::string& description, const std::string& title, bool onlyLog) {
     Log::Info(description);
-    if (PopupManager* manager = instance_) manager->Show(description, title, onlyLog);
+    if (PopupManager* manager = instance) manager->Show(description, title, onlyLog);
 }
 
 void PopupManager::Show(const std::string& description, const std::string& title, bool onlyLog) {

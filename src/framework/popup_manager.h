@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "host/render/animator.h"
 #include "host/routine/routine.h"
 #include "host/ui/graphic.h"
@@ -33,7 +34,7 @@ private:
 // The message service: every message goes to the host log and the log panel and, unless it is
 // log-only, shows as a toast for a few seconds. One per run, on a persistent canvas that draws over
 // every scene (toasts are its children).
-class PopupManager : public host::Component {
+class PopupManager : public host::Component, public host::SingleInstance<PopupManager> {
 public:
     static constexpr const char* kTemplatePath = "Persistent/PopupManager";
 
@@ -52,7 +53,7 @@ public:
     bool UseLog() const { return useLog; }
     void UseLog(bool value) { useLog = value; }
 
-    static PopupManager* Instance() { return instance_; }
+    static PopupManager* Instance() { return instance; }
 
     // Logs `description`, appends it to the log panel and shows a toast unless `onlyLog`. Without a
     // live manager the message still reaches the host log.
@@ -67,7 +68,6 @@ public:
 
 private:
     void Show(const std::string& description, const std::string& title, bool onlyLog);
-    static inline PopupManager* instance_ = nullptr;
 };
 
 

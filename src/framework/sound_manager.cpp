@@ -21,11 +21,7 @@ std::shared_ptr<AudioClip> LoadIfPresent(const std::string& path) {
 } // namespace
 
 void SoundManager::Awake() {
-    if (instance && instance != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance()) return;
     GameObject::DontDestroyOnLoad(gameObject());
     soundPool = GetComponent<ObjectPool>();
 }
@@ -38,7 +34,7 @@ void SoundManager::Start() {
 }
 
 void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance();
 }
 
 std::string SoundManager::SoundName(const AudioClip& clip) {
@@ -158,28 +154,6 @@ void PlaySound::Bind(Event& event, GameObject& obj, const std::string& name) {
         if (ref) ref->Play(name);
     });
 }
-
-namespace SoundScript {
-
-std::string Music() {
-    BackgroundMusic* music = BackgroundMusic::instance;
-    if (!music || !music->audioSource) return "";
-    const AudioSource& source = *music->audioSource;
-    const std::string track = source.clip ? "\"" + SoundManager::SoundName(*source.clip) + "\"" : "null";
-    return "{\"track\":" + track + ",\"playing\":" + (source.isPlaying() ? "true" : "false") +
-           ",\"muted\":" + (source.mute ? "true" : "false") +
-           ",\"starts\":" + std::to_string(music->trackStarts) + "}";
-}
-
-std::string PlayingSounds() {
-    if (!SoundManager::instance) return "";
-    std::string out = "[";
-    for (const auto& name : SoundManager::instance->PlayingEffects())
-        out += (out.size() > 1 ? ",\"" : "\"") + name + "\"";
-    return out + "]";
-}
-
-} // namespace SoundScript
 
 void RegisterSoundTemplates() {
     RegisterSoundFxTemplate();

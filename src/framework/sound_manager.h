@@ -8,6 +8,7 @@
 
 #include "host/audio/audio.h"
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "host/ui/event_system.h"
 #include "framework/background_music.h"
 #include "framework/object_pool.h"
@@ -35,9 +36,9 @@ inline constexpr const char* kManagerSounds[] = {
 //
 // The switches are the player data keys "sound_enabled" and "music_enabled" (1 on, 0 off): effects
 // play only when "sound_enabled" is exactly 1; music is muted, never stopped, when it is off.
-class SoundManager : public host::Component {
+class SoundManager : public host::Component, public host::SingleInstance<SoundManager> {
 public:
-    static inline SoundManager* instance = nullptr;
+    using SingleInstance<SoundManager>::instance;
     static constexpr const char* kTemplatePath = "Persistent/SoundManager";
 
     std::shared_ptr<host::AudioClip> mainMenuMusic, moveMusic, timeMusic, ComicMusic;
@@ -89,13 +90,6 @@ public:
     // Adds (or reuses) a PlaySound on `obj` that plays `name` whenever `event` fires.
     static void Bind(host::Event& event, host::GameObject& obj, const std::string& name);
 };
-
-// Script dump fields: "music" {"track","playing","muted","starts"} of the music player and
-// "playingSounds", the effects sounding now; "" (left out) without the objects.
-namespace SoundScript {
-std::string Music();
-std::string PlayingSounds();
-} // namespace SoundScript
 
 // The templates of the sound manager (with its pool of effect players) and of the music object.
 void RegisterSoundTemplates();

@@ -109,7 +109,7 @@ void Achievement::PrepareCounters(AchievementStats& s) {
 }
 
 void Achievement::Awake() {
-    instance = this;
+    ClaimNewestInstance();
     LoadCounters(*stats);
     group = CsvLevelLoader('\t').ReadCSVSetCSV();
     Bind();
@@ -156,7 +156,7 @@ void Achievement::Awake() {
 }
 
 void Achievement::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance();
 }
 
 int Achievement::CounterForSlot(int slot, AchievementStats& s) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "host/render/texture.h"
 #include "meta/achievement_data.h"
 
@@ -46,7 +47,7 @@ namespace Marrowick::Scripts::Control {
 
 // The achievements controller: parses the table, binds to the achievement events (once per run),
 // accumulates and stores the counters, fills the achievement rows and lights the reward indicator.
-class Achievement : public host::Component {
+class Achievement : public host::Component, public host::SingleInstance<Achievement> {
 public:
     static constexpr int kSlots = 14;
 
@@ -60,7 +61,7 @@ public:
     AchievementDataGroup group;
 
     // The controller on screen, which the row refresh and the reward indicator reach.
-    static inline Achievement* instance = nullptr;
+    using SingleInstance<Achievement>::instance;
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,9 +1,6 @@
 #include "meta/achievement_popup.h"
 
-#include <cstdio>
-
 #include "host/core/scene.h"
-#include "host/json/json_writer.h"
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
 #include "host/ui/controls.h"
@@ -89,7 +86,7 @@ void BuildAchievementPopup(GameObject& root) {
     controller->attachTo = Ref<GameObject>(content);
     for (const char* path : Achievement::LogoPaths())
         controller->achievementImages.push_back(Sprite::Load(path));
-    if (auto* button = Marrowick::Scripts::AchievementButton::current; button && button->icon)
+    if (auto* button = Marrowick::Scripts::AchievementButton::instance; button && button->icon)
         controller->achievementImage = Ref<Image>(button->icon);
 }
 } // namespace
@@ -105,7 +102,7 @@ using namespace host;
 using Control::Achievement;
 
 void AchievementButton::Awake() {
-    current = this;
+    ClaimNewestInstance();
     Achievement::PrepareCounters();
 }
 
@@ -114,7 +111,7 @@ void AchievementButton::Start() {
 }
 
 void AchievementButton::OnDestroy() {
-    if (current == this) current = nullptr;
+    ReleaseInstance();
 }
 
 void AchievementButton::UpdateIndicator() {
@@ -178,67 +175,6 @@ AchievementButton* AddAchievementButton(GameObject* parent, Vector2 anchor, Vect
 }
 
 } // namespace Marrowick::Scripts
-
-namespace AchievementScript {
-using namespace host;
-using Marrowick::Scripts::AchievementStats;
-using Marrowick::Scripts::Control::Achievement;
-using Marrowick::Scripts::Control::UIHelper::AchievementUIHelper;
-
-namespace {
-std::string Quote(const std::string& s) {
-    return host::json::Quote(s);
-}
-template <size_t N> std::string Ints(const std::array<int, N>& a) {
-    std::string out = "[";
-    for (size_t i = 0; i < N; ++i)
-        out += (i ? "," : "") + std::to_string(a[i]);
-    return out + "]";
-}
-} // namespace
-
-std::string Counters() {
-    if (!Achievement::Bound()) return "";
-    const AchievementStats& s = AchievementStats::Shared();
-    return "{\"totals\":" + Ints(s.successfullyTotalBlocksPopped) +
-           ",\"current\":" + Ints(s.tempSuccessfullyTotalBlocksPopped) +
-           ",\"repeatWins\":" + std::to_string(s.levelPlayMultipleTimeCount) +
-           ",\"firstThreeStars\":" + std::to_string(s.first3StarCount) +
-           ",\"maxScore\":" + std::to_string(s.maxScore) + "}";
-}
-
-// Each row as "title|progress|fill|claim": claim is "ready N" or "wait N" with the next reward N,
-// or "none" once every tier is claimed.
-std::string Popup() {
-    Achievement* c = Achievement::instance;
-    if (!c) return "";
-    std::string rows = "[";
-    for (auto* row : c->achievementComponents) {
-        if (!row) continue;
-        if (rows.size() > 1) rows += ",";
-        char fill[16];
-        std::snprintf(fill, sizeof fill, "%.2f", row->progressBar ? row->progressBar->fillAmount : 0.0f);
-        std::string claim = "none";
-        if (row->claimButton && row->claimButton->gameObject()->activeSelf() &&
-            row->levelAt < row->tierCount())
-            claim = std::string(row->claimButton->interactable ? "ready " : "wait ") +
-                    std::to_string(row->data.LevelRequirements[static_cast<size_t>(row->levelAt)].Reward);
-        rows += Quote((row->title ? row->title->text : "") + "|" +
-                      (row->achievedReward ? row->achievedReward->text : "") + "|" + fill + "|" + claim);
-    }
-    return "{\"available\":" + std::to_string(c->availableCount) + ",\"rows\":" + rows + "]}";
-}
-
-std::string Button() {
-    auto* b = Marrowick::Scripts::AchievementButton::current;
-    if (!b) return "";
-    char alpha[16];
-    std::snprintf(alpha, sizeof alpha, "%.1f", b->icon ? b->icon->color.a : 0.0f);
-    return "{\"count\":" + std::to_string(b->shownCount) +
-           ",\"badge\":" + (b->badge && b->badge->activeSelf() ? "true" : "false") + ",\"alpha\":" + alpha +
-           "}";
-}
-} // namespace AchievementScript
 
 void RegisterAchievements() {
     Marrowick::Scripts::Control::UIHelper::RegisterAchievementRowTemplate();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "framework/base_scene.h"
 
 namespace host {
@@ -41,14 +42,15 @@ namespace Marrowick::Scripts {
 // The trophy button of the home screen and the map: opens the achievement screen, and shows how many
 // rewards wait to be claimed. Its screen counts as a controller's for the counters (loaded, the
 // current attempt cleared, the events bound).
-class AchievementButton : public host::Component {
+class AchievementButton : public host::Component, public host::SingleInstance<AchievementButton> {
 public:
     host::Image* icon = nullptr;
     host::Ref<host::GameObject> badge;
     host::Text* badgeText = nullptr;
     int shownCount = 0;
 
-    static inline AchievementButton* current = nullptr;
+    // The newest trophy button on screen.
+    using SingleInstance<AchievementButton>::instance;
 
     void Awake() override;
     void Start() override;
@@ -64,11 +66,5 @@ AchievementButton* AddAchievementButton(host::GameObject* parent, host::Vector2 
 
 } // namespace Marrowick::Scripts
 
-// Templates, and the script runner's dump fields "achievements" (counters), "achievementPopup" (the
-// rows on screen) and "achievementButton" (the indicator).
+// The achievement popup's and rows' templates.
 void RegisterAchievements();
-namespace AchievementScript {
-std::string Counters();
-std::string Popup();
-std::string Button();
-} // namespace AchievementScript

@@ -14,24 +14,15 @@
 #include "host/platform/ad_player.h"
 #include "host/platform/application.h"
 #include "host/platform/http_client.h"
+#include "meta/inspection.h"
 #include "meta/level_scene.h"
 #include "meta/watch_ads_popup.h"
 
 namespace {
 using namespace host;
 
-std::string Bool(bool b) {
-    return b ? "true" : "false";
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
+using json::Value;
+using Field = std::optional<Value>;
 
 // Runs frames, sleeping a little between them, until `done` (at most `seconds` of real time): the
 // network takes real time, which a script's virtual clock does not wait for.
@@ -128,7 +119,7 @@ std::string ExpectRequests(const std::string& args) {
 }
 } // namespace
 
-void RegisterAdScript() {
+void InspectAds() {
     Inspector::AddCommand("ads-settle", Settle);
     Inspector::AddCommand("ads-wait-ready", WaitReady);
     Inspector::AddCommand("ads-play-to-end", PlayToEnd);
@@ -139,28 +130,33 @@ void RegisterAdScript() {
     Inspector::AddCommand("expect-ad-requests", ExpectRequests);
 
     Inspector::AddDumpField("adBackEnd",
-                            [] { return Quote(std::string(ads::AdNetwork::Get().backEndName())); });
-    Inspector::AddDumpField("rewardedAdReady", [] {
-        return ApplovinManager::Instance ? Bool(ApplovinManager::Instance->IsRewardedAdReady()) : "";
+                            []() -> Field { return Value::MakeString(std::string(ads::AdNetwork::Get().backEndName())); });
+    Inspector::AddDumpField("rewardedAdReady", []() -> Field {
+        if (!ApplovinManager::Instance) return std::nullopt;
+        return Value::MakeBool(ApplovinManager::Instance->IsRewardedAdReady());
     });
-    Inspector::AddDumpField("adRetries", [] {
-        if (!ApplovinManager::Instance) return std::string();
-        std::string out = "[";
+    Inspector::AddDumpField("adRetries", []() -> Field {
+        if (!ApplovinManager::Instance) return std::nullopt;
+        Value delays = Value::MakeArray();
         for (int d : ApplovinManager::Instance->rewardedRetryDelays)
-            out += (out.size() > 1 ? "," : "") + std::to_string(d);
-        return out + "]";
+            delays.AsArray().push_back(Value::MakeInt(d));
+        return delays;
     });
-    Inspector::AddDumpField("bannerShowing", [] {
-        return ApplovinManager::Instance ? Bool(ApplovinManager::Instance->_isBannerShowing) : "";
+    Inspector::AddDumpField("bannerShowing", []() -> Field {
+        if (!ApplovinManager::Instance) return std::nullopt;
+        return Value::MakeBool(ApplovinManager::Instance->_isBannerShowing);
     });
-    Inspector::AddDumpField("adButton", [] {
+    Inspector::AddDumpField("adButton", []() -> Field {
         auto* scene = Vorlane::Game::Scenes::LevelScene::Active();
-        return scene && scene->adButton ? Bool(scene->adButton->activeSelf()) : "";
+        if (!scene || !scene->adButton) return std::nullopt;
+        return Value::MakeBool(scene->adButton->activeSelf());
     });
-    Inspector::AddDumpField("adPlaying", [] {
+    Inspector::AddDumpField("adPlaying", []() -> Field {
         AdPlayer* p = AdPlayer::current();
-        return p ? "{\"countdown\":" + Quote(p->countdownText()) + ",\"completed\":" + Bool(p->completed()) +
-                       "}"
-                 : "";
+        if (!p) return std::nullopt;
+        return Value::MakeObject({
+            {"countdown", Value::MakeString(p->countdownText())},
+            {"completed", Value::MakeBool(p->completed())},
+        });
     });
 }

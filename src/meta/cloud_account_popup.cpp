@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "framework/popup_lookup.h"
 #include "framework/animated_button.h"
 #include "framework/popup_manager.h"
 #include "framework/theme.h"
 #include "framework/ui_kit.h"
 #include "host/core/scene.h"
 #include "host/inspect/inspector.h"
-#include "host/json/json_writer.h"
 #include "host/platform/application.h"
 #include "host/platform/cloud_account.h"
 #include "host/platform/credential_store.h"
@@ -205,29 +205,18 @@ void BuildCloudAccountPopup(GameObject& root) {
 
 void RegisterCloudAccountPopupTemplate() {
     Resources::RegisterTemplate(CloudAccountPopup::kTemplatePath, BuildCloudAccountPopup);
-    Inspector::AddDumpField("cloudAccountPopup", DumpCloudAccountPopup);
 }
 
-std::string DumpCloudAccountPopup() {
-    CloudAccountPopup* popup = nullptr;
-    SceneManager::ForEachActiveObject([&](GameObject* o) {
-        if (o->isDestroyed()) return;
-        if (auto* p = o->GetComponent<CloudAccountPopup>(); p && !p->closing()) popup = p;
+std::optional<json::Value> DumpCloudAccountPopup() {
+    const CloudAccountPopup* popup = Vorlane::Core::ShownPopupNotClosing<CloudAccountPopup>();
+    if (!popup) return std::nullopt;
+    return json::Value::MakeObject({
+        {"server", json::Value::MakeString(popup->serverField ? popup->serverField->text() : "")},
+        {"account", json::Value::MakeString(popup->accountField ? popup->accountField->text() : "")},
+        {"passwordLength",
+         json::Value::MakeInt(popup->passwordField ? static_cast<int64_t>(popup->passwordField->text().size()) : 0)},
+        {"status", json::Value::MakeString(popup->status ? popup->status->text : "")},
     });
-    if (!popup) return "";
-    std::string out;
-    json::TextWriter w(out);
-    w.BeginObject();
-    w.Key("server");
-    w.String(popup->serverField ? popup->serverField->text() : "");
-    w.Key("account");
-    w.String(popup->accountField ? popup->accountField->text() : "");
-    w.Key("passwordLength");
-    w.Int(popup->passwordField ? static_cast<int64_t>(popup->passwordField->text().size()) : 0);
-    w.Key("status");
-    w.String(popup->status ? popup->status->text : "");
-    w.EndObject();
-    return out;
 }
 
 } // namespace Vorlane::Game::Popups

@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "framework/base_scene.h"
+#include "host/json/json_value.h"
 
 namespace host {
 class InputField;
@@ -44,6 +46,6 @@ private:
 
 void RegisterCloudAccountPopupTemplate();
 // Script dump field "cloudAccountPopup": the fields (the password as its length only) and the status.
-std::string DumpCloudAccountPopup();
+std::optional<host::json::Value> DumpCloudAccountPopup();
 
 } // namespace Vorlane::Game::Popups

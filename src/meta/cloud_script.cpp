@@ -25,6 +25,8 @@
 #include "host/platform/game_services.h"
 #include "host/platform/webdav_client.h"
 #include "host/platform/webdav_game_services.h"
+#include "meta/cloud_account_popup.h"
+#include "meta/inspection.h"
 #include "meta/me_first.h"
 #include "meta/play_service_manager.h"
 
@@ -272,7 +274,10 @@ std::string ExpectRestart(const std::string& args) {
 }
 } // namespace
 
-void RegisterCloudScriptCommands() {
+void InspectCloud() {
+    Inspector::AddDumpField("cloud", DumpCloud);
+    Inspector::AddDumpField("loginFailed", DumpLoginFailed);
+    Inspector::AddDumpField("cloudAccountPopup", Vorlane::Game::Popups::DumpCloudAccountPopup);
     Log::AddListener([](LogLevel, const std::string& line) { LogLines().push_back(line); });
     Inspector::AddCommand("cloud-connect", Connect);
     Inspector::AddCommand("cloud-put", Put);

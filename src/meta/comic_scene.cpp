@@ -1,6 +1,5 @@
 #include "meta/comic_scene.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "host/core/log.h"
@@ -40,7 +39,6 @@ SceneTexts& Texts() {
     static SceneTexts t;
     return t;
 }
-PlayComicInOrder* g_selector = nullptr;
 
 std::vector<std::string> Panels(const std::string& stem, int count) {
     std::vector<std::string> out;
@@ -71,7 +69,7 @@ PanZoomComic* PlayComicInOrder::current() const {
 }
 
 void PlayComicInOrder::Awake() {
-    g_selector = this;
+    ClaimNewestInstance();
     const int index = PlayerData::GetInt("ComicScene", 0);
     if (index >= 0 && index < static_cast<int>(comicList.size()) && comicList[static_cast<size_t>(index)]) {
         GameObject* comic = comicList[static_cast<size_t>(index)].get();
@@ -94,7 +92,7 @@ void PlayComicInOrder::Awake() {
 }
 
 void PlayComicInOrder::OnDestroy() {
-    if (g_selector == this) g_selector = nullptr;
+    ReleaseInstance();
 }
 
 void PlayComicInOrder::Start() {
@@ -211,27 +209,6 @@ void BuildComicScene() {
 
 void RegisterComicScene() {
     SceneManager::Register(SceneTransition::kComicScene, BuildComicScene);
-}
-
-std::string ComicScript::Comic() {
-    Scene* scene = SceneManager::GetActiveScene();
-    if (!scene || scene->name() != SceneTransition::kComicScene || !g_selector) return "";
-    PanZoomComic* viewer = g_selector->current();
-    if (!viewer) return "null";
-    std::string tints = "[";
-    for (size_t i = 0; i < viewer->stripes().size(); ++i) {
-        char v[16];
-        std::snprintf(v, sizeof v, "%s%.2f", i ? "," : "", viewer->stripes()[i]->color.r);
-        tints += v;
-    }
-    tints += "]";
-    char prompt[16] = "null";
-    if (viewer->nextText) std::snprintf(prompt, sizeof prompt, "%.2f", viewer->nextText->color.a);
-    const char* type = viewer->playType == PanZoomComic::PlayType::AutoPlay ? "AutoPlay" : "OnClickPlay";
-    return std::string("{\"index\":") + std::to_string(PlayerData::GetInt("ComicScene", 0)) +
-           ",\"playType\":\"" + type + "\",\"panel\":" + std::to_string(viewer->currentStripePosition) +
-           ",\"panels\":" + std::to_string(viewer->stripes().size()) + ",\"tints\":" + tints +
-           ",\"prompt\":" + prompt + "}";
 }
 
 } // namespace Marrowick::Scripts

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "meta/pan_zoom_comic.h"
 
 namespace Marrowick::Scripts {
@@ -10,7 +11,7 @@ namespace Marrowick::Scripts {
 // The comic scene's selector: shows the comic that the player data key "ComicScene" names (0 the
 // prologue, 1 to 6 the comics of the levels in SceneTransition::playComicAtLevels) and plays the
 // comic music. An index past the list leaves through the SceneTransition on the same object.
-class PlayComicInOrder : public host::Component {
+class PlayComicInOrder : public host::Component, public host::SingleInstance<PlayComicInOrder> {
 public:
     std::vector<host::Ref<host::GameObject>> comicList; // in index order, all inactive in the scene
 
@@ -20,6 +21,8 @@ public:
 
     // The comic being shown, or null.
     Pan::PanZoomComic* current() const;
+    // The selector of the comic scene while it lives, or null.
+    static PlayComicInOrder* Active() { return instance; }
 
 private:
     host::Ref<Pan::PanZoomComic> current_;
@@ -39,11 +42,5 @@ const std::vector<ComicContent>& Comics();
 
 // Registers "ComicScene".
 void RegisterComicScene();
-
-namespace ComicScript {
-// The dump field "comic": the shown comic's index, play type, next panel, panel count, the red
-// channel of each panel's tint, the prompt's alpha; "" outside the comic scene.
-std::string Comic();
-} // namespace ComicScript
 
 } // namespace Marrowick::Scripts

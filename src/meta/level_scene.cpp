@@ -150,8 +150,6 @@ private:
     float t_ = 0;
 };
 
-LevelScene* g_active = nullptr;
-
 GameObject* MakeIconButton(GameObject* parent, const std::string& name, const std::string& face,
                            const std::string& icon, Vector2 anchor, Vector2 pos, float size) {
     auto* button = ui::MakeButton(parent, name, face, anchor, pos, {size, size});
@@ -165,16 +163,12 @@ GameObject* MakeIconButton(GameObject* parent, const std::string& name, const st
 
 } // namespace
 
-LevelScene* LevelScene::Active() {
-    return g_active;
-}
-
 void LevelScene::OnDestroy() {
-    if (g_active == this) g_active = nullptr;
+    ReleaseInstance();
 }
 
 void LevelScene::Awake() {
-    g_active = this;
+    ClaimNewestInstance();
     // The watch-an-ad button shows only when a rewarded advert is ready as the map opens.
     if (adButton) adButton->SetActive(ApplovinManager::Instance && ApplovinManager::Instance->IsRewardedAdReady());
     if (rewardButton) rewardButton->SetActive(true);

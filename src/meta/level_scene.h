@@ -5,6 +5,7 @@
 
 #include "host/core/math.h"
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 #include "host/render/texture.h"
 #include "host/ui/graphic.h"
 #include "framework/base_scene.h"
@@ -37,7 +38,7 @@ namespace Vorlane::Game::Scenes {
 
 // The level map: one button per level along the jungle road, scrolled to the current level, with
 // the avatar walking there after a win that opened a new level.
-class LevelScene : public Vorlane::Core::BaseScene {
+class LevelScene : public Vorlane::Core::BaseScene, public host::SingleInstance<LevelScene> {
 public:
     static constexpr const char* kSceneName = "LevelScene";
     static constexpr const char* kAvatarTemplate = "UI/LevelAvatar";
@@ -62,7 +63,8 @@ public:
     // The level the avatar stands on: the source until its walk ends, then the target.
     int avatarLevel = 0;
 
-    static LevelScene* Active();
+    // The newest level map, or null.
+    static LevelScene* Active() { return instance; }
 
     void Awake() override;
     void Start() override;

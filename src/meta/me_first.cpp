@@ -10,7 +10,6 @@
 #include "host/core/scene.h"
 #include "host/core/time.h"
 #include "host/inspect/inspector.h"
-#include "host/json/json_writer.h"
 #include "host/platform/application.h"
 #include "host/render/animator.h"
 #include "host/resources/resources.h"
@@ -246,19 +245,13 @@ void BuildMeFirst(GameObject& root) {
 void RegisterStartupTemplates() {
     Resources::RegisterTemplate(LoginFailed::kTemplatePath, BuildLoginFailed);
     Resources::RegisterTemplate(MeFirst::kTemplatePath, BuildMeFirst);
-    Inspector::AddDumpField("loginFailed", DumpLoginFailed);
 }
 
-std::string DumpLoginFailed() {
+std::optional<json::Value> DumpLoginFailed() {
     LoginFailed* p = OpenLoginFailed();
-    if (!p) return "";
-    std::string out;
-    json::TextWriter w(out);
-    w.BeginObject();
-    w.Key("title");
-    w.String(p->title ? p->title->text : "");
-    w.Key("description");
-    w.String(p->description ? p->description->text : "");
-    w.EndObject();
-    return out;
+    if (!p) return std::nullopt;
+    return json::Value::MakeObject({
+        {"title", json::Value::MakeString(p->title ? p->title->text : "")},
+        {"description", json::Value::MakeString(p->description ? p->description->text : "")},
+    });
 }

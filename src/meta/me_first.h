@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "host/core/object.h"
+#include "host/json/json_value.h"
 #include "host/routine/routine.h"
 
 namespace host {
@@ -74,5 +76,5 @@ private:
 };
 
 void RegisterStartupTemplates();
-// Script dump field "loginFailed": the retry popup's texts, or "" when none is open.
-std::string DumpLoginFailed();
+// Script dump field "loginFailed": the retry popup's texts; left out when none is open.
+std::optional<host::json::Value> DumpLoginFailed();

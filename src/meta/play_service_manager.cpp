@@ -68,11 +68,7 @@ std::string PlayServiceManager::SaveDir() {
 }
 
 void PlayServiceManager::Awake() {
-    if (instance_ && instance_ != this) {
-        host::GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimFirstInstance()) return;
     host::GameObject::DontDestroyOnLoad(gameObject());
     editorMode = !GameServices::Current().hasAccount();
     if (const std::string dir = SaveDir(); !dir.empty()) Sync() = CloudSyncState::Load(dir);
@@ -85,8 +81,8 @@ void PlayServiceManager::Awake() {
 }
 
 void PlayServiceManager::OnDestroy() {
-    if (instance_ != this) return;
-    instance_ = nullptr;
+    if (instance != this) return; // a copy on its way out
+    ReleaseInstance();
     CloudUpload::SetHandler(nullptr);
     SaveGameManager::onLocalChangeWritten = nullptr;
 }
@@ -338,37 +334,26 @@ void PlayServiceManager::SaveCallBack(SavedGameStatus status, const host::SavedG
     if (instead) noDataFound.Invoke();
 }
 
-std::string DumpCloud() {
+std::optional<host::json::Value> DumpCloud() {
+    using host::json::Value;
     auto* m = PlayServiceManager::Instance();
-    if (!m) return "";
+    if (!m) return std::nullopt;
     const GameServices& s = GameServices::Current();
-    std::string out;
-    host::json::TextWriter w(out);
-    w.BeginObject();
-    w.Key("backend");
-    w.String(std::string(s.backendName()));
-    w.Key("editorMode");
-    w.Bool(m->editorMode);
-    w.Key("signedIn");
-    w.Bool(s.isAuthenticated());
-    w.Key("userName");
-    w.String(s.userName());
-    w.Key("startupDone");
-    w.Bool(MeFirst::startupDone);
-    w.Key("pending");
-    w.Bool(Sync().pending);
-    w.Key("backups");
     const std::string dir = SaveGameManager::Instance()
                                 ? std::filesystem::path(SaveGameManager::Instance()->mFileName).parent_path().string()
                                 : "";
-    w.Int(dir.empty() ? 0 : static_cast<int64_t>(CloudSyncState::Backups(dir).size()));
-    w.EndObject();
-    return out;
+    return Value::MakeObject({
+        {"backend", Value::MakeString(std::string(s.backendName()))},
+        {"editorMode", Value::MakeBool(m->editorMode)},
+        {"signedIn", Value::MakeBool(s.isAuthenticated())},
+        {"userName", Value::MakeString(s.userName())},
+        {"startupDone", Value::MakeBool(MeFirst::startupDone)},
+        {"pending", Value::MakeBool(Sync().pending)},
+        {"backups", Value::MakeInt(dir.empty() ? 0 : static_cast<int64_t>(CloudSyncState::Backups(dir).size()))},
+    });
 }
 
 void RegisterPlayServiceManager() {
     host::Resources::RegisterTemplate(PlayServiceManager::kTemplatePath,
                                       [](host::GameObject& root) { root.AddComponent<PlayServiceManager>(); });
-    host::Inspector::AddDumpField("cloud", DumpCloud);
-    RegisterCloudScriptCommands();
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
+#include "host/json/json_value.h"
 #include "host/platform/game_services.h"
 #include "host/ui/event_system.h"
 
@@ -13,7 +16,7 @@
 // upload only logs. Beyond the plain mirror it keeps the local record safe: changes that never went
 // up are uploaded instead of downloading over them; a record that a download replaces is kept as
 // "GameData.json.before-cloud-<date-time>" first; a cloud copy that is no valid record is refused.
-class PlayServiceManager : public host::Component {
+class PlayServiceManager : public host::Component, public host::SingleInstance<PlayServiceManager> {
 public:
     static constexpr const char* kSaveName = "SaveGameFileName";
     static constexpr const char* kTemplatePath = "Persistent/PlayServiceManager";
@@ -25,7 +28,7 @@ public:
     bool mMIsSaving = false;
     host::GameServicesConfiguration _mClientConfiguration;
 
-    static PlayServiceManager* Instance() { return instance_; }
+    static PlayServiceManager* Instance() { return instance; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -56,15 +59,13 @@ private:
     static std::string SaveDir();
     void MarkLocalChange();
 
-    static inline PlayServiceManager* instance_ = nullptr;
     // The start-up download found local changes waiting and uploads them instead.
     bool uploadInsteadOfDownload_ = false;
     std::string uploading_; // the bytes of the upload in flight
     host::SavedGameMetadata opened_; // the saved game of the download in flight
 };
 
-// The start-up's signed-in player for the log and scripts; "" when nobody is signed in.
-std::string DumpCloud();
+// Script dump field "cloud": the game-services back end, the signed-in player and the sync state;
+// left out without the manager.
+std::optional<host::json::Value> DumpCloud();
 void RegisterPlayServiceManager();
-// The cloud save's script commands (cloud-connect, cloud-startup, expect-cloud-equals-save, ...).
-void RegisterCloudScriptCommands();

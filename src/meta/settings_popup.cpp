@@ -492,24 +492,4 @@ void RegisterSettingsPopupTemplate() {
     Resources::RegisterTemplate(SettingsPopup::kTemplatePath, BuildSettingsPopup);
 }
 
-std::string DumpSettingsPopup() {
-    SettingsPopup* popup = nullptr;
-    SceneManager::ForEachActiveObject([&](GameObject* o) {
-        if (o->isDestroyed()) return;
-        if (auto* p = o->GetComponent<SettingsPopup>(); p && !p->closing()) popup = p;
-    });
-    if (!popup) return "";
-    auto on = [](const Toggle* t) { return t && t->isOn() ? "true" : "false"; };
-    auto value = [](const Slider* s) { return s ? std::to_string(static_cast<int>(s->value())) : "null"; };
-    const bool resetShown = popup->resetProgressButton && popup->resetProgressButton->interactable &&
-                            popup->resetProgressImage &&
-                            popup->resetProgressImage->sprite != popup->resetProgressDisabledSprite;
-    return std::string("{\"sound\":") + value(popup->soundSlider) +
-           ",\"music\":" + value(popup->musicSlider) +
-           ",\"notifications\":" + on(popup->notificationsToggle) + ",\"girl\":" + on(popup->girlToggle) +
-           ",\"boy\":" + on(popup->boyToggle) + ",\"current\":[" + std::to_string(popup->currentSound) + "," +
-           std::to_string(popup->currentMusic) + "," + std::to_string(popup->currentNotifications) +
-           "],\"reset\":" + (resetShown ? "true" : "false") + "}";
-}
-
 } // namespace Vorlane::Game::Popups

@@ -108,7 +108,4 @@ private:
 
 void RegisterSettingsPopupTemplate();
 
-// Script dump field "settingsPopup": what the open popup's controls show, as JSON; "" without one.
-std::string DumpSettingsPopup();
-
 } // namespace Vorlane::Game::Popups

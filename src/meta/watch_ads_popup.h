@@ -30,8 +30,5 @@ public:
 // Pays a watched advert's coins when its popup is already gone, so a completed advert is never lost.
 void PayRewardedAdCoins();
 
-// The script commands and dump fields of adverts (ads_script.cpp).
-void RegisterAdScript();
-
 // WatchAdsPopup::kTemplatePath.
 void RegisterWatchAdsPopupTemplate();

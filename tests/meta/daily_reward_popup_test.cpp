@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "host/audio/audio.h"
 #include "host/core/random.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"

@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "host/engine.h"
+#include "host/platform/application.h"
+
 namespace host {
 namespace {
 struct Registry {
@@ -37,6 +40,19 @@ std::vector<std::string> Inspector::CommandNames() {
     std::vector<std::string> names;
     for (const auto& entry : R().commands) names.push_back(entry.first);
     return names;
+}
+
+void Inspector::RunFrames(long n) {
+    for (long i = 0; i < n && !Application::quitRequested(); ++i)
+        Engine::Frame(false);
+}
+
+bool Inspector::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Engine::Frame(false);
+    }
+    return done();
 }
 
 } // namespace host

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "host/json/json_value.h"
 
 namespace host {
 
@@ -11,8 +14,8 @@ namespace host {
 // in it knows a feature.
 class Inspector {
 public:
-    // A field of the dump: the value as JSON text, or empty to leave the field out.
-    using DumpField = std::function<std::string()>;
+    // A field of the dump: its value, or nothing to leave the field out.
+    using DumpField = std::function<std::optional<json::Value>()>;
     // A command: gets the rest of the line; returns an error text, or "" on success.
     using Command = std::function<std::string(const std::string& args)>;
 
@@ -26,6 +29,12 @@ public:
     static const Command* FindCommand(const std::string& name);
     // The names of the registered commands, in alphabetical order.
     static std::vector<std::string> CommandNames();
+
+    // For commands that let the game move on: runs headless frames, stopping early once the game
+    // quits.
+    static void RunFrames(long n);
+    // Runs frames until `done` holds or `maxFrames` pass; false on timeout.
+    static bool RunUntil(const std::function<bool()>& done, int maxFrames);
 };
 
 } // namespace host

@@ -1,6 +1,7 @@
 #include "host/json/json_value.h"
 
 #include <cassert>
+#include <cstdio>
 
 namespace host::json {
 
@@ -39,6 +40,12 @@ Value Value::MakeNumber(std::string text) {
 
 Value Value::MakeInt(std::int64_t n) {
     return MakeNumber(std::to_string(n));
+}
+
+Value Value::MakeFixed(double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return MakeNumber(text);
 }
 
 Value Value::MakeString(std::string s) {

@@ -29,6 +29,8 @@ public:
     // The text must be a valid JSON number; the writer copies it as it is.
     static Value MakeNumber(std::string text);
     static Value MakeInt(std::int64_t n);
+    // A number with a fixed count of decimals, as printf's "%.*f" writes it ("0.50" for 0.5 and 2).
+    static Value MakeFixed(double v, int decimals);
     static Value MakeString(std::string s);
     static Value MakeArray();
     static Value MakeArray(ArrayType elements);

@@ -282,4 +282,53 @@ std::string Write(const Value& value) {
     return out;
 }
 
+namespace {
+void AppendLine(std::string& out, const Value& value) {
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        out += "null";
+        break;
+    case Value::Kind::Bool:
+        out += value.AsBool() ? "true" : "false";
+        break;
+    case Value::Kind::Number:
+        out += value.NumberText();
+        break;
+    case Value::Kind::String:
+        AppendString(out, value.AsString());
+        break;
+    case Value::Kind::Array: {
+        out += '[';
+        bool first = true;
+        for (const Value& element : value.AsArray()) {
+            if (!first) out += ',';
+            first = false;
+            AppendLine(out, element);
+        }
+        out += ']';
+        break;
+    }
+    case Value::Kind::Object: {
+        out += '{';
+        bool first = true;
+        for (const Value::Member& member : value.AsObject()) {
+            if (!first) out += ',';
+            first = false;
+            AppendString(out, member.name);
+            out += ':';
+            AppendLine(out, member.value);
+        }
+        out += '}';
+        break;
+    }
+    }
+}
+} // namespace
+
+std::string WriteLine(const Value& value) {
+    std::string out;
+    AppendLine(out, value);
+    return out;
+}
+
 } // namespace host::json

@@ -62,5 +62,7 @@ bool AppendDouble(std::string& out, double v);
 void WriteValue(TextWriter& writer, const Value& value);
 // The value as pretty JSON text, without a trailing line end.
 std::string Write(const Value& value);
+// The value on one line with no blanks between tokens ({"a":[1,2]}): what script dumps print.
+std::string WriteLine(const Value& value);
 
 } // namespace host::json

@@ -49,6 +49,26 @@ struct EscapeCase {
     std::string written;
 };
 
+// Script dumps print one line each and keep their members' order; what the pretty layout writes must
+// read back the same from the one-line form.
+TEST(JsonWriter, WritesOneLineWithoutBlanksInMemberOrder) {
+    const Value v = Parse(R"({"z": [1, {"b": null, "a": "x y"}], "empty": [], "none": {}, "t": true})", "line");
+    EXPECT_EQ(host::json::WriteLine(v), R"({"z":[1,{"b":null,"a":"x y"}],"empty":[],"none":{},"t":true})");
+    EXPECT_EQ(Parse(host::json::WriteLine(v), "again"), v);
+    EXPECT_EQ(host::json::WriteLine(Value::MakeString("tab\t\u00e9")), R"("tab\t\u00e9")")
+        << "strings escape as in the pretty layout";
+}
+
+TEST(JsonWriter, FixedNumbersKeepTheirDecimals) {
+    struct Case {
+        double v;
+        int decimals;
+        const char* text;
+    } cases[] = {{0.5, 2, "0.50"}, {1.0, 4, "1.0000"}, {0.125, 1, "0.1"}, {-2.25, 0, "-2"}, {3, 6, "3.000000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(host::json::WriteLine(Value::MakeFixed(c.v, c.decimals)), c.text) << c.v << " with " << c.decimals;
+}
+
 TEST(JsonWriter, EscapesStringsToAscii) {
     const std::vector<EscapeCase> cases = {
         {"plain text / slash", R"("plain text / slash")"},

@@ -1,25 +1,25 @@
-// The board's part of scripted play: "play N", "tap C R" and the GameScene dump fields.
+// The board's part of scripted play: "play N", "tap C R" and the play scene's dump fields.
 #include <cmath>
 #include <sstream>
 
-#include "app/script_runner.h"
-#include "host/inspect/inspector.h"
-#include "app/board_script.h"
-#include "rules/game_scene_flow.h"
 #include "board/boosters.h"
 #include "board/game_scene.h"
 #include "board/tile_entity.h"
+#include "framework/transition.h"
 #include "host/core/scene.h"
 #include "host/input/input.h"
+#include "host/inspect/inspector.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "framework/transition.h"
+#include "rules/game_scene_flow.h"
+#include "rules/inspection.h"
 #include "rules/tutorial_script.h"
 
+namespace Vorlane::Game::Scenes {
 namespace {
-using Vorlane::Game::Scenes::GameScene;
 using namespace Vorlane::Game::Common;
+using host::json::Value;
 
 // The play scene when it is the active scene.
 GameScene* Scene() {
@@ -30,31 +30,26 @@ GameScene* Scene() {
     return scene;
 }
 
-std::string Bool(bool b) {
-    return b ? "true" : "false";
-}
-
+// A field read from the active play scene, left out without one.
 template <class F> void Field(const std::string& key, F value) {
-    host::Inspector::AddDumpField(key, [value]() -> std::string {
+    host::Inspector::AddDumpField(key, [value]() -> std::optional<Value> {
         GameScene* scene = Scene();
-        return scene ? value(*scene) : std::string();
+        if (!scene) return std::nullopt;
+        return value(*scene);
     });
 }
 
-std::string CellName(const TileEntity* entity) {
-    if (const auto* block = dynamic_cast<const Block*>(entity))
-        return app::ScriptRunner::Quote(NameOf(block->type));
-    if (const auto* booster = dynamic_cast<const Booster*>(entity))
-        return app::ScriptRunner::Quote(NameOf(booster->type));
-    return "null";
+Value CellName(const TileEntity* entity) {
+    if (const auto* block = dynamic_cast<const Block*>(entity)) return Value::MakeString(NameOf(block->type));
+    if (const auto* booster = dynamic_cast<const Booster*>(entity)) return Value::MakeString(NameOf(booster->type));
+    return Value::MakeNull();
 }
 
-template <class Map> std::string Counters(const Map& map) {
-    std::string out = "{";
+template <class Map> Value Counters(const Map& map) {
+    Value out = Value::MakeObject();
     for (const auto& [key, value] : map)
-        out +=
-            (out.size() > 1 ? "," : "") + app::ScriptRunner::Quote(NameOf(key)) + ":" + std::to_string(value);
-    return out + "}";
+        out.AsObject().push_back({NameOf(key), Value::MakeInt(value)});
+    return out;
 }
 
 // The board cell under the tutorial hand's fingertip, read back from where the hand is drawn
@@ -92,13 +87,13 @@ std::string Play(const std::string& args) {
     int level = 0;
     if (!(in >> level) || level < 1) return "play needs a level number";
     if (Vorlane::Core::Transition::inProgress()) return "a scene change is already running";
-    Vorlane::Game::Scenes::SetSelectedLevel(level);
+    SetSelectedLevel(level);
     const int loads = host::SceneManager::loadCount();
     Vorlane::Core::Transition::LoadLevel("GameScene", 1.0f, host::Color(0, 0, 0, 1));
-    if (!app::ScriptRunner::RunUntil([&] { return host::SceneManager::loadCount() > loads; }, 600))
+    if (!host::Inspector::RunUntil([&] { return host::SceneManager::loadCount() > loads; }, 600))
         return "GameScene did not load";
     // The scene's start runs in the frame after the load.
-    if (!app::ScriptRunner::RunUntil([] { return Scene() && Scene()->sceneStarted; }, 3))
+    if (!host::Inspector::RunUntil([] { return Scene() && Scene()->sceneStarted; }, 3))
         return "level " + std::to_string(level) + " did not start (see the log)";
     return "";
 }
@@ -116,63 +111,65 @@ std::string Tap(const std::string& args) {
     const host::Vector2 world = scene->tilePositions[static_cast<size_t>(row * scene->width() + column)];
     const host::Vector2 screen = scene->mainCamera->WorldToScreenPoint(host::Vector3(world)).xy();
     host::Input::PointerDown(screen);
-    app::ScriptRunner::RunFrames(1);
+    host::Inspector::RunFrames(1);
     host::Input::PointerUp(screen);
-    app::ScriptRunner::RunFrames(1);
+    host::Inspector::RunFrames(1);
     return "";
 }
 } // namespace
 
-void RegisterBoard() {
-    Vorlane::Game::Scenes::RegisterGameScene();
+void InspectPlayScene() {
     host::Inspector::AddCommand("play", Play);
     host::Inspector::AddCommand("tap", Tap);
-    Field("level", [](GameScene& s) { return std::to_string(s.level.id); });
-    Field("limitType", [](GameScene& s) { return app::ScriptRunner::Quote(NameOf(s.level.limitType)); });
-    Field("currentLimit", [](GameScene& s) { return std::to_string(s.currentLimit); });
-    Field("score", [](GameScene& s) { return std::to_string(s.gameState.score); });
-    Field("gameStarted", [](GameScene& s) { return Bool(s.gameStarted); });
-    Field("gameFinished", [](GameScene& s) { return Bool(s.gameFinished); });
-    Field("gamePaused", [](GameScene& s) { return Bool(s.gamePaused); });
-    Field("boosterMode", [](GameScene& s) { return Bool(s.boosterMode); });
-    Field("width", [](GameScene& s) { return std::to_string(s.width()); });
-    Field("height", [](GameScene& s) { return std::to_string(s.height()); });
+    Field("level", [](GameScene& s) { return Value::MakeInt(s.level.id); });
+    Field("limitType", [](GameScene& s) { return Value::MakeString(NameOf(s.level.limitType)); });
+    Field("currentLimit", [](GameScene& s) { return Value::MakeInt(s.currentLimit); });
+    Field("score", [](GameScene& s) { return Value::MakeInt(s.gameState.score); });
+    Field("gameStarted", [](GameScene& s) { return Value::MakeBool(s.gameStarted); });
+    Field("gameFinished", [](GameScene& s) { return Value::MakeBool(s.gameFinished); });
+    Field("gamePaused", [](GameScene& s) { return Value::MakeBool(s.gamePaused); });
+    Field("boosterMode", [](GameScene& s) { return Value::MakeBool(s.boosterMode); });
+    Field("width", [](GameScene& s) { return Value::MakeInt(s.width()); });
+    Field("height", [](GameScene& s) { return Value::MakeInt(s.height()); });
     Field("cells", [](GameScene& s) {
-        std::string out = "[";
-        for (size_t i = 0; i < s.tileEntities.size(); ++i)
-            out += (i ? "," : "") + CellName(s.tileEntities[i]);
-        return out + "]";
+        Value cells = Value::MakeArray();
+        for (const TileEntity* entity : s.tileEntities)
+            cells.AsArray().push_back(CellName(entity));
+        return cells;
     });
     Field("ice", [](GameScene& s) {
-        std::string out = "[";
-        for (size_t i = 0; i < s.blockers.size(); ++i)
-            out += (i ? "," : "") + Bool(s.blockers[i] != nullptr);
-        return out + "]";
+        Value ice = Value::MakeArray();
+        for (const auto* blocker : s.blockers)
+            ice.AsArray().push_back(Value::MakeBool(blocker != nullptr));
+        return ice;
     });
     Field("collectedBlocks", [](GameScene& s) { return Counters(s.gameState.collectedBlocks); });
     Field("collectedBlockers", [](GameScene& s) { return Counters(s.gameState.collectedBlockers); });
     // The cells of the hint on show, in group order ([] when none).
     Field("hint", [](GameScene& s) {
-        std::string out = "[";
+        Value cells = Value::MakeArray();
         if (s.suggestedMatch)
-            for (auto* obj : s.suggestedMatchBlocks) {
-                const int i = s.IndexOf(obj);
-                if (i >= 0) out += (out.size() > 1 ? "," : "") + std::to_string(i);
-            }
-        return out + "]";
+            for (auto* obj : s.suggestedMatchBlocks)
+                if (const int i = s.IndexOf(obj); i >= 0) cells.AsArray().push_back(Value::MakeInt(i));
+        return cells;
     });
-    Field("tutorialShown", [](GameScene& s) { return Bool(s.tutorialScript && s.tutorialScript->shown()); });
+    Field("tutorialShown",
+          [](GameScene& s) { return Value::MakeBool(s.tutorialScript && s.tutorialScript->shown()); });
     // The overlay on show: its line and the cell the hand points at (null when hidden).
-    Field("tutorial", [](GameScene& s) -> std::string {
-        if (!s.tutorialScript || !s.tutorialScript->shown()) return "null";
+    Field("tutorial", [](GameScene& s) {
+        if (!s.tutorialScript || !s.tutorialScript->shown()) return Value::MakeNull();
         const host::Text* text = s.tutorialScript->tutorialText;
-        return "{\"text\":" + app::ScriptRunner::Quote(text ? text->text : "") +
-               ",\"cell\":" + std::to_string(CellUnderHand(s)) +
-               ",\"clearOfBoard\":" + Bool(TutorialBoxClearOfBoard(s)) + "}";
+        return Value::MakeObject({
+            {"text", Value::MakeString(text ? text->text : "")},
+            {"cell", Value::MakeInt(CellUnderHand(s))},
+            {"clearOfBoard", Value::MakeBool(TutorialBoxClearOfBoard(s))},
+        });
     });
     Field("goalsComplete", [](GameScene& s) {
         for (const auto& goal : s.level.goals)
-            if (!goal->IsComplete(s.gameState)) return Bool(false);
-        return Bool(true);
+            if (!goal->IsComplete(s.gameState)) return Value::MakeBool(false);
+        return Value::MakeBool(true);
     });
 }
+
+} // namespace Vorlane::Game::Scenes

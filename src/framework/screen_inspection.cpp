@@ -1,0 +1,138 @@
+#include <functional>
+
+#include "framework/alert_popup.h"
+#include "framework/base_scene.h"
+#include "framework/inspection.h"
+#include "framework/log_display.h"
+#include "framework/popup_manager.h"
+#include "framework/popup_lookup.h"
+#include "framework/transition.h"
+#include "host/core/scene.h"
+#include "host/core/text.h"
+#include "host/inspect/inspector.h"
+#include "host/resources/resources.h"
+#include "host/ui/canvas.h"
+#include "host/ui/event_system.h"
+
+namespace Vorlane::Core {
+using host::json::Value;
+
+namespace {
+std::string LoadScene(const std::string& args) {
+    const std::string name = host::Trim(args);
+    if (!host::SceneManager::IsRegistered(name)) return "no scene named '" + name + "'";
+    const int loads = host::SceneManager::loadCount();
+    Transition::LoadLevel(name, 1.0f, host::Color(0, 0, 0, 1));
+    if (!host::Inspector::RunUntil([&] { return host::SceneManager::loadCount() > loads; }, 600))
+        return "scene '" + name + "' did not load";
+    host::Inspector::RunFrames(1); // its Start hooks
+    return "";
+}
+
+// The active object at that path, or "PopupClass/ButtonName": a button inside the top-most open
+// popup of that class, by path below it or else by name anywhere below it.
+host::GameObject* FindButton(const std::string& path) {
+    if (auto* o = host::GameObject::Find(path)) return o;
+    auto slash = path.find('/');
+    if (slash == std::string::npos) return nullptr;
+    std::string popupClass = path.substr(0, slash), rest = path.substr(slash + 1);
+    host::GameObject* found = nullptr;
+    host::SceneManager::ForEachObject([&](host::GameObject* o) {
+        if (o->activeInHierarchy() && !o->isDestroyed() && o->name == popupClass && o->GetComponent<Popup>()) {
+            if (auto* b = o->FindChild(rest))
+                found = b;
+            else {
+                std::function<host::GameObject*(host::GameObject*)> byName =
+                    [&](host::GameObject* n) -> host::GameObject* {
+                    for (auto& ch : n->children()) {
+                        if (ch->activeInHierarchy() && ch->name == rest) return ch.get();
+                        if (auto* f = byName(ch.get())) return f;
+                    }
+                    return nullptr;
+                };
+                if (auto* b2 = byName(o)) found = b2;
+            }
+        }
+    });
+    return found;
+}
+
+std::string Click(const std::string& args) {
+    const std::string path = host::Trim(args);
+    host::GameObject* obj = FindButton(path);
+    if (!obj) return "no active object '" + path + "'";
+    if (!host::EventSystem::SimulateClick(obj)) return "'" + path + "' is not a button";
+    host::Inspector::RunFrames(1);
+    return "";
+}
+
+BaseScene* ActiveBaseScene() {
+    BaseScene* found = nullptr;
+    host::Scene* active = host::SceneManager::GetActiveScene();
+    host::SceneManager::ForEachObject([&](host::GameObject* o) {
+        if (found || o->isDestroyed() || o->scene() != active) return;
+        found = o->GetComponent<BaseScene>();
+    });
+    return found;
+}
+
+std::string Alert(const std::string& args) {
+    const auto bar = args.find('|');
+    if (bar == std::string::npos) return "alert needs TITLE | TEXT";
+    auto* scene = ActiveBaseScene();
+    if (!scene) return "alert: the active scene has no BaseScene";
+    const std::string title = host::Trim(args.substr(0, bar)), text = host::Trim(args.substr(bar + 1));
+    using Vorlane::Game::Popups::AlertPopup;
+    scene->OpenPopup<AlertPopup>([title, text](AlertPopup* popup) {
+        if (!popup) return;
+        popup->SetTitle(title);
+        popup->SetText(text);
+    });
+    return "";
+}
+
+std::string OpenPopupAt(const std::string& args) {
+    const std::string path = host::Trim(args);
+    if (!host::Resources::TemplateExists(path)) return "open-popup: no template '" + path + "'";
+    auto* scene = ActiveBaseScene();
+    if (!scene) return "open-popup: the active scene has no BaseScene";
+    scene->OpenPopup<Popup>(path);
+    return "";
+}
+
+std::string ToggleLogPanel(const std::string&) {
+    LogDisplayManager* panel = LogDisplayManager::Instance();
+    if (!panel || !panel->_controller) return "toggle-log-panel: there is no log panel";
+    panel->_controller->LogPanelToggle();
+    return "";
+}
+} // namespace
+
+void InspectScreens() {
+    host::Inspector::AddCommand("scene", LoadScene);
+    host::Inspector::AddCommand("click", Click);
+    host::Inspector::AddCommand("message", [](const std::string& args) {
+        PopupManager::ShowPopup(host::Trim(args), "Popup", false);
+        return std::string();
+    });
+    host::Inspector::AddCommand("log-message", [](const std::string& args) {
+        PopupManager::ShowPopup(host::Trim(args), "Popup", true);
+        return std::string();
+    });
+    host::Inspector::AddCommand("alert", Alert);
+    host::Inspector::AddCommand("open-popup", OpenPopupAt);
+    host::Inspector::AddCommand("toggle-log-panel", ToggleLogPanel);
+    host::Inspector::AddDumpField("popups", []() -> std::optional<Value> {
+        Value names = Value::MakeArray();
+        ForEachStackedPopup([&](host::GameObject& p) { names.AsArray().push_back(Value::MakeString(p.name)); });
+        return names;
+    });
+    host::Inspector::AddDumpField("canvasMatch", []() -> std::optional<Value> {
+        const host::GameObject* canvas = host::GameObject::Find("Canvas");
+        const auto* scaler = canvas ? canvas->GetComponent<host::CanvasScaler>() : nullptr;
+        if (!scaler) return std::nullopt;
+        return Value::MakeFixed(scaler->matchWidthOrHeight, 2);
+    });
+}
+
+} // namespace Vorlane::Core
