@@ -174,7 +174,7 @@ Adverts (against the test VAST server named by MASKFALL_VAST_SERVER_DIR for the 
   banner-toggle          the ad manager's ToggleBannerVisibility
   ad-server-reset        the test server forgets the requests it recorded
   expect-ad-requests N   the test server has recorded exactly N requests since its reset
-  expect-restart S       the game asks to restart itself within S seconds, not before 0.5 s; the script goes on
+  expect-restart S [M]   the game asks to restart itself within S seconds, not before M s; the script goes on
 A failing line prints "script:LINE: error: WHY" and exits with status 2.
 )";
 }

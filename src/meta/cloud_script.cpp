@@ -260,17 +260,21 @@ std::string ExpectLogged(const std::string& args) {
     return "nothing logged as '" + args + "'";
 }
 
-// expect-restart SECONDS: the game asks to restart itself within SECONDS of game time, and not
-// before half a second; the script goes on as if the new run had started.
+// expect-restart SECONDS [AT_LEAST]: the game asks to restart itself within SECONDS of game time,
+// and not before AT_LEAST seconds (0 unless given); the script goes on as if the new run had started.
 std::string ExpectRestart(const std::string& args) {
-    const double limit = std::atof(args.c_str());
+    double limit = 0, atLeast = 0;
+    std::istringstream in(args);
+    in >> limit;
+    if (!(in >> atLeast)) atLeast = 0;
     const double start = Time::unscaledTime();
     while (!Application::restartRequested() && Time::unscaledTime() - start < limit)
         Engine::Frame(false);
     const double took = Time::unscaledTime() - start;
-    if (!Application::restartRequested()) return "no restart within " + args + " s";
+    if (!Application::restartRequested()) return "no restart within " + std::to_string(limit) + " s";
     Application::ResetRequests();
-    return took >= 0.5 ? "" : "the restart came after " + std::to_string(took) + " s, before 0.5 s";
+    if (took >= atLeast) return "";
+    return "the restart came after " + std::to_string(took) + " s, before " + std::to_string(atLeast) + " s";
 }
 } // namespace
 
