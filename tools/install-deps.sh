@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fluidsynth fluid-soundfont-gm vorbis-tools
   fonts-cherrybomb fonts-lato
-  clang
+  clang clang-format clang-tidy
   openssl lighttpd lighttpd-mod-webdav lighttpd-mod-openssl
   ffmpeg python3
 )

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The declared style, as CI runs it: the layers' include order, clang-format over every C++ file,
-# and clang-tidy over the C++ files changed since BASE (default: the last commit's parent).
+# The declared style, as CI runs it: the layers' include order, clang-format over the lines changed
+# since BASE and clang-tidy over the C++ sources changed since BASE (default: the last commit's parent).
 #   tools/lint/lint.sh [BASE]      e.g. tools/lint/lint.sh main   (your branch's changes)
 # clang-tidy reads build/dev/compile_commands.json: run `make build-dev` first.
 set -euo pipefail
@@ -11,16 +11,13 @@ status=0
 echo "lint: layering"
 python3 tools/lint/check_layers.py src || status=1
 
-mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' \
-  'tools/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
-echo "lint: clang-format (${#files[@]} files)"
-unformatted=()
-for f in "${files[@]}"; do
-  clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")
-done
-if [ ${#unformatted[@]} -gt 0 ]; then
-  printf '  not formatted: %s\n' "${unformatted[@]}"
-  echo "  (clang-format -i FILE... formats them)"
+# Formatting is checked on the lines changed since BASE, so a change is held to the style without
+# reformatting the lines around it.
+echo "lint: clang-format (lines changed since $base)"
+format_diff=$(git clang-format --diff --extensions cpp,h "$base" -- src tests tools bench fuzz 2>&1 || true)
+if grep -q '^diff --git' <<<"$format_diff"; then
+  echo "$format_diff"
+  echo "  (git clang-format $base formats these lines)"
   status=1
 fi
 
