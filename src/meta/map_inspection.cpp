@@ -155,6 +155,9 @@ Field StartGamePopup() {
     Value penalty = Value::MakeNull();
     if (popup->penaltyBox && popup->penaltyBox->activeSelf() && popup->penaltyText)
         penalty = Value::MakeString(popup->penaltyText->text);
+    Value limit = Value::MakeNull();
+    if (popup->limitBox && popup->limitBox->activeSelf() && popup->limitTitleText && popup->limitText)
+        limit = Value::MakeString(popup->limitTitleText->text + " " + popup->limitText->text);
     return Value::MakeObject({
         {"level", Value::MakeInt(popup->numLevel)},
         {"title", Value::MakeString(popup->levelText ? popup->levelText->text : "")},
@@ -163,6 +166,7 @@ Field StartGamePopup() {
         {"goalText", Value::MakeBool(!ShownText(popup->goalText).IsNull())},
         {"scoreGoalTitle", Value::MakeBool(!ShownText(popup->scoreGoalTitleText).IsNull())},
         {"scoreGoal", ShownText(popup->scoreGoalAmountText)},
+        {"limit", std::move(limit)},
         {"penalty", std::move(penalty)},
         {"play", Value::MakeBool(popup->playButton && popup->playButton->interactable)},
     });

@@ -14,6 +14,7 @@
 #include "framework/ui_kit.h"
 #include "framework/theme.h"
 #include "core/puzzle_match_manager.h"
+#include "core/time_format.h"
 
 // The HUD's goal counter serves the popup's goal rows.
 #include "rules/goal_ui.h"
@@ -28,6 +29,12 @@ using Vorlane::Core::SceneTransition;
 namespace {
 
 constexpr float kGoalRowWidth = 660; // the goal tray (700) less its margins
+// The column beside the avatar (its art spans -740 to -980): the wish, then the limit and the
+// penalty plates.
+constexpr float kWishY = -762;
+constexpr float kLimitY = -840;
+constexpr float kPenaltyY = -942;
+constexpr float kPlateHeight = 94;
 constexpr const char* kGoalRowTemplate = Vorlane::Game::UI::GoalUiElement::kTemplatePath;
 
 void FillGoalRow(GameObject* row, const Goal& goal) {
@@ -102,23 +109,35 @@ void BuildStartGamePopup(GameObject& root) {
     layout->childAlignment = TextAnchor::MiddleCenter;
     popup->goalGroup = Ref<GameObject>(group);
 
-    // The explorer wishes luck; beside it, what a tap that matches nothing costs.
+    // The explorer wishes luck; beside it, the limit to beat the level in and what a tap that
+    // matches nothing costs, as two plates of one kind.
     GameObject* avatar = place(&root, "Avatar", {-300, -860}, {200, 240});
     auto* avatarImage = ui::AddImage(avatar, "UI/AvatarGirl");
     avatarImage->raycastTarget = false;
     if (PlayerData::GetInt("avatar_selected", 0) != 0) avatarImage->sprite = Sprite::Load("UI/AvatarBoy");
-    GameObject* wish = place(&root, "Wish", {110, -800}, {560, 80});
-    ui::AddText(wish, "Good luck, explorer!", 46, theme::kInkSoft, theme::kBodyFont);
-    GameObject* penalty = place(&root, "PenaltyBox", {110, -910}, {540, 120});
-    ui::AddSlicedImage(penalty, "UI/PanelInner", 40)->raycastTarget = false;
-    GameObject* penaltyIcon = ui::Node("Icon", penalty, {0, 0.5f}, {24, 0}, {72, 72});
-    ui::AddImage(penaltyIcon, "UI/Cross")->raycastTarget = false;
-    GameObject* penaltyCaption = ui::Node("Caption", penalty, {0, 0.5f}, {110, 0}, {280, 90});
-    auto* caption = ui::AddText(penaltyCaption, "Missed tap", 42, theme::kHeading, theme::kBodyFont);
-    caption->alignment = TextAnchor::MiddleLeft;
-    GameObject* penaltyValue = ui::Node("PenaltyText", penalty, {1, 0.5f}, {-28, 0}, {140, 96});
-    popup->penaltyText = ui::AddTitle(penaltyValue, "-0", 62, theme::kPenalty);
-    popup->penaltyText->alignment = TextAnchor::MiddleRight;
+    GameObject* wish = place(&root, "Wish", {110, kWishY}, {560, 60});
+    ui::AddText(wish, "Good luck, explorer!", 42, theme::kInkSoft, theme::kBodyFont);
+    auto plate = [&](const std::string& name, float y, const char* icon, const char* captionText,
+                     const std::string& valueName, Color valueColor) {
+        GameObject* box = place(&root, name, {110, y}, {540, kPlateHeight});
+        ui::AddSlicedImage(box, "UI/PanelInner", 40)->raycastTarget = false;
+        GameObject* iconObj = ui::Node("Icon", box, {0, 0.5f}, {24, 0}, {72, 72});
+        ui::AddImage(iconObj, icon)->raycastTarget = false;
+        GameObject* captionObj = ui::Node("Caption", box, {0, 0.5f}, {110, 0}, {250, 90});
+        auto* caption = ui::AddText(captionObj, captionText, 42, theme::kHeading, theme::kBodyFont);
+        caption->alignment = TextAnchor::MiddleLeft;
+        GameObject* valueObj = ui::Node(valueName, box, {1, 0.5f}, {-28, 0}, {190, 96});
+        Text* value = ui::AddTitle(valueObj, "0", 62, valueColor);
+        value->alignment = TextAnchor::MiddleRight;
+        return std::pair{box, value};
+    };
+    auto [limit, limitValue] = plate("LimitBox", kLimitY, "UI/IconMoves", "Moves", "LimitText", theme::kGold);
+    popup->limitBox = Ref<GameObject>(limit);
+    popup->limitTitleText = limit->FindChild("Caption")->GetComponent<Text>();
+    popup->limitText = limitValue;
+    auto [penalty, penaltyValue] = plate("PenaltyBox", kPenaltyY, "UI/Cross", "Missed tap", "PenaltyText", theme::kPenalty);
+    popup->penaltyText = penaltyValue;
+    popup->penaltyText->text = "-0";
     popup->penaltyBox = Ref<GameObject>(penalty);
 
     auto* play =
@@ -188,12 +207,21 @@ void StartGamePopup::LoadLevelData(int levelNum) {
         if (scoreGoalAmountText) scoreGoalAmountText->SetActive(false);
     }
 
+    const bool timed = level_->limitType == LimitType::Time;
+    if (limitTitleText) limitTitleText->text = timed ? "Time" : "Moves";
+    if (limitText) limitText->text = timed ? FormatMinutesSeconds(level_->limit) : std::to_string(level_->limit);
+    if (limitBox)
+        if (GameObject* icon = limitBox->FindChild("Icon"))
+            if (auto* image = icon->GetComponent<Image>())
+                image->sprite = Sprite::Load(timed ? "UI/IconClock" : "UI/IconMoves");
+
     if (level_->penalty >= 1) {
         if (penaltyText) penaltyText->text = "-" + std::to_string(level_->penalty);
     } else if (penaltyBox) {
         penaltyBox->SetActive(false);
-        // The wish then sits level with the avatar.
-        if (GameObject* wish = gameObject()->FindChild("Wish")) Rt(wish)->anchoredPosition.y = -860;
+        // The wish and the limit then share the avatar's height.
+        if (GameObject* wish = gameObject()->FindChild("Wish")) Rt(wish)->anchoredPosition.y = -790;
+        if (limitBox) Rt(limitBox.get())->anchoredPosition.y = -895;
     }
 }
 

@@ -36,6 +36,10 @@ public:
     host::Ref<host::GameObject> goalText;
     host::Ref<host::GameObject> scoreGoalTitleText;
     host::Ref<host::GameObject> scoreGoalAmountText;
+    // The limit the level is played under: "Moves" with a count or "Time" with a clock.
+    host::Ref<host::GameObject> limitBox;
+    host::Text* limitTitleText = nullptr;
+    host::Text* limitText = nullptr;
     host::Ref<host::GameObject> penaltyBox;
     host::Text* penaltyText = nullptr;
     Vorlane::Core::AnimatedButton* playButton = nullptr;
