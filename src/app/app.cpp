@@ -14,6 +14,7 @@
 #include "host/core/scene.h"
 #include "host/core/time.h"
 #include "host/engine.h"
+#include "host/frame/frame_stats.h"
 #include "host/platform/application.h"
 #include "host/platform/cloud_account.h"
 #include "host/platform/credential_store.h"
@@ -115,6 +116,7 @@ void RegisterGame() {
 }
 
 int RunMaskfall(int argc, char** argv) {
+    host::FrameStats::MarkStart();
     std::vector<std::string> args(argv, argv + argc);
     host::Application::SetArguments(args);
     std::string error;
@@ -166,6 +168,8 @@ int RunMaskfall(int argc, char** argv) {
     eo.height = cl.height;
     eo.fullscreen = cl.fullscreen;
     eo.silent = cl.mute;
+    eo.frameStats = cl.frameStats;
+    eo.restAfterSeconds = cl.restAfter;
     if (!host::Engine::Init(eo)) return 1;
 
     RegisterGame();
@@ -204,9 +208,11 @@ int RunMaskfall(int argc, char** argv) {
         for (int64_t i = 0; i < frames && !host::Application::quitRequested(); ++i) host::Engine::Frame(false);
     } else {
         int64_t limit = cl.frames.value_or(-1);
-        host::Engine::RunWindowed([limit] {
-            if (limit >= 0 && host::Time::frameCount() >= limit) host::Application::Quit();
-        });
+        if (!cl.setup.empty()) status = ScriptRunner::Run(cl.setup);
+        if (status == 0 && !host::Application::quitRequested())
+            host::Engine::RunWindowed([limit] {
+                if (limit >= 0 && host::Time::frameCount() >= limit) host::Application::Quit();
+            });
     }
     if (!cl.screenshot.empty()) host::Engine::SaveScreenshot(cl.screenshot);
     bool restart = host::Application::restartRequested();

@@ -38,6 +38,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.mute = true;
         else if (a == "--no-ads")
             cl.noAds = true;
+        else if (a == "--frame-stats")
+            cl.frameStats = true;
         else if (a == "--frames") {
             auto* v = value("a number of frames");
             int64_t n = 0;
@@ -45,6 +47,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!ParseNumber(*v, n) || n < 0)
                 return error = "--frames needs a number of frames, got '" + *v + "'", std::nullopt;
             cl.frames = n;
+        } else if (a == "--rest-after") {
+            auto* v = value("a number of seconds");
+            double s = 0;
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, s) || s < 0)
+                return error = "--rest-after needs a number of seconds, got '" + *v + "'", std::nullopt;
+            cl.restAfter = s;
         } else if (a == "--seed") {
             auto* v = value("a number");
             uint64_t n = 0;
@@ -61,7 +70,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return error = "--windowed needs a size such as 540x960, got '" + *v + "'", std::nullopt;
             cl.width = w, cl.height = h;
         } else if (a == "--screenshot" || a == "--data-dir" || a == "--save-dir" || a == "--overlay" || a == "--config-dir" ||
-                   a == "--script" || a == "--clock" || a == "--ads-file" || a == "--ca-file") {
+                   a == "--script" || a == "--clock" || a == "--ads-file" || a == "--ca-file" ||
+                   a == "--setup") {
             auto* v = value("a value");
             if (!v) return std::nullopt;
             if (a == "--screenshot")
@@ -80,6 +90,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 cl.adsFile = *v;
             else if (a == "--ca-file")
                 cl.caFile = *v;
+            else if (a == "--setup")
+                cl.setup = *v;
             else
                 cl.clock = *v;
         } else {
@@ -119,6 +131,11 @@ Options:
   --clock T              start a virtual local clock at T (YYYY-MM-DDTHH:MM:SS)
   --script FILE          run a headless script (see below), then quit
   --log-panel            show the developer log panel
+  --rest-after S         hold the idle animations still after S seconds without input (default 60)
+  --frame-stats          print at exit the frames drawn and skipped, the median, 99th percentile
+                         and worst frame time and when the first frame was shown
+  --setup FILE           run a script in the window first (no frames shown), then play on: a
+                         benchmark starts on the screen it needs
 
 Script commands (one per line; blank lines and lines starting with # are skipped):
   frames N               run N frames

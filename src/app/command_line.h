@@ -16,6 +16,7 @@ struct CommandLine {
     std::string dataDir, saveDir, overlayDir;
     std::string configDir;               // the cloud account's settings and password file
     std::string script;                  // headless script to run
+    std::string setup;                   // script run in the window before its own loop
     std::string clock;                   // virtual local start time
     bool freshSave = false;              // start with an empty save folder (tests)
     bool logPanel = false;               // show the developer log panel
@@ -23,6 +24,8 @@ struct CommandLine {
     bool noAds = false;                  // show no adverts, whatever the settings say
     std::string adsFile;                 // the advert deployment file instead of the data folder's "ads"
     std::string caFile;                  // certificates to trust instead of the system's (tests)
+    bool frameStats = false;             // print frame counts and times at exit
+    double restAfter = 60;               // seconds without input before ambient looks hold still
 };
 
 // Parses argv; on a malformed option returns nullopt and sets `error`.

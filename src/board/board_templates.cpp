@@ -115,6 +115,7 @@ AnimationClip HintClip(TileEntity* e) {
     AnimationClip clip;
     clip.duration = 1.0f;
     clip.loop = true;
+    clip.ambient = true;
     clip.onEnter = [e](GameObject&) {
         if (e->glow) e->glow->SetEnabled(true);
     };
@@ -210,6 +211,7 @@ void BuildBlock(GameObject& root, BlockType type) {
         AnimationClip idle;
         idle.duration = 1.6f;
         idle.loop = true;
+        idle.ambient = true;
         idle.sample = [e](GameObject&, float t) {
             if (!e->visual) return;
             e->visual->transform.localPosition = {0, 0.05f * Wave(t, 1.6f), 0};

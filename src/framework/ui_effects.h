@@ -56,6 +56,7 @@ private:
 class Spinner : public host::Component {
 public:
     float degreesPerSecond = 30;
+    void Awake() override { gameObject()->ambient = true; }
     void Update() override;
 };
 

@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/audio/audio.h"
 #include "host/core/log.h"
 #include "host/core/scene.h"
 #include "host/core/time.h"
+#include "host/frame/frame_pacer.h"
+#include "host/frame/frame_stats.h"
 #include "host/input/input.h"
 #include "host/platform/ad_network.h"
 #include "host/platform/application.h"
@@ -26,6 +29,12 @@
 namespace host {
 namespace {
 bool g_windowHidden = false;
+bool g_frameStats = false;
+int g_seenLoads = 0;
+FramePacer g_pacer;
+double g_restAfter = 60;
+bool g_pacing = false;       // the windowed loop is running
+bool g_drawnThisStep = false;
 
 Vector2 ToScreen(int wx, int wy) {
     Rect vp = Renderer::viewport();
@@ -41,6 +50,17 @@ Vector2 ToScreen(int wx, int wy) {
 void PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_KEYDOWN: g_pacer.Input(Time::unscaledTime()); break;
+        case SDL_WINDOWEVENT: g_pacer.ForceNext(); break; // exposed, resized, shown: paint again
+        }
         switch (e.type) {
         case SDL_QUIT: Application::Quit(); break;
         case SDL_MOUSEBUTTONDOWN:
@@ -100,6 +120,8 @@ void PollEvents() {
 
 bool Engine::Init(const Options& o) {
     Application::SetHeadless(o.headless);
+    g_frameStats = o.frameStats;
+    g_restAfter = o.restAfterSeconds;
     if (o.headless) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         Log::Error(std::string("Couldn't start SDL: ") + SDL_GetError());
@@ -118,6 +140,7 @@ bool Engine::Init(const Options& o) {
 }
 
 void Engine::Shutdown() {
+    if (g_frameStats) std::fprintf(stderr, "%s\n", FrameStats::Summary().c_str());
     Lifecycle::BroadcastQuit();
     ads::AdNetwork::Install(nullptr);
     SceneManager::UnloadAll();
@@ -131,6 +154,14 @@ void Engine::Shutdown() {
 }
 
 void Engine::Frame(bool draw) {
+    Uint64 t0 = SDL_GetPerformanceCounter();
+    Step(draw, draw);
+    FrameStats::Record(static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                           static_cast<double>(SDL_GetPerformanceFrequency()),
+                       draw);
+}
+
+void Engine::Step(bool build, bool submit) {
     Time::Step(Time::kFixedStep);
     Input::BeginFrame();
     UiSystem::LayoutAll();
@@ -144,17 +175,36 @@ void Engine::Frame(bool draw) {
     Routines::RunFrameStep();
     Tween::Update();
     Lifecycle::RunLateUpdates();
-    if (draw) Draw();
+    if (build) BuildFrame();
+    // The windowed loop sends a frame only when it differs from the one shown; either way before
+    // anything it draws from can be destroyed below.
+    g_drawnThisStep = false;
+    if (build && !submit && g_pacing) {
+        Renderer::Signature sig = Renderer::signature();
+        submit = g_drawnThisStep = g_pacer.Decide({sig.main, sig.ambient}, Time::unscaledTime());
+    }
+    if (submit) Renderer::Submit();
     Routines::RunEndOfFrame();
     Lifecycle::ProcessDestroyQueue();
     Lifecycle::CollectGarbage();
+    // A scene was left: its art goes unless the new scene (or the way back) uses it.
+    if (SceneManager::loadCount() != g_seenLoads) {
+        g_seenLoads = SceneManager::loadCount();
+        Texture::TrimCache();
+        g_pacer.Input(Time::unscaledTime()); // a new screen's entrance plays at the full rate
+    }
 }
 
-void Engine::Draw() {
+void Engine::BuildFrame() {
     UiSystem::LayoutAll();
     Renderer::BeginFrame(letterboxColor);
     WorldRenderer::DrawAll();
     UiSystem::DrawAll();
+}
+
+void Engine::Draw() {
+    BuildFrame();
+    Renderer::Submit();
 }
 
 bool Engine::SaveScreenshot(const std::string& path) {
@@ -173,7 +223,14 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
     BrowserLoop::Run({PollEvents, [] { return g_windowHidden; }, afterFrame});
 #endif
     const double step = Time::kFixedStep;
-    Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    auto ms = [freq](Uint64 from, Uint64 to) { return static_cast<double>(to - from) * 1000.0 / static_cast<double>(freq); };
+    Renderer::SetRecording(true);
+    g_pacing = true;
+    FramePacer::Settings pacing;
+    pacing.restAfterSeconds = g_restAfter;
+    g_pacer = FramePacer(pacing);
+    g_pacer.Input(Time::unscaledTime());
     Uint64 last = SDL_GetPerformanceCounter();
     double acc = step; // draw the first frame at once
     while (!Application::quitRequested()) {
@@ -183,22 +240,34 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
         last = now;
         // After a long stall (a drag of the window, a breakpoint) drop the backlog: at most 4 steps.
         acc = std::min(acc, step * 4);
+        // Resting or idle, wake for a batch of steps at a time; input wakes the loop at once.
+        const int batch = g_pacer.idle() ? 4 : 1;
         int steps = static_cast<int>(acc / step);
-        if (steps == 0) {
-            SDL_Delay(1);
-            continue;
+        if (steps < batch || g_windowHidden) {
+            double wait = g_windowHidden ? 0.010 : (batch - acc / step) * step;
+            SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(wait * 1000.0)));
+            if (!g_windowHidden || steps == 0) continue;
         }
+        // While the player rests the ambient looks hold still.
+        bool resting = g_pacer.resting(Time::unscaledTime());
+        Lifecycle::SetAmbientPaused(resting);
+        Tween::SetAmbientPaused(resting);
         for (int i = 0; i < steps && !Application::quitRequested(); ++i) {
-            bool last_step = i == steps - 1;
-            Frame(last_step && !g_windowHidden);
+            Uint64 t0 = SDL_GetPerformanceCounter();
+            bool lastStep = i == steps - 1;
+            Step(lastStep && !g_windowHidden, false);
             acc -= step;
+            if (g_drawnThisStep) Renderer::Present();
+            FrameStats::Record(ms(t0, SDL_GetPerformanceCounter()), g_drawnThisStep);
             if (afterFrame) afterFrame();
         }
-        if (!g_windowHidden) Renderer::Present();
-        else SDL_Delay(10);
         int fps = Application::targetFrameRate();
         if (fps > 0 && fps < 60) SDL_Delay(static_cast<Uint32>(1000 / fps - 1000 / 60));
     }
+    Lifecycle::SetAmbientPaused(false);
+    Tween::SetAmbientPaused(false);
+    Renderer::SetRecording(false);
+    g_pacing = false;
 }
 
 } // namespace host

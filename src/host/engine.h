@@ -7,7 +7,9 @@
 namespace host {
 
 // The frame loop. A frame is one fixed step of 1/60 s: input, UI events, Start/Update, routines,
-// tweens, LateUpdate, [draw], end-of-frame routines, deferred destruction.
+// tweens, LateUpdate, [draw], end-of-frame routines, deferred destruction. The windowed loop steps
+// on time but shows a frame only when it differs from the one on screen, and sleeps on the event
+// queue in between (see FramePacer).
 class Engine {
 public:
     struct Options {
@@ -16,6 +18,8 @@ public:
         bool fullscreen = false;
         bool vsync = true;
         bool silent = false; // no audio output
+        bool frameStats = false; // print the frame-time summary at exit
+        double restAfterSeconds = 60; // without input, ambient looks hold still after this long
     };
 
     static bool Init(const Options& options);
@@ -25,11 +29,16 @@ public:
     static void Frame(bool draw);
     // The windowed loop until Application::Quit: real-time pacing, catch-up of at most a few steps.
     static void RunWindowed(const std::function<void()>& afterFrame = {});
+    // Builds the picture of the current state and sends it to the renderer (a screenshot's frame).
     static void Draw();
     static bool SaveScreenshot(const std::string& path); // draws the current state first
     static void SimulateBackground(bool paused); // app to the background and back
 
     static inline Color letterboxColor = Color::Hex(0x0e1610);
+
+private:
+    static void Step(bool build, bool submit);
+    static void BuildFrame();
 };
 
 } // namespace host

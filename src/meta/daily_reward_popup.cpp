@@ -217,6 +217,7 @@ class Bob : public Component {
 public:
     float amplitude = 10, speed = 2.2f;
     void Awake() override {
+        gameObject()->ambient = true;
         if (auto* rt = GetComponent<RectTransform>()) home_ = rt->anchoredPosition;
     }
     void Update() override {

@@ -60,6 +60,7 @@ class LogoIdle : public Component {
 public:
     Vector2 home{};
     void Awake() override {
+        gameObject()->ambient = true;
         if (auto* rt = GetComponent<RectTransform>()) home = rt->anchoredPosition;
     }
     void Update() override {
@@ -84,6 +85,7 @@ class Twinkle : public Component {
 public:
     float phase = 0, period = 2.4f, size = 1;
     Vector2 drift{};
+    void Awake() override { gameObject()->ambient = true; }
     void Update() override {
         t_ += Time::deltaTime();
         const float u = std::fmod(t_ + phase, period) / period;
@@ -105,7 +107,10 @@ private:
 class SunGlow : public Component {
 public:
     Image* image = nullptr;
-    void Awake() override { image = GetComponent<Image>(); }
+    void Awake() override {
+        gameObject()->ambient = true;
+        image = GetComponent<Image>();
+    }
     void Update() override {
         t_ += Time::deltaTime();
         const float s = 1 + 0.07f * std::sin(t_ * 0.9f);
@@ -246,6 +251,7 @@ void BuildHomeScene() {
     // Play, breathing gently so the eye finds it.
     GameObject* pulse = ui::Node("PlayPulse", canvas, {0.5f, 0}, {0, 415}, {600, 190});
     Rt(pulse)->pivot = {0.5f, 0.5f};
+    pulse->ambient = true;
     Tween::Scale(pulse, {1.05f, 1.05f, 1}, 0.9f).SetEase(Ease::InOutSine).Loops(-1).Yoyo();
     auto* play = ui::MakeButton(pulse, "PlayButton", "UI/ButtonGreenLarge", {0.5f, 0.5f}, {0, 0}, {600, 182},
                                 "Play", 92);

@@ -36,7 +36,10 @@ constexpr const char* kMissingLevelTitle = "Oops!";
 class ShineSpin : public Component {
 public:
     Image* image = nullptr;
-    void Awake() override { image = GetComponent<Image>(); }
+    void Awake() override {
+        gameObject()->ambient = true;
+        image = GetComponent<Image>();
+    }
     void Update() override {
         t_ += Time::deltaTime();
         transform().localRotation = -t_ * 24.0f;

@@ -135,6 +135,7 @@ public:
     float phase = 0, speed = 1;
     Image* image = nullptr;
     void Awake() override {
+        gameObject()->ambient = true;
         image = GetComponent<Image>();
         if (auto* rt = GetComponent<RectTransform>()) home = rt->anchoredPosition;
     }

@@ -30,7 +30,10 @@ public:
 
     void Awake() override;
     void Update() override;
-    void StartFloatingAnimation() { floating = true; }
+    void StartFloatingAnimation() {
+        floating = true;
+        gameObject()->ambient = true;
+    }
 };
 } // namespace Vorlane::Game::UI
 

@@ -68,6 +68,12 @@ GameObject::GameObject(std::string n) : name(std::move(n)), id_(g_nextObjectId++
 
 GameObject::~GameObject() = default;
 
+bool GameObject::inAmbient() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->ambient) return true;
+    return false;
+}
+
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(std::move(name));
     GameObject* raw = obj.get();

@@ -86,6 +86,11 @@ public:
     std::string name;
     std::string tag = "Untagged";
     Transform transform{this};
+    // Its look loops by itself (a shine, a bob, a pulse): the frame loop shows its changes (and its
+    // children's) at a rate of their own and, after a minute without input, holds it still (its own
+    // components' Update and its tweens wait) until the next input.
+    bool ambient = false;
+    bool inAmbient() const; // this object or one above it is ambient
 
     // Creates an object in the active scene (or under `parent`). Components added in a build scope
     // are woken up when the scope ends; outside one, at once.

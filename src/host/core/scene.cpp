@@ -221,11 +221,18 @@ void Lifecycle::RunStarts() {
     }
 }
 
+namespace {
+bool g_ambientPaused = false;
+} // namespace
+
+void Lifecycle::SetAmbientPaused(bool paused) { g_ambientPaused = paused; }
+
 void Lifecycle::RunUpdates() {
     auto& l = LState();
     for (size_t i = 0, n = l.live.size(); i < n; ++i) {
         Component* c = l.live[i];
         if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
+        if (g_ambientPaused && c->started_ && c->gameObject()->ambient) continue;
         if (!c->started_) {
             c->started_ = true;
             Guard("Start", c, [&] { c->Start(); });

@@ -64,6 +64,8 @@ public:
     static void EnableChanged(Component* c, bool enabled);
     static void RunStarts();
     static void RunUpdates();
+    // While set, components on ambient objects skip Update (the player has been away a while).
+    static void SetAmbientPaused(bool paused);
     static void RunLateUpdates();
     static void DestroyComponentNow(Component* c);
     static void DestroyObjectNow(GameObject* obj);        // hooks + unlink; memory kept until Collect

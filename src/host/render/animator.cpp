@@ -22,6 +22,10 @@ void Animator::Enter(const std::string& state) {
     if (it == states_.end()) return;
     current_ = state;
     time_ = 0;
+    if (it->second.ambient != madeAmbient_) {
+        madeAmbient_ = it->second.ambient;
+        gameObject()->ambient = madeAmbient_;
+    }
     if (it->second.onEnter) it->second.onEnter(*gameObject());
     if (it->second.sample) it->second.sample(*gameObject(), 0);
 }

@@ -14,6 +14,9 @@ struct AnimationClip {
     std::function<void(GameObject&, float t)> sample;
     std::function<void(GameObject&)> onEnter;
     std::string next; // state entered when a non-looping clip ends ("" = the default state)
+    // An idle look that loops on its own (a hint's pulse, an idol's bob): while it plays the object
+    // is ambient (see GameObject::ambient).
+    bool ambient = false;
 };
 
 // Named states bound to clips and triggers that enter them, as the game's templates use them:
@@ -41,6 +44,7 @@ private:
     std::map<std::string, std::string> triggers_;
     std::string current_;
     float time_ = 0;
+    bool madeAmbient_ = false; // the object is ambient because of the current clip
 };
 
 } // namespace host

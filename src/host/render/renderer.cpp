@@ -5,11 +5,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "host/core/log.h"
 
 namespace host {
 namespace {
+// One call to the renderer, kept while recording. Everything that decides the pixels is here.
+struct DrawCommand {
+    enum class Kind : uint8_t { Copy, Fill, Clip, NoClip };
+    Kind kind = Kind::Copy;
+    bool ambient = false;
+    uint8_t flip = 0;
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    Texture* texture = nullptr;
+    uint64_t textureVersion = 0;
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    float rotation = 0;
+};
+
 struct RenderState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -18,6 +36,12 @@ struct RenderState {
     int generation = 0;
     Rect viewport{0, 0, 540, 960};
     int drawCalls = 0;
+    int culled = 0;
+    // Recording.
+    bool recording = false;
+    bool ambient = false;
+    Color letterbox{};
+    std::vector<DrawCommand> commands;
 };
 RenderState& R() {
     static RenderState s;
@@ -31,6 +55,63 @@ constexpr float kDoubleArtAbove = 1920.0f * 1.1f;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+} // namespace
+
+namespace {
+// Whether the machine has a graphics device to draw with. Without one an OpenGL renderer runs on a
+// software rasteriser (Mesa's llvmpipe) that costs far more, in threads and memory, than SDL's own
+// software renderer for the same picture.
+bool HasGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
+}
+
+// Whether an OpenGL renderer's driver rasterises in software.
+bool RasterisesInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// The renderer that fits the machine: the GPU's where there is one, SDL's software renderer
+// otherwise. SDL_RENDER_DRIVER still picks one by hand.
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool vsync) {
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool software = chosen && *chosen ? std::strcmp(chosen, "software") == 0 : !HasGpu();
+    SDL_Renderer* r = nullptr;
+    if (!software) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!r) Log::Warning(std::string("No accelerated renderer, using software: ") + SDL_GetError());
+        if (r && !(chosen && *chosen) && RasterisesInSoftware(r)) {
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        }
+    }
+    if (!r) {
+        // SDL would put the software renderer's window surface on an OpenGL texture again: keep it
+        // in memory and copy it to the window directly.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    SDL_RendererInfo info{};
+    if (r && SDL_GetRendererInfo(r, &info) == 0 && info.name)
+        Log::Info(std::string("Drawing with the ") + info.name + " renderer");
+    return r;
 }
 } // namespace
 
@@ -60,12 +141,7 @@ bool Renderer::Init(const Options& o) {
             return false;
         }
         SDL_SetWindowMinimumSize(s.window, 270, 480);
-        Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        s.renderer = SDL_CreateRenderer(s.window, -1, rflags);
-        if (!s.renderer) {
-            Log::Warning(std::string("No accelerated renderer, using software: ") + SDL_GetError());
-            s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        s.renderer = CreateWindowRenderer(s.window, o.vsync);
     }
     if (!s.renderer) {
         Log::Error(std::string("Couldn't create a renderer: ") + SDL_GetError());
@@ -125,13 +201,18 @@ void Renderer::UpdateViewport() {
     Screen::Set(static_cast<int>(vw), static_cast<int>(vh));
     // Views taller than the reference canvas (1920 px) would blur the reference art: use the 2x set.
     Texture::SetArtDensity(vh > kDoubleArtAbove ? 2 : 1);
+    // Screen pixels per reference pixel, by the larger of the two axes (never below the drawn size).
+    Texture::SetViewScale(std::max(vw / 1080.0f, vh / 1920.0f));
 }
 
-void Renderer::BeginFrame(Color letterbox) {
-    auto& s = R();
-    s.drawCalls = 0;
-    if (!s.renderer) return;
+int Renderer::culledDraws() {
+    return R().culled;
+}
+
+namespace {
+void ClearFrame(RenderState& s, Color letterbox) {
     SDL_RenderSetViewport(s.renderer, nullptr);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawColor(s.renderer, ToByte(letterbox.r), ToByte(letterbox.g), ToByte(letterbox.b), 255);
     SDL_RenderClear(s.renderer);
     SDL_Rect vp{static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y),
@@ -139,6 +220,111 @@ void Renderer::BeginFrame(Color letterbox) {
     SDL_RenderSetViewport(s.renderer, &vp);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderFillRect(s.renderer, nullptr);
+}
+
+void Execute(RenderState& s, const DrawCommand& c) {
+    switch (c.kind) {
+    case DrawCommand::Kind::Copy: {
+        SDL_Texture* t = c.texture->Native();
+        if (!t) return;
+        SDL_SetTextureColorMod(t, c.rgba[0], c.rgba[1], c.rgba[2]);
+        SDL_SetTextureAlphaMod(t, c.rgba[3]);
+        // An opaque picture drawn unrotated at full alpha covers what is below: copying it is the
+        // same picture as blending it, and far cheaper for a software rasteriser.
+        bool copy = c.texture->opaque() && c.rgba[3] == 255 && c.rotation == 0;
+        SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (c.rotation == 0 && c.flip == 0)
+            SDL_RenderCopyF(s.renderer, t, &c.src, &c.dst);
+        else
+            SDL_RenderCopyExF(s.renderer, t, &c.src, &c.dst, c.rotation, nullptr,
+                              static_cast<SDL_RendererFlip>(c.flip));
+        break;
+    }
+    case DrawCommand::Kind::Fill:
+        SDL_SetRenderDrawColor(s.renderer, c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]);
+        SDL_RenderFillRectF(s.renderer, &c.dst);
+        break;
+    case DrawCommand::Kind::Clip: {
+        SDL_Rect r{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                   static_cast<int>(c.dst.h)};
+        SDL_RenderSetClipRect(s.renderer, &r);
+        break;
+    }
+    case DrawCommand::Kind::NoClip: SDL_RenderSetClipRect(s.renderer, nullptr); break;
+    }
+}
+
+void Issue(RenderState& s, DrawCommand c) {
+    c.ambient = s.ambient;
+    if (s.recording) s.commands.push_back(c);
+    else Execute(s, c);
+}
+
+// Whether a destination rectangle, turned by `degrees` about its centre, misses the view.
+bool OutsideView(const SDL_FRect& d, float degrees) {
+    float w = d.w, h = d.h;
+    if (degrees != 0) w = h = std::sqrt(d.w * d.w + d.h * d.h); // the turned quad's widest extent
+    float cx = d.x + d.w / 2, cy = d.y + d.h / 2;
+    return cx + w / 2 < 0 || cy + h / 2 < 0 || cx - w / 2 > static_cast<float>(Screen::width()) ||
+           cy - h / 2 > static_cast<float>(Screen::height());
+}
+
+uint64_t Mix(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull; // FNV-1a
+    return h;
+}
+} // namespace
+
+void Renderer::SetRecording(bool recording) {
+    R().recording = recording;
+    R().commands.clear();
+}
+bool Renderer::recording() {
+    return R().recording;
+}
+void Renderer::SetAmbient(bool ambient) {
+    R().ambient = ambient;
+}
+
+Renderer::Signature Renderer::signature() {
+    auto& s = R();
+    Signature sig{1469598103934665603ull, 1469598103934665603ull};
+    sig.main = Mix(sig.main, &s.letterbox, sizeof s.letterbox);
+    sig.main = Mix(sig.main, &s.viewport, sizeof s.viewport);
+    for (const DrawCommand& c : s.commands) {
+        uint64_t& h = c.ambient ? sig.ambient : sig.main;
+        // Field by field: the struct's padding bytes are not part of the picture.
+        h = Mix(h, &c.kind, sizeof c.kind);
+        h = Mix(h, &c.flip, sizeof c.flip);
+        h = Mix(h, c.rgba, sizeof c.rgba);
+        h = Mix(h, &c.textureVersion, sizeof c.textureVersion);
+        h = Mix(h, &c.src, sizeof c.src);
+        h = Mix(h, &c.dst, sizeof c.dst);
+        h = Mix(h, &c.rotation, sizeof c.rotation);
+        // An ambient draw's place among the others matters to the picture too.
+        if (c.ambient) sig.main = Mix(sig.main, "a", 1);
+    }
+    return sig;
+}
+
+void Renderer::Submit() {
+    auto& s = R();
+    if (!s.recording || !s.renderer) return;
+    ClearFrame(s, s.letterbox);
+    for (const DrawCommand& c : s.commands) Execute(s, c);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+}
+
+void Renderer::BeginFrame(Color letterbox) {
+    auto& s = R();
+    s.drawCalls = 0;
+    s.culled = 0;
+    s.ambient = false;
+    s.letterbox = letterbox;
+    s.commands.clear();
+    if (!s.renderer || s.recording) return;
+    ClearFrame(s, letterbox);
 }
 
 void Renderer::Present() {
@@ -149,22 +335,24 @@ void Renderer::Draw(Texture* tex, const Rect& src, const Rect& dst, float rotati
                     bool flipY) {
     auto& s = R();
     if (!s.renderer || !tex || tint.a <= 0.002f || dst.width <= 0 || dst.height <= 0) return;
-    SDL_Texture* t = tex->Native();
-    if (!t) return;
-    SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(t, ToByte(tint.a));
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Copy;
+    c.dst = {dst.x, dst.y, dst.width, dst.height};
+    // SDL rotates clockwise in screen space; ours is counter-clockwise.
+    c.rotation = rotation == 0 ? 0 : -rotation;
+    if (OutsideView(c.dst, rotation)) {
+        ++s.culled;
+        return;
+    }
+    c.texture = tex;
+    c.textureVersion = tex->version();
+    c.rgba[0] = ToByte(tint.r), c.rgba[1] = ToByte(tint.g), c.rgba[2] = ToByte(tint.b), c.rgba[3] = ToByte(tint.a);
     // Regions are in reference pixels; a double-size texture holds more of them.
     const float kx = tex->densityX(), ky = tex->densityY();
-    SDL_Rect sr{static_cast<int>(src.x * kx), static_cast<int>(src.y * ky),
-                std::max(1, static_cast<int>(src.width * kx)),
-                std::max(1, static_cast<int>(src.height * ky))};
-    SDL_FRect dr{dst.x, dst.y, dst.width, dst.height};
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    // SDL rotates clockwise in screen space; ours is counter-clockwise.
-    if (rotation == 0 && flip == 0)
-        SDL_RenderCopyF(s.renderer, t, &sr, &dr);
-    else
-        SDL_RenderCopyExF(s.renderer, t, &sr, &dr, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    c.src = {static_cast<int>(src.x * kx), static_cast<int>(src.y * ky), std::max(1, static_cast<int>(src.width * kx)),
+             std::max(1, static_cast<int>(src.height * ky))};
+    c.flip = static_cast<uint8_t>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+    Issue(s, c);
     ++s.drawCalls;
 }
 
@@ -198,25 +386,29 @@ void Renderer::DrawSliced(Texture* tex, const Rect& src, const float b[4], const
         }
 }
 
-void Renderer::FillRect(const Rect& dst, Color c) {
+void Renderer::FillRect(const Rect& dst, Color color) {
     auto& s = R();
-    if (!s.renderer || c.a <= 0.002f) return;
-    SDL_SetRenderDrawColor(s.renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-    SDL_FRect r{dst.x, dst.y, dst.width, dst.height};
-    SDL_RenderFillRectF(s.renderer, &r);
+    if (!s.renderer || color.a <= 0.002f) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.dst = {dst.x, dst.y, dst.width, dst.height};
+    if (OutsideView(c.dst, 0)) {
+        ++s.culled;
+        return;
+    }
+    c.rgba[0] = ToByte(color.r), c.rgba[1] = ToByte(color.g), c.rgba[2] = ToByte(color.b), c.rgba[3] = ToByte(color.a);
+    Issue(s, c);
     ++s.drawCalls;
 }
 
 void Renderer::SetClip(const Rect* clip) {
     auto& s = R();
     if (!s.renderer) return;
-    if (!clip) {
-        SDL_RenderSetClipRect(s.renderer, nullptr);
-        return;
-    }
-    SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-               static_cast<int>(std::ceil(clip->width)), static_cast<int>(std::ceil(clip->height))};
-    SDL_RenderSetClipRect(s.renderer, &r);
+    DrawCommand c;
+    c.kind = clip ? DrawCommand::Kind::Clip : DrawCommand::Kind::NoClip;
+    if (clip)
+        c.dst = {std::floor(clip->x), std::floor(clip->y), std::ceil(clip->width), std::ceil(clip->height)};
+    Issue(s, c);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {

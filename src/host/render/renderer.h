@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,24 @@ public:
                            Color tint);
     static void FillRect(const Rect& dst, Color color);
     static void SetClip(const Rect* clip); // null: no clip
-    static int drawCalls();                // since BeginFrame
+    static int drawCalls();                // since BeginFrame (culled draws are not counted)
+    static int culledDraws();              // since BeginFrame: wholly outside the view, never sent
+
+    // Recording: between BeginFrame and Submit the draws are kept in a list instead of being sent,
+    // so the frame loop can compare a frame with the one on screen and skip it when they match.
+    // Off (the default) every draw goes to the renderer at once.
+    static void SetRecording(bool recording);
+    static bool recording();
+    // While set, the draws that follow belong to ambient looks (a shine, a bob): their changes alone
+    // may be shown at a lower rate.
+    static void SetAmbient(bool ambient);
+    // Hashes of the recorded frame: of everything but the ambient draws, and of the ambient draws.
+    struct Signature {
+        uint64_t main = 0, ambient = 0;
+        friend bool operator==(const Signature&, const Signature&) = default;
+    };
+    static Signature signature();
+    static void Submit(); // sends the recorded frame to the renderer (a no-op when not recording)
 
     // The current frame's pixels as PNG.
     static bool SaveScreenshot(const std::string& path);

@@ -71,7 +71,12 @@ void WorldRenderer::DrawAll() {
         if (a.d->sortingLayer != b.d->sortingLayer) return a.d->sortingLayer < b.d->sortingLayer;
         return a.d->sortingOrder < b.d->sortingOrder;
     });
-    for (auto& it : items) it.d->Draw(*cam);
+    for (auto& it : items) {
+        bool ambient = it.d->gameObject()->inAmbient();
+        if (ambient) Renderer::SetAmbient(true);
+        it.d->Draw(*cam);
+        if (ambient) Renderer::SetAmbient(false);
+    }
 }
 
 } // namespace host

@@ -19,10 +19,11 @@ namespace host {
 namespace {
 struct TextureCache {
     std::map<std::string, std::weak_ptr<Texture>, std::less<>> byPath;
-    std::map<std::string, std::shared_ptr<Texture>, std::less<>> keep; // loaded assets stay for the run
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> keep; // until unused for two scenes
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
     std::set<std::string, std::less<>> missing;
     int density = 1;
+    float viewScale = 1.0f; // the reduction large art is loaded at (1: none)
 };
 TextureCache& TC() {
     static TextureCache c;
@@ -34,9 +35,25 @@ std::vector<Texture*>& AllTextures() {
     static auto* all = new std::vector<Texture*>();
     return *all;
 }
+uint64_t g_nextVersion = 1;
+
+// Art this large is worth keeping at its drawn size; smaller pictures are scaled up by effects
+// (a button's press, a pop) and stay sharp at their file's size.
+constexpr int kLargeArtPixels = 512 * 512;
+
+bool IsOpaque(SDL_Surface* s) {
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
 } // namespace
 
-Texture::Texture(SDL_Surface* surface, std::string name) : surface_(surface), name_(std::move(name)) {
+Texture::Texture(SDL_Surface* surface, std::string name) : name_(std::move(name)) {
+    SetPixels(surface);
     if (surface_) width_ = surface_->w, height_ = surface_->h;
     AllTextures().push_back(this);
 }
@@ -47,27 +64,49 @@ Texture::~Texture() {
     std::erase(AllTextures(), this);
 }
 
+void Texture::SetPixels(SDL_Surface* surface) {
+    if (surface_ && surface_ != surface) SDL_FreeSurface(surface_);
+    surface_ = surface;
+    if (surface_) pixelWidth_ = surface_->w, pixelHeight_ = surface_->h;
+    opaque_ = IsOpaque(surface_);
+    version_ = g_nextVersion++;
+}
+
 float Texture::densityX() const {
-    return surface_ && width_ ? static_cast<float>(surface_->w) / width_ : 1.0f;
+    return pixelWidth_ && width_ ? static_cast<float>(pixelWidth_) / width_ : 1.0f;
 }
 float Texture::densityY() const {
-    return surface_ && height_ ? static_cast<float>(surface_->h) / height_ : 1.0f;
+    return pixelHeight_ && height_ ? static_cast<float>(pixelHeight_) / height_ : 1.0f;
+}
+
+size_t Texture::memoryBytes() const {
+    size_t bytes = surface_ ? static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h) : 0;
+    if (native_) bytes += static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_) * 4;
+    return bytes;
 }
 
 SDL_Texture* Texture::Native() {
     SDL_Renderer* r = Renderer::native();
-    if (!r || !surface_) return nullptr;
+    if (!r) return nullptr;
     if (native_ && nativeGeneration_ == Renderer::generation()) return native_;
     if (native_) SDL_DestroyTexture(native_);
+    native_ = nullptr;
+    if (!surface_ && !(fromFile_ && Reload())) return nullptr;
     native_ = SDL_CreateTextureFromSurface(r, surface_);
     nativeGeneration_ = Renderer::generation();
     if (native_) SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
+    // The renderer holds its own copy of art; the file gives the pixels back if they are needed.
+    if (native_ && fromFile_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return native_;
 }
 
 void Texture::PixelsChanged() {
     if (native_) SDL_DestroyTexture(native_);
     native_ = nullptr;
+    version_ = g_nextVersion++;
 }
 
 void Texture::DropNativeTextures() {
@@ -85,10 +124,47 @@ void Texture::ClearCache() {
     c.missing.clear();
 }
 
+void Texture::TrimCache() {
+    auto& c = TC();
+    // A texture is in use when something beyond the caches holds it or one of its cached sprites.
+    std::map<const Texture*, long> cacheRefs;
+    std::set<const Texture*> spriteInUse;
+    for (auto& [path, sprite] : c.sprites) {
+        if (!sprite->texture) continue;
+        ++cacheRefs[sprite->texture.get()];
+        if (sprite.use_count() > 1) spriteInUse.insert(sprite->texture.get());
+    }
+    for (auto it = c.keep.begin(); it != c.keep.end();) {
+        Texture* t = it->second.get();
+        bool used = spriteInUse.count(t) || it->second.use_count() > 1 + cacheRefs[t];
+        t->unusedTrims_ = used ? 0 : t->unusedTrims_ + 1;
+        if (t->unusedTrims_ < 2) {
+            ++it;
+            continue;
+        }
+        for (auto s = c.sprites.begin(); s != c.sprites.end();)
+            s = s->second->texture.get() == t ? c.sprites.erase(s) : std::next(s);
+        c.byPath.erase(it->first);
+        it = c.keep.erase(it);
+    }
+}
+
+size_t Texture::totalMemoryBytes() {
+    size_t bytes = 0;
+    for (const Texture* t : AllTextures()) bytes += t->memoryBytes();
+    return bytes;
+}
+
+size_t Texture::cachedCount() {
+    return TC().keep.size();
+}
+
 namespace {
 // The file of an art texture at a density, falling back to the reference set (backgrounds have no
-// double-size copy), converted to the one pixel format every draw expects.
-SDL_Surface* LoadArt(std::string_view path, int density, std::string& error) {
+// double-size copy), converted to the one pixel format every draw expects. Large art is scaled by
+// `reduce` (1: kept as in the file); `fileW` and `fileH` get the file's own size.
+SDL_Surface* LoadArt(std::string_view path, int density, float reduce, std::string& error, int* fileW = nullptr,
+                     int* fileH = nullptr) {
     std::optional<std::filesystem::path> file;
     if (density == 2) file = Resources::Locate("@2x/" + std::string(path), {".png"});
     if (!file) file = Resources::Locate(path, {".png"});
@@ -99,6 +175,17 @@ SDL_Surface* LoadArt(std::string_view path, int density, std::string& error) {
     }
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
+    if (conv && fileW) *fileW = conv->w, *fileH = conv->h;
+    if (conv && reduce < 1.0f && conv->w * conv->h >= kLargeArtPixels) {
+        int w = std::max(1, static_cast<int>(std::ceil(conv->w * reduce)));
+        int h = std::max(1, static_cast<int>(std::ceil(conv->h * reduce)));
+        SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (small && SDL_SoftStretchLinear(conv, nullptr, small, nullptr) == 0) {
+            SDL_FreeSurface(conv);
+            return small;
+        }
+        if (small) SDL_FreeSurface(small);
+    }
     return conv;
 }
 } // namespace
@@ -114,33 +201,36 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
         if (auto t = it->second.lock()) return t;
     if (c.missing.count(path)) return nullptr;
     std::string error;
-    SDL_Surface* surface = LoadArt(path, c.density, error);
+    int fileW = 0, fileH = 0;
+    SDL_Surface* surface = LoadArt(path, c.density, c.viewScale, error, &fileW, &fileH);
     if (!surface) {
         c.missing.insert(std::string(path));
         Log::Error("Missing texture '" + std::string(path) + "'" + error);
         return nullptr;
     }
     auto tex = std::make_shared<Texture>(surface, std::string(path));
+    tex->fromFile_ = true;
+    // The size on the canvas is the reference file's, whatever size the pixels held are.
+    tex->width_ = fileW, tex->height_ = fileH;
     if (c.density == 2 && Resources::Locate("@2x/" + std::string(path), {".png"})) {
-        tex->width_ = std::max(1, (surface->w + 1) / 2);
-        tex->height_ = std::max(1, (surface->h + 1) / 2);
+        tex->width_ = std::max(1, (fileW + 1) / 2);
+        tex->height_ = std::max(1, (fileH + 1) / 2);
     }
     c.byPath[std::string(path)] = tex;
     c.keep[std::string(path)] = tex;
     return tex;
 }
 
-bool Texture::Reload(int density) {
+bool Texture::Reload() {
     std::string error;
-    SDL_Surface* surface = LoadArt(name_, density, error);
+    SDL_Surface* surface = LoadArt(name_, TC().density, TC().viewScale, error);
     if (!surface) {
         Log::Warning("Couldn't reload the texture '" + name_ + "'" + error);
         return false;
     }
     if (native_) SDL_DestroyTexture(native_);
     native_ = nullptr;
-    if (surface_) SDL_FreeSurface(surface_);
-    surface_ = surface; // width_ and height_ stay: the sprite keeps its size on the canvas
+    SetPixels(surface); // width_ and height_ stay: the sprite keeps its size on the canvas
     return true;
 }
 
@@ -150,12 +240,23 @@ void Texture::SetArtDensity(int density) {
     if (density == c.density) return;
     c.density = density;
     for (auto& [path, weak] : c.byPath)
-        if (auto t = weak.lock()) t->Reload(density);
+        if (auto t = weak.lock()) t->Reload();
     Log::Info(std::string("Drawing the ") + (density == 2 ? "double-size" : "reference-size") + " art");
 }
 
 int Texture::artDensity() {
     return TC().density;
+}
+
+void Texture::SetViewScale(float scale) {
+    auto& c = TC();
+    // In eighths, so a window dragged a few pixels larger reloads nothing.
+    float reduce = std::ceil(std::clamp(scale, 0.125f, 1.0f) * 8.0f) / 8.0f;
+    if (reduce > 0.75f) reduce = 1.0f;
+    if (reduce == c.viewScale) return;
+    c.viewScale = reduce;
+    for (auto& [path, weak] : c.byPath)
+        if (auto t = weak.lock(); t && t->width_ * t->height_ >= kLargeArtPixels) t->Reload();
 }
 
 std::shared_ptr<Texture> Texture::Solid(Color color) {

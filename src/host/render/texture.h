@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,16 +23,24 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // The size on the reference canvas. A texture loaded from the double-size art set holds twice as
-    // many pixels; draws scale their source rectangles by the density.
+    // many pixels, one loaded at its drawn size on a small view fewer; draws scale their source
+    // rectangles by the density.
     int width() const { return width_; }
     int height() const { return height_; }
     float densityX() const;
     float densityY() const;
     const std::string& name() const { return name_; }
     SDL_Texture* Native(); // uploads when needed; null without a renderer
+    // The decoded pixels: an art texture frees them once uploaded (the renderer keeps its copy) and
+    // decodes its file again if the renderer is replaced.
     SDL_Surface* surface() const { return surface_; }
-    // The surface's pixels were written (a video frame): upload them again at the next draw.
+    // The surface's pixels were written (a video frame): upload them again at the next draw
+    // (and count as a new picture).
     void PixelsChanged();
+    // Changes whenever the pixels do (a reload): two draws of equal versions show the same picture.
+    uint64_t version() const { return version_; }
+    bool opaque() const { return opaque_; } // no pixel lets what is below show through
+    size_t memoryBytes() const;             // decoded pixels plus the renderer's copy
 
     // By resource path without extension ("Game/Block3"); cached. Null when missing (logged once).
     static std::shared_ptr<Texture> Load(std::string_view path);
@@ -44,17 +54,32 @@ public:
     // keep their sizes and regions.
     static void SetArtDensity(int density);
     static int artDensity();
+    // Screen pixels per reference pixel of the view. Below 1 large art (backgrounds, map tiles,
+    // comic panels) is kept at about the size it is drawn at instead of its file's; a change reloads
+    // what was loaded that way.
+    static void SetViewScale(float pixelsPerReferencePixel);
     static void ClearCache();
     // The paths asked for that no art answered, sorted (each is logged once when first asked).
     static std::vector<std::string> MissingPaths();
+    // After a scene change: frees the loaded art that neither this scene nor the one before uses
+    // (the way back stays warm).
+    static void TrimCache();
+    static size_t totalMemoryBytes(); // every live texture
+    static size_t cachedCount();      // art textures in the cache
 
 private:
-    bool Reload(int density);
+    bool Reload();
+    void SetPixels(SDL_Surface* surface);
 
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* native_ = nullptr;
     int nativeGeneration_ = -1;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;           // reference pixels
+    int pixelWidth_ = 0, pixelHeight_ = 0; // of the pixels held (or uploaded)
+    uint64_t version_ = 0;
+    bool opaque_ = false;
+    bool fromFile_ = false;
+    int unusedTrims_ = 0;
     std::string name_;
 };
 

@@ -322,12 +322,19 @@ void Tween::CancelAll(const GameObject* target) {
         if (t && t->hasTarget && t->target.get() == target) t->finished = true;
 }
 
+namespace {
+bool g_ambientPaused = false;
+} // namespace
+
+void Tween::SetAmbientPaused(bool paused) { g_ambientPaused = paused; }
+
 void Tween::Update() {
     auto& s = TState();
     // Callbacks may start tweens: advance only those running at the start of the frame.
     for (size_t i = 0, n = s.running.size(); i < n; ++i) {
         TweenCore* t = s.running[i].get();
         if (!t || t->finished) continue;
+        if (g_ambientPaused && t->hasTarget && t->target && t->target->ambient) continue;
         t->clock += t->unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
         try {
             t->SetTime(t->clock);

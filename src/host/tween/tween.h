@@ -60,6 +60,8 @@ public:
     static void Cancel(uint64_t idOrUserId);
     static void CancelAll(const GameObject* target);
     static void Update(); // once per frame, by the engine
+    // While set, tweens of ambient objects wait where they are (see GameObject::ambient).
+    static void SetAmbientPaused(bool paused);
     static size_t ActiveCount();
     static void Clear();
 

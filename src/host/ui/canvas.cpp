@@ -56,12 +56,15 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void DrawNode(GameObject* o, float alpha, DrawContext& ctx) {
+void DrawNode(GameObject* o, float alpha, DrawContext& ctx, bool ambient) {
     if (!o->activeInHierarchy() || o->isDestroyed()) return;
     auto* rt = o->GetComponent<RectTransform>();
     if (!rt) return;
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
     if (alpha <= 0.002f) return;
+    bool enteredAmbient = o->ambient && !ambient;
+    ambient = ambient || o->ambient;
+    if (enteredAmbient) Renderer::SetAmbient(true);
     for (auto& c : o->components())
         if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled() && !gr->isDestroyed())
             gr->DrawUi(*rt, alpha, ctx.scale);
@@ -72,11 +75,12 @@ void DrawNode(GameObject* o, float alpha, DrawContext& ctx) {
         ctx.clips.push_back(clip);
         Renderer::SetClip(&ctx.clips.back());
     }
-    for (auto& ch : o->children()) DrawNode(ch.get(), alpha, ctx);
+    for (auto& ch : o->children()) DrawNode(ch.get(), alpha, ctx, ambient);
     if (masked) {
         ctx.clips.pop_back();
         Renderer::SetClip(ctx.clips.empty() ? nullptr : &ctx.clips.back());
     }
+    if (enteredAmbient) Renderer::SetAmbient(false);
 }
 
 bool HitNode(GameObject* o, Vector2 canvasPoint, UiSystem::Hit& hit) {
@@ -118,7 +122,7 @@ void UiSystem::LayoutAll() {
 void UiSystem::DrawAll() {
     for (Canvas* c : RootCanvases()) {
         DrawContext ctx{c->scaleFactor(), {}};
-        DrawNode(c->gameObject(), 1.0f, ctx);
+        DrawNode(c->gameObject(), 1.0f, ctx, false);
         Renderer::SetClip(nullptr);
     }
 }

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+// Decides, after each fixed step of the windowed loop, whether the frame just built goes to the
+// screen. A frame that matches the one shown is skipped; a change of the ambient looks alone is
+// shown at most `ambientFps` times a second (at the full rate shortly after an input, while the
+// player's eye is on the screen), and not at all once the player has rested for
+// `restAfterSeconds` (the loop then holds the ambient objects still until the next input).
+// Times are seconds of unscaled game time.
+class FramePacer {
+public:
+    struct Picture {
+        uint64_t main = 0, ambient = 0; // hashes of the frame: without and of the ambient draws
+    };
+    struct Settings {
+        double ambientFps = 20;
+        double fullRateSeconds = 1.5; // after an input ambient looks move at the full rate
+        double restAfterSeconds = 60;
+        int idleAfterSkips = 30; // unchanged frames in a row before the loop may sleep longer
+    };
+
+    FramePacer() = default;
+    explicit FramePacer(Settings settings) : settings_(settings) {}
+
+    // Something must be shown whatever the hashes say (first frame, window exposed or resized).
+    void ForceNext() { forced_ = true; }
+    void Input(double now);
+    // True: draw and present the frame; it becomes the one shown.
+    bool Decide(const Picture& built, double now);
+
+    bool resting(double now) const { return now - lastInput_ >= settings_.restAfterSeconds; }
+    // Nothing changed for a while and no input since: the loop may build frames less often.
+    bool idle() const { return skippedInRow_ >= settings_.idleAfterSkips; }
+    const Settings& settings() const { return settings_; }
+
+private:
+    Settings settings_;
+    Picture shown_;
+    bool forced_ = true;
+    double lastInput_ = 0;
+    double lastDraw_ = -1e9;
+    int skippedInRow_ = 0;
+};
+
+} // namespace host

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// Frame times of a run: how many frames were drawn and skipped, the median, the 99th percentile and
+// the worst, and when the first frame reached the screen. Cheap enough to keep on in every run;
+// --frame-stats prints the summary at exit.
+class FrameStats {
+public:
+    // Call as early as possible: the first frame's time is measured from here.
+    static void MarkStart();
+    // One fixed step took `milliseconds` of work (sleep excluded); `drawn` when it was presented.
+    static void Record(double milliseconds, bool drawn);
+    static void Reset();
+
+    static int64_t drawn();
+    static int64_t skipped();
+    static double percentile(double p); // milliseconds, 0 with no frames
+    static double worst();
+    static double firstFrameMs();       // -1 before the first frame is shown
+    // "frames: 310 drawn, 290 skipped; frame time p50 0.4 ms, p99 3.1 ms, worst 9.8 ms; first frame
+    // 120 ms after start"
+    static std::string Summary();
+
+private:
+    // 0.05 ms buckets up to 500 ms; longer frames fall in the last one (the worst stays exact).
+    static constexpr int kBuckets = 10000;
+    static constexpr double kBucketMs = 0.05;
+};
+
+} // namespace host
