@@ -68,6 +68,13 @@ GameObject::GameObject(std::string n) : name(std::move(n)), id_(g_nextObjectId++
 
 GameObject::~GameObject() = default;
 
+Component* GameObject::FirstOfKind(uint8_t kind) const {
+    if (!(kinds_ & kind)) return nullptr;
+    for (auto& c : components_)
+        if ((c->kind() & kind) && IsLive(c.get())) return c.get();
+    return nullptr;
+}
+
 bool GameObject::inAmbient() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (o->ambient) return true;
@@ -117,6 +124,7 @@ void GameObject::DontDestroyOnLoad(GameObject* obj) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    kinds_ |= raw->kind();
     components_.push_back(std::move(c));
     Lifecycle::Register(raw);
     if (!Lifecycle::inBuildScope()) Lifecycle::Wake(raw);

@@ -53,6 +53,17 @@ private:
     std::weak_ptr<char> token_;
 };
 
+// The kinds of component the engine's per-frame passes (layout, drawing, hit tests) look for: each
+// such class marks itself, so those passes find them without a dynamic_cast.
+enum ComponentKind : uint8_t {
+    kKindRect = 1,
+    kKindGraphic = 2,
+    kKindCanvasGroup = 4,
+    kKindRectMask = 8,
+    kKindLayoutGroup = 16,
+    kKindWorldDrawable = 32,
+};
+
 // Position, rotation (degrees about z) and scale, local to the parent object.
 class Transform {
 public:
@@ -151,6 +162,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Which ComponentKinds were ever added here (a hint: the component may be destroyed since).
+    uint8_t kinds() const { return kinds_; }
+    Component* FirstOfKind(uint8_t kind) const; // the first live component of the kind
 
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
@@ -203,6 +217,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool destroyQueued_ = false;
+    uint8_t kinds_ = 0;
     uint64_t id_;
     Lifetime lifetime_;
 };
@@ -229,6 +244,7 @@ public:
     bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_; }
     bool isDestroyed() const { return destroyed_; }
     const Lifetime& lifetime() const { return lifetime_; }
+    uint8_t kind() const { return kind_; } // a ComponentKind, or 0
 
     // Timed routines owned by this component (see host/routine/routine.h).
     RoutineHandle StartRoutine(Routine routine);
@@ -245,6 +261,9 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+
+protected:
+    uint8_t kind_ = 0; // set by the constructors of the ComponentKind classes
 
 private:
     friend class GameObject;

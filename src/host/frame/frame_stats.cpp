@@ -63,7 +63,7 @@ double FrameStats::percentile(double p) {
     int64_t seen = 0;
     for (int b = 0; b < kBuckets; ++b) {
         seen += s.buckets[static_cast<size_t>(b)];
-        if (seen >= need) return std::min(s.worst, (b + 1) * kBucketMs);
+        if (seen >= need) return b == kBuckets - 1 ? s.worst : std::min(s.worst, (b + 1) * kBucketMs);
     }
     return s.worst;
 }

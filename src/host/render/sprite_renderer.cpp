@@ -63,9 +63,11 @@ void WorldRenderer::DrawAll() {
     std::vector<Item> items;
     size_t index = 0;
     SceneManager::ForEachActiveObject([&](GameObject* o) {
-        for (auto& c : o->components())
-            if (auto* d = dynamic_cast<WorldDrawable*>(c.get()); d && d->enabled() && !d->isDestroyed())
-                items.push_back({d, index++});
+        if (o->kinds() & kKindWorldDrawable)
+            for (auto& c : o->components())
+                if (c->kind() & kKindWorldDrawable)
+                    if (auto* d = static_cast<WorldDrawable*>(c.get()); d->enabled() && !d->isDestroyed())
+                        items.push_back({d, index++});
     });
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.d->sortingLayer != b.d->sortingLayer) return a.d->sortingLayer < b.d->sortingLayer;

@@ -22,6 +22,7 @@ public:
 // Anything drawn in the world: sorted by layer, then order, then scene order.
 class WorldDrawable : public Component {
 public:
+    WorldDrawable() { kind_ = kKindWorldDrawable; }
     int sortingLayer = 0;
     int sortingOrder = 0;
     void SetSortingLayer(std::string_view name) { sortingLayer = SortingLayers::Id(name); }

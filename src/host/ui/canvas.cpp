@@ -56,19 +56,28 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+RectTransform* RectOf(const GameObject* o) {
+    return static_cast<RectTransform*>(o->FirstOfKind(kKindRect));
+}
+CanvasGroup* GroupOf(const GameObject* o) {
+    return static_cast<CanvasGroup*>(o->FirstOfKind(kKindCanvasGroup));
+}
+
 void DrawNode(GameObject* o, float alpha, DrawContext& ctx, bool ambient) {
     if (!o->activeInHierarchy() || o->isDestroyed()) return;
-    auto* rt = o->GetComponent<RectTransform>();
+    auto* rt = RectOf(o);
     if (!rt) return;
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+    if (auto* g = GroupOf(o); g && g->enabled()) alpha *= g->alpha;
     if (alpha <= 0.002f) return;
     bool enteredAmbient = o->ambient && !ambient;
     ambient = ambient || o->ambient;
     if (enteredAmbient) Renderer::SetAmbient(true);
-    for (auto& c : o->components())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled() && !gr->isDestroyed())
-            gr->DrawUi(*rt, alpha, ctx.scale);
-    bool masked = o->GetComponent<RectMask>() != nullptr;
+    if (o->kinds() & kKindGraphic)
+        for (auto& c : o->components())
+            if (c->kind() & kKindGraphic)
+                if (auto* gr = static_cast<Graphic*>(c.get()); gr->enabled() && !gr->isDestroyed())
+                    gr->DrawUi(*rt, alpha, ctx.scale);
+    bool masked = o->FirstOfKind(kKindRectMask) != nullptr;
     if (masked) {
         Rect clip = ScreenRect(*rt, ctx.scale);
         if (!ctx.clips.empty()) clip = Intersect(clip, ctx.clips.back());
@@ -85,19 +94,21 @@ void DrawNode(GameObject* o, float alpha, DrawContext& ctx, bool ambient) {
 
 bool HitNode(GameObject* o, Vector2 canvasPoint, UiSystem::Hit& hit) {
     if (!o->activeInHierarchy() || o->isDestroyed()) return false;
-    auto* rt = o->GetComponent<RectTransform>();
+    auto* rt = RectOf(o);
     if (!rt) return false;
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return false;
-    if (o->GetComponent<RectMask>() && !rt->ContainsCanvasPoint(canvasPoint)) return false;
+    if (auto* g = GroupOf(o); g && g->enabled() && !g->blocksRaycasts) return false;
+    if (o->FirstOfKind(kKindRectMask) && !rt->ContainsCanvasPoint(canvasPoint)) return false;
     auto& kids = o->children();
     for (size_t i = kids.size(); i-- > 0;)
         if (HitNode(kids[i].get(), canvasPoint, hit)) return true;
-    for (auto& c : o->components())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get());
-            gr && gr->enabled() && gr->raycastTarget && !gr->isDestroyed() && rt->ContainsCanvasPoint(canvasPoint)) {
-            hit.graphic = gr;
-            return true;
-        }
+    if (o->kinds() & kKindGraphic)
+        for (auto& c : o->components())
+            if (c->kind() & kKindGraphic)
+                if (auto* gr = static_cast<Graphic*>(c.get()); gr->enabled() && gr->raycastTarget &&
+                                                               !gr->isDestroyed() && rt->ContainsCanvasPoint(canvasPoint)) {
+                    hit.graphic = gr;
+                    return true;
+                }
     return false;
 }
 } // namespace

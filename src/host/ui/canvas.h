@@ -37,13 +37,17 @@ public:
 // subtree ignores the pointer, with interactable false its controls do.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { kind_ = kKindCanvasGroup; }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
 };
 
 // Limits drawing (and pointer hits) of the subtree to the object's rectangle.
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    RectMask() { kind_ = kKindRectMask; }
+};
 
 // Lays out, draws and hit-tests every root canvas.
 class UiSystem {

@@ -150,13 +150,44 @@ SDL_Surface* RenderLine(TTF_Font* f, const std::string& s, SDL_Color c, int wrap
 }
 } // namespace
 
+namespace {
+// The rendered text (and its shadow) placed in its rectangle by its alignment.
+void DrawTextTexture(Texture* tex, const PixelQuad& q, TextAnchor alignment, Color color, Vector2 shadowOffset,
+                     Color shadowColor, float groupAlpha, float canvasScale) {
+    if (!tex) return;
+    float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+    int a = static_cast<int>(alignment);
+    int col = a % 3, row = a / 3;
+    float x = col == 0 ? q.dst.x : col == 1 ? q.dst.x + (q.dst.width - w) / 2 : q.dst.x + q.dst.width - w;
+    float y = row == 0 ? q.dst.y : row == 1 ? q.dst.y + (q.dst.height - h) / 2 : q.dst.y + q.dst.height - h;
+    Rect src{0, 0, w, h};
+    Rect dst{std::round(x), std::round(y), w, h};
+    Color tint(1, 1, 1, color.a * groupAlpha);
+    if (shadowOffset.x != 0 || shadowOffset.y != 0) {
+        Rect sd = dst;
+        sd.x += shadowOffset.x * canvasScale;
+        sd.y -= shadowOffset.y * canvasScale;
+        Color sc = shadowColor;
+        sc.a *= tint.a;
+        Renderer::Draw(tex, src, sd, q.rotation, Color(0, 0, 0, sc.a));
+    }
+    Renderer::Draw(tex, src, dst, q.rotation, tint);
+}
+} // namespace
+
 Vector2 Text::PreferredSize(float canvasScale) {
     int px = std::max(4, static_cast<int>(std::lround(fontSize * canvasScale)));
+    if (text.empty()) return {0, 0};
+    if (!cache_) cache_ = std::make_unique<Cache>();
+    Cache& c = *cache_;
+    if (c.measuredPx == px && c.measuredText == text && c.measuredFont == font) return c.measured / canvasScale;
     TTF_Font* f = GetFont(font, px, 0);
-    if (!f || text.empty()) return {0, 0};
+    if (!f) return {0, 0};
     int w = 0, h = 0;
     TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    return {static_cast<float>(w) / canvasScale, static_cast<float>(h) / canvasScale};
+    c.measuredPx = px, c.measuredText = text, c.measuredFont = font;
+    c.measured = {static_cast<float>(w), static_cast<float>(h)};
+    return c.measured / canvasScale;
 }
 
 void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) {
@@ -166,6 +197,16 @@ void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) 
     int px = std::max(4, static_cast<int>(std::lround(fontSize * canvasScale * scaleY)));
     int outlinePx = outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * canvasScale * scaleY))) : 0;
     int wrapPx = wrap ? std::max(1, static_cast<int>(q.dst.width)) : 0;
+    if (!cache_) cache_ = std::make_unique<Cache>();
+    Inputs in{text, font, px, outlinePx, wrapPx, static_cast<int>(alignment),
+              {B(color.r), B(color.g), B(color.b), B(outlineColor.r), B(outlineColor.g), B(outlineColor.b),
+               B(outlineColor.a)},
+              shrinkToFit && !wrap, shrinkToFit && !wrap ? q.dst.width : 0};
+    if (cache_->texture && in == cache_->inputs) {
+        DrawTextTexture(cache_->texture.get(), q, alignment, color, shadowOffset, shadowColor, groupAlpha, canvasScale);
+        return;
+    }
+    cache_->inputs = std::move(in);
     if (shrinkToFit && !wrap) {
         TTF_Font* f = GetFont(font, px, 0);
         int w = 0, h = 0;
@@ -180,7 +221,6 @@ void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) 
                       std::to_string(B(color.g)) + "," + std::to_string(B(color.b)) + "|" +
                       std::to_string(B(outlineColor.r)) + "," + std::to_string(B(outlineColor.g)) + "," +
                       std::to_string(B(outlineColor.b)) + "," + std::to_string(B(outlineColor.a)) + "|" + text;
-    if (!cache_) cache_ = std::make_unique<Cache>();
     if (cache_->key != key) {
         cache_->key = key;
         cache_->texture.reset();
@@ -210,25 +250,8 @@ void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) 
         cache_->texture = Texture::FromSurface(conv, "text");
         cache_->outlinePx = outlinePx;
     }
-    Texture* tex = cache_->texture.get();
-    if (!tex) return;
-    float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
-    int a = static_cast<int>(alignment);
-    int col = a % 3, row = a / 3;
-    float x = col == 0 ? q.dst.x : col == 1 ? q.dst.x + (q.dst.width - w) / 2 : q.dst.x + q.dst.width - w;
-    float y = row == 0 ? q.dst.y : row == 1 ? q.dst.y + (q.dst.height - h) / 2 : q.dst.y + q.dst.height - h;
-    Rect src{0, 0, w, h};
-    Rect dst{std::round(x), std::round(y), w, h};
-    Color tint(1, 1, 1, color.a * groupAlpha);
-    if (shadowOffset.x != 0 || shadowOffset.y != 0) {
-        Rect sd = dst;
-        sd.x += shadowOffset.x * canvasScale;
-        sd.y -= shadowOffset.y * canvasScale;
-        Color sc = shadowColor;
-        sc.a *= tint.a;
-        Renderer::Draw(tex, src, sd, q.rotation, Color(0, 0, 0, sc.a));
-    }
-    Renderer::Draw(tex, src, dst, q.rotation, tint);
+    DrawTextTexture(cache_->texture.get(), q, alignment, color, shadowOffset, shadowColor, groupAlpha, canvasScale);
 }
+
 
 } // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <string>
 
 #include "host/core/math.h"
@@ -14,6 +15,7 @@ class RectTransform;
 // Something a canvas draws in its rectangle. `raycastTarget` makes it catch the pointer.
 class Graphic : public Component {
 public:
+    Graphic() { kind_ = kKindGraphic; }
     Color color = Color::white();
     bool raycastTarget = true;
 
@@ -57,10 +59,25 @@ public:
     Vector2 PreferredSize(float canvasScale = 1.0f); // canvas units, unwrapped
 
 private:
+    // What decides the rendered texture, as last drawn: while it stays the same the text is
+    // neither measured nor rendered again.
+    struct Inputs {
+        std::string text, font;
+        int px = 0, outlinePx = 0, wrapPx = 0, alignment = 0;
+        uint8_t colour[7] = {};
+        bool shrink = false;
+        float width = 0;
+        bool operator==(const Inputs&) const = default;
+    };
     struct Cache {
+        Inputs inputs;
         std::string key;
         std::shared_ptr<Texture> texture;
         int outlinePx = 0;
+        // PreferredSize's last answer.
+        std::string measuredText, measuredFont;
+        int measuredPx = -1;
+        Vector2 measured{};
     };
     std::unique_ptr<Cache> cache_;
 };

@@ -10,7 +10,7 @@ void LayoutGroup::Arrange(RectTransform& self) {
     std::vector<RectTransform*> kids;
     for (auto& ch : gameObject()->children())
         if (ch->activeSelf() && !ch->isDestroyed())
-            if (auto* r = ch->GetComponent<RectTransform>()) kids.push_back(r);
+            if (auto* r = static_cast<RectTransform*>(ch->FirstOfKind(kKindRect))) kids.push_back(r);
     if (kids.empty()) return;
     Rect area = self.rect();
     area.x += paddingLeft;

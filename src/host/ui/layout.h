@@ -11,6 +11,7 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 // Places the active children in a row or column, before they are laid out themselves.
 class LayoutGroup : public Component {
 public:
+    LayoutGroup() { kind_ = kKindLayoutGroup; }
     enum class Axis { Horizontal, Vertical };
     Axis axis = Axis::Horizontal;
     float spacing = 0;

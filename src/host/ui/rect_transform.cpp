@@ -61,15 +61,16 @@ void RectTransform::Layout(const Rect& pr, const Affine2& parentToCanvas) {
     const Transform& t = transform();
     toCanvas_ = parentToCanvas * Affine2::Translate(pivotPos) *
                 Affine2::RotateScale(t.localRotation, {t.localScale.x, t.localScale.y});
-    if (auto* group = gameObject()->GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange(*this);
+    if (auto* group = static_cast<LayoutGroup*>(gameObject()->FirstOfKind(kKindLayoutGroup)); group && group->enabled())
+        group->Arrange(*this);
     for (auto& ch : gameObject()->children()) {
         if (!ch->activeSelf() || ch->isDestroyed()) continue;
-        if (auto* crt = ch->GetComponent<RectTransform>()) crt->Layout(rect_, toCanvas_);
+        if (auto* crt = static_cast<RectTransform*>(ch->FirstOfKind(kKindRect))) crt->Layout(rect_, toCanvas_);
     }
 }
 
 RectTransform* Rt(GameObject* obj) {
-    if (auto* r = obj->GetComponent<RectTransform>()) return r;
+    if (auto* r = static_cast<RectTransform*>(obj->FirstOfKind(kKindRect))) return r;
     return obj->AddComponent<RectTransform>();
 }
 

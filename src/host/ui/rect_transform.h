@@ -24,6 +24,7 @@ struct Affine2 {
 // The object's Transform scale and rotation apply about the pivot, to it and its children.
 class RectTransform : public Component {
 public:
+    RectTransform() { kind_ = kKindRect; }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

@@ -1,0 +1,106 @@
+// The windowed loop's choice of which frames to show, and the frame-time summary --frame-stats
+// prints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/frame/frame_pacer.h"
+#include "host/frame/frame_stats.h"
+
+using host::FramePacer;
+using host::FrameStats;
+
+namespace {
+
+struct Step {
+    double now;
+    uint64_t main, ambient;
+    bool input;   // an input arrives just before this step
+    bool drawn;   // expected
+    const char* why;
+};
+
+void Play(FramePacer& pacer, const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+        if (s.input) pacer.Input(s.now);
+        EXPECT_EQ(pacer.Decide({s.main, s.ambient}, s.now), s.drawn) << "at " << s.now << " s: " << s.why;
+    }
+}
+
+TEST(FramePacer, ShowsChangesOfTheMainPictureAtOnceAndSkipsRepeats) {
+    FramePacer pacer;
+    Play(pacer, {
+                    {0.000, 1, 0, false, true, "the first frame is always shown"},
+                    {0.016, 1, 0, false, false, "the same picture again"},
+                    {0.033, 2, 0, false, true, "a change"},
+                    {0.050, 3, 0, false, true, "a change in the very next frame too"},
+                    {0.066, 3, 0, false, false, "unchanged"},
+                    {100.0, 4, 0, false, true, "long after the last input a real change still shows"},
+                });
+    pacer.ForceNext();
+    EXPECT_TRUE(pacer.Decide({4, 0}, 100.1)) << "an exposed window is painted again";
+}
+
+TEST(FramePacer, PacesAmbientLooksAndHoldsThemAfterTheRestTime) {
+    FramePacer::Settings s;
+    s.ambientFps = 10;
+    s.fullRateSeconds = 1;
+    s.restAfterSeconds = 5;
+    FramePacer pacer(s);
+    Play(pacer, {
+                    {0.00, 1, 1, true, true, "first frame"},
+                    {0.50, 1, 2, false, true, "within a second of an input ambient moves at the full rate"},
+                    {0.52, 1, 3, false, true, "full rate"},
+                    {2.00, 1, 4, false, true, "later: the first ambient change after a pause"},
+                    {2.05, 1, 5, false, false, "a twentieth of a second later is too soon at 10 fps"},
+                    {2.10, 1, 6, false, true, "a tenth of a second after the last shown frame"},
+                    {2.12, 2, 6, false, true, "a main change is never held back"},
+                    {6.00, 2, 7, false, false, "five seconds without input: the player rests"},
+                    {6.50, 3, 8, false, true, "the main picture still shows while resting"},
+                    {7.00, 3, 9, true, true, "an input ends the rest"},
+                });
+    EXPECT_FALSE(pacer.resting(7.0));
+    EXPECT_TRUE(pacer.resting(12.0));
+}
+
+TEST(FramePacer, CountsAsIdleAfterARunOfUnchangedFramesUntilTheNextInputOrChange) {
+    FramePacer::Settings s;
+    s.idleAfterSkips = 3;
+    FramePacer pacer(s);
+    pacer.Decide({1, 0}, 0);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(pacer.idle()) << i;
+        pacer.Decide({1, 0}, i * 0.016);
+    }
+    EXPECT_TRUE(pacer.idle());
+    pacer.Input(0.1);
+    EXPECT_FALSE(pacer.idle()) << "input wakes the loop up";
+    for (int i = 0; i < 3; ++i) pacer.Decide({1, 0}, 0.2);
+    EXPECT_TRUE(pacer.idle());
+    pacer.Decide({2, 0}, 0.3);
+    EXPECT_FALSE(pacer.idle()) << "a frame that changed";
+}
+
+TEST(FrameStats, ReportsCountsPercentilesAndTheWorstFrame) {
+    FrameStats::Reset();
+    EXPECT_EQ(FrameStats::percentile(0.5), 0.0);
+    EXPECT_NE(FrameStats::Summary().find("no frame shown"), std::string::npos);
+    // 98 quick frames, one of 10 ms, one stall of 750 ms (beyond the last bucket: kept exactly).
+    for (int i = 0; i < 98; ++i) FrameStats::Record(1.02, i % 2 == 0);
+    FrameStats::Record(10.02, true);
+    FrameStats::Record(750.0, false);
+    EXPECT_EQ(FrameStats::drawn(), 50);
+    EXPECT_EQ(FrameStats::skipped(), 50);
+    EXPECT_NEAR(FrameStats::percentile(0.5), 1.05, 0.051);
+    EXPECT_NEAR(FrameStats::percentile(0.99), 10.05, 0.051);
+    EXPECT_DOUBLE_EQ(FrameStats::worst(), 750.0);
+    EXPECT_EQ(FrameStats::percentile(1.0), 750.0);
+    EXPECT_GE(FrameStats::firstFrameMs(), 0.0);
+    const std::string s = FrameStats::Summary();
+    EXPECT_EQ(s.rfind("frames: 50 drawn, 50 skipped; frame time p50 1.05 ms, p99 10.05 ms, worst 750.00 ms; first frame ", 0), 0u)
+        << s;
+    FrameStats::Reset();
+}
+
+} // namespace
