@@ -48,10 +48,18 @@ void FrameStats::Reset() {
     S().start = start;
 }
 
-int64_t FrameStats::drawn() { return S().drawn; }
-int64_t FrameStats::skipped() { return S().skipped; }
-double FrameStats::worst() { return S().worst; }
-double FrameStats::firstFrameMs() { return S().firstFrameMs; }
+int64_t FrameStats::drawn() {
+    return S().drawn;
+}
+int64_t FrameStats::skipped() {
+    return S().skipped;
+}
+double FrameStats::worst() {
+    return S().worst;
+}
+double FrameStats::firstFrameMs() {
+    return S().firstFrameMs;
+}
 
 double FrameStats::percentile(double p) {
     auto& s = S();

@@ -20,7 +20,7 @@ public:
     static int64_t skipped();
     static double percentile(double p); // milliseconds, 0 with no frames
     static double worst();
-    static double firstFrameMs();       // -1 before the first frame is shown
+    static double firstFrameMs(); // -1 before the first frame is shown
     // "frames: 310 drawn, 290 skipped; frame time p50 0.4 ms, p99 3.1 ms, worst 9.8 ms; first frame
     // 120 ms after start"
     static std::string Summary();

@@ -16,8 +16,8 @@ namespace {
 struct Step {
     double now;
     uint64_t main, ambient;
-    bool input;   // an input arrives just before this step
-    bool drawn;   // expected
+    bool input; // an input arrives just before this step
+    bool drawn; // expected
     const char* why;
 };
 
@@ -76,7 +76,8 @@ TEST(FramePacer, CountsAsIdleAfterARunOfUnchangedFramesUntilTheNextInputOrChange
     EXPECT_TRUE(pacer.idle());
     pacer.Input(0.1);
     EXPECT_FALSE(pacer.idle()) << "input wakes the loop up";
-    for (int i = 0; i < 3; ++i) pacer.Decide({1, 0}, 0.2);
+    for (int i = 0; i < 3; ++i)
+        pacer.Decide({1, 0}, 0.2);
     EXPECT_TRUE(pacer.idle());
     pacer.Decide({2, 0}, 0.3);
     EXPECT_FALSE(pacer.idle()) << "a frame that changed";
@@ -87,7 +88,8 @@ TEST(FrameStats, ReportsCountsPercentilesAndTheWorstFrame) {
     EXPECT_EQ(FrameStats::percentile(0.5), 0.0);
     EXPECT_NE(FrameStats::Summary().find("no frame shown"), std::string::npos);
     // 98 quick frames, one of 10 ms, one stall of 750 ms (beyond the last bucket: kept exactly).
-    for (int i = 0; i < 98; ++i) FrameStats::Record(1.02, i % 2 == 0);
+    for (int i = 0; i < 98; ++i)
+        FrameStats::Record(1.02, i % 2 == 0);
     FrameStats::Record(10.02, true);
     FrameStats::Record(750.0, false);
     EXPECT_EQ(FrameStats::drawn(), 50);
@@ -98,7 +100,10 @@ TEST(FrameStats, ReportsCountsPercentilesAndTheWorstFrame) {
     EXPECT_EQ(FrameStats::percentile(1.0), 750.0);
     EXPECT_GE(FrameStats::firstFrameMs(), 0.0);
     const std::string s = FrameStats::Summary();
-    EXPECT_EQ(s.rfind("frames: 50 drawn, 50 skipped; frame time p50 1.05 ms, p99 10.05 ms, worst 750.00 ms; first frame ", 0), 0u)
+    EXPECT_EQ(s.rfind("frames: 50 drawn, 50 skipped; frame time p50 1.05 ms, p99 10.05 ms, worst 750.00 ms; "
+                      "first frame ",
+                      0),
+              0u)
         << s;
     FrameStats::Reset();
 }

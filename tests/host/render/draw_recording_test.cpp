@@ -90,19 +90,20 @@ TEST_F(DrawRecordingTest, DrawsWhollyOutsideTheViewAreCulled) {
         float rotation;
         bool culled;
     } cases[] = {
-        {{-60, 100, 50, 50}, 0, true},     // left of the view
-        {{600, 100, 50, 50}, 0, true},     // right
-        {{100, -70, 50, 50}, 0, true},     // above
-        {{100, 1000, 50, 50}, 0, true},    // below
-        {{-45, 100, 50, 50}, 0, false},    // five pixels in view
-        {{100, 955, 50, 50}, 0, false},    // five pixels at the bottom
-        {{-58, 100, 50, 50}, 45, false},   // turned, a corner reaches into the view
-        {{-80, 100, 50, 50}, 45, true},    // turned and still outside
+        {{-60, 100, 50, 50}, 0, true},   // left of the view
+        {{600, 100, 50, 50}, 0, true},   // right
+        {{100, -70, 50, 50}, 0, true},   // above
+        {{100, 1000, 50, 50}, 0, true},  // below
+        {{-45, 100, 50, 50}, 0, false},  // five pixels in view
+        {{100, 955, 50, 50}, 0, false},  // five pixels at the bottom
+        {{-58, 100, 50, 50}, 45, false}, // turned, a corner reaches into the view
+        {{-80, 100, 50, 50}, 45, true},  // turned and still outside
     };
     for (const Case& c : cases) {
         Renderer::BeginFrame(Color::black());
         Renderer::Draw(white_.get(), {0, 0, 1, 1}, c.dst, c.rotation, Color::white());
-        EXPECT_EQ(Renderer::culledDraws(), c.culled ? 1 : 0) << c.dst.x << "," << c.dst.y << " turned " << c.rotation;
+        EXPECT_EQ(Renderer::culledDraws(), c.culled ? 1 : 0)
+            << c.dst.x << "," << c.dst.y << " turned " << c.rotation;
         EXPECT_EQ(Renderer::drawCalls(), c.culled ? 0 : 1);
     }
     Renderer::BeginFrame(Color::black());

@@ -32,8 +32,8 @@ protected:
         EngineTest::SetUp();
         dir_ = fs::temp_directory_path() / ("maskfall_texmem_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
-        WritePng(dir_ / "Backgrounds/Wide.png", 1080, 640, 0xff20a040);   // large, opaque
-        WritePng(dir_ / "Game/Mask.png", 100, 80, 0x80ff0000);           // small, see-through
+        WritePng(dir_ / "Backgrounds/Wide.png", 1080, 640, 0xff20a040); // large, opaque
+        WritePng(dir_ / "Game/Mask.png", 100, 80, 0x80ff0000);          // small, see-through
         WritePng(dir_ / "Game/Other.png", 60, 60, 0xff0000ff);
         saved_ = Resources::SearchPaths();
         Resources::SetSearchPaths({dir_});
