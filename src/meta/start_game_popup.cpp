@@ -2,19 +2,19 @@
 
 #include "core/file_utils.h"
 #include "core/level.h"
+#include "core/player_data.h"
+#include "core/puzzle_match_manager.h"
+#include "core/time_format.h"
+#include "framework/animated_button.h"
+#include "framework/theme.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
 #include "host/core/log.h"
 #include "host/json/json_serializer.h"
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
 #include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
-#include "core/player_data.h"
-#include "framework/animated_button.h"
-#include "framework/transition.h"
-#include "framework/ui_kit.h"
-#include "framework/theme.h"
-#include "core/puzzle_match_manager.h"
-#include "core/time_format.h"
 
 // The HUD's goal counter serves the popup's goal rows.
 #include "rules/goal_ui.h"
@@ -135,7 +135,8 @@ void BuildStartGamePopup(GameObject& root) {
     popup->limitBox = Ref<GameObject>(limit);
     popup->limitTitleText = limit->FindChild("Caption")->GetComponent<Text>();
     popup->limitText = limitValue;
-    auto [penalty, penaltyValue] = plate("PenaltyBox", kPenaltyY, "UI/Cross", "Missed tap", "PenaltyText", theme::kPenalty);
+    auto [penalty, penaltyValue] =
+        plate("PenaltyBox", kPenaltyY, "UI/Cross", "Missed tap", "PenaltyText", theme::kPenalty);
     popup->penaltyText = penaltyValue;
     popup->penaltyText->text = "-0";
     popup->penaltyBox = Ref<GameObject>(penalty);
@@ -209,7 +210,8 @@ void StartGamePopup::LoadLevelData(int levelNum) {
 
     const bool timed = level_->limitType == LimitType::Time;
     if (limitTitleText) limitTitleText->text = timed ? "Time" : "Moves";
-    if (limitText) limitText->text = timed ? FormatMinutesSeconds(level_->limit) : std::to_string(level_->limit);
+    if (limitText)
+        limitText->text = timed ? FormatMinutesSeconds(level_->limit) : std::to_string(level_->limit);
     if (limitBox)
         if (GameObject* icon = limitBox->FindChild("Icon"))
             if (auto* image = icon->GetComponent<Image>())

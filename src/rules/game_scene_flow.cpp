@@ -38,6 +38,10 @@
 #include "core/star_rule.h"
 #include "core/time_format.h"
 
+// The finale's hurry: the pointer, and the banner it cuts short.
+#include "framework/popup_lookup.h"
+#include "host/input/input.h"
+
 namespace Vorlane::Game::Scenes {
 using namespace host;
 using namespace Vorlane::Game::Common;
@@ -295,13 +299,28 @@ void GameSceneFlow::CheckEndGame() {
     }
 }
 
+WaitUntil GameSceneFlow::AwardWait(float seconds, float hurriedSeconds) {
+    const double start = Time::time();
+    return WaitUntil([this, start, seconds, hurriedSeconds] {
+        if (Input::GetMouseButtonDown(0)) awardHurried_ = true;
+        // Ends where WaitSeconds would, so an unhurried finale keeps its beat.
+        return Time::time() + 1e-7 >= start + (awardHurried_ ? hurriedSeconds : seconds);
+    });
+}
+
 Routine GameSceneFlow::AwardBoosters() {
     const int attempt = attemptSerial;
-    co_await WaitSeconds(1.0);
+    // A tap anywhere hurries the finale: the same banner, placements and blasts in the same order,
+    // only the waits between them shorten.
+    awardHurried_ = false;
+    co_await AwardWait(1.0f, kHurriedAwardWaits.beforeBanner);
     if (attemptSerial != attempt) co_return;
     OpenPopup<BoosterAwardPopup>();
-    co_await WaitSeconds(BoosterAwardPopup::kShowSeconds);
+    co_await AwardWait(BoosterAwardPopup::kShowSeconds, kHurriedAwardWaits.banner);
     if (attemptSerial != attempt) co_return;
+    if (awardHurried_)
+        if (auto* banner = Vorlane::Core::TopPopupInStack<BoosterAwardPopup>(); banner && !banner->closing())
+            banner->Close();
     currentlyAwardingBoosters = true;
     currentLimit = std::clamp(currentLimit, 0, 10);
     const int cells = cellCount();
@@ -324,7 +343,7 @@ Routine GameSceneFlow::AwardBoosters() {
         PlaySound("BoosterAward");
         --currentLimit;
         UpdateLimitText();
-        co_await WaitSeconds(0.25);
+        co_await AwardWait(0.25f, kHurriedAwardWaits.placement);
         if (attemptSerial != attempt) co_return;
     }
     while (true) {
@@ -336,7 +355,7 @@ Routine GameSceneFlow::AwardBoosters() {
             }
         if (!first) break;
         DestroyBooster(first);
-        co_await WaitSeconds(0.5);
+        co_await AwardWait(0.5f, kHurriedAwardWaits.blast);
         if (attemptSerial != attempt) co_return;
     }
     OpenWinPopup();

@@ -1,8 +1,18 @@
 #pragma once
 
 #include "board/game_scene.h"
+#include "host/routine/routine.h"
 
 namespace Vorlane::Game::Scenes {
+
+// The bonus-booster finale's waits once a tap has hurried it, in seconds.
+struct HurriedAwardWaits {
+    float beforeBanner = 0.15f; // instead of 1
+    float banner = 0.35f;       // instead of the banner's 1.5
+    float placement = 0.06f;    // between two placed boosters, instead of 0.25
+    float blast = 0.16f;        // between two detonations, instead of 0.5
+};
+inline constexpr HurriedAwardWaits kHurriedAwardWaits{};
 
 // The play scene with its level flow: the limit (moves or a countdown), penalties, the end check,
 // the booster award, the win and lose openings, continues, restarts, the HUD and the in-game
@@ -50,6 +60,12 @@ public:
     host::Routine AwardBoosters() override;
     void OpenWinPopup() override;
     bool countdownRunning() const override;
+
+private:
+    // Waits `seconds` of game time, or `hurriedSeconds` once a tap has hurried the finale (a tap
+    // during the wait hurries it too).
+    host::WaitUntil AwardWait(float seconds, float hurriedSeconds);
+    bool awardHurried_ = false;
 };
 
 // The flow's popup and HUD templates (the level goals, end, continue, settings and shop popups).
