@@ -287,10 +287,15 @@ template <std::floating_point T> struct Codec<T> {
     static void Read(ReadContext& c, const Value& v, T& out) {
         if (!v.IsNumber()) c.Fail(v, "expected a number, found " + std::string(KindName(v.kind())));
         const auto d = NumberToDouble(v.NumberText());
-        if (!d || std::fabs(*d) > static_cast<double>(std::numeric_limits<T>::max())) {
+        // The writer's shortest text of the largest float is a hair above it as a double ("3.4028235e+38");
+        // what rounds to a finite value of T is in range.
+        constexpr double kMax = static_cast<double>(std::numeric_limits<T>::max());
+        const bool beyond = sizeof(T) < sizeof(double) && d &&
+                            std::fabs(*d) >= kMax + std::ldexp(kMax, -std::numeric_limits<T>::digits - 1);
+        if (!d || beyond) {
             c.Fail(v, "number " + ShortNumberText(v.NumberText()) + " is out of range");
         }
-        out = static_cast<T>(*d);
+        out = std::fabs(*d) > kMax ? static_cast<T>(std::copysign(kMax, *d)) : static_cast<T>(*d);
     }
 
     static void Write(WriteContext& c, const T& value) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -382,6 +383,29 @@ TEST(JsonCodec, ReadsBackWhatItWrote) {
     EXPECT_EQ(back.byFlavour, (std::map<Flavour, std::int32_t>{{Flavour::Plain, 1}, {Flavour::Sour, -1}}));
     const std::string text = serializer.Write(back);
     EXPECT_EQ(serializer.Write(serializer.Read<Sample>(text, "again")), text);
+}
+
+// Every finite float the writer can produce loads back bit for bit, the edges of the range included:
+// the shortest text of the largest float is a hair above it as a double.
+TEST(JsonCodec, ReadsBackEveryFloatAtTheEdgesOfItsRange) {
+    using F = std::numeric_limits<float>;
+    const float cases[] = {F::max(), -F::max(), F::min(), -F::min(), F::denorm_min(), -F::denorm_min(),
+                           std::nextafter(F::max(), 0.0f), 1e-5f, 1e15f, -0.0f};
+    const Serializer serializer;
+    for (const float value : cases) {
+        Sample s;
+        s.ratio = value;
+        const std::string text = serializer.Write(s);
+        try {
+            const Sample back = serializer.Read<Sample>(text, "back");
+            EXPECT_EQ(std::memcmp(&back.ratio, &value, sizeof value), 0) << value;
+        } catch (const Error& e) {
+            ADD_FAILURE() << value << " was written but does not load: " << e.what();
+        }
+    }
+    // Beyond the largest float by more than rounding can absorb is still refused.
+    EXPECT_THROW(serializer.Read<Sample>(R"({"ratio": 3.5e38})", "big"), Error);
+    EXPECT_THROW(serializer.Read<Sample>(R"({"ratio": -3.41e38})", "big"), Error);
 }
 
 TEST(JsonCodec, RefusesToWriteWhatJsonCannotHold) {
