@@ -2,20 +2,25 @@
 #include "board/game_scene.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "board/board_fx.h"
 #include "board/boosters.h"
+#include "board/playable_level.h"
 #include "core/file_utils.h"
 #include "board/game_pools.h"
 #include "board/tile_entity.h"
 #include "host/audio/audio.h"
 #include "host/core/log.h"
+#include "host/core/scene.h"
 #include "host/core/time.h"
 #include "host/input/input.h"
 #include "host/json/json_serializer.h"
 #include "host/render/animator.h"
 #include "host/render/renderer.h"
 #include "core/puzzle_match_manager.h"
+#include "framework/popup_manager.h"
+#include "framework/transition.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -24,6 +29,8 @@ using namespace Vorlane::Game::Common;
 namespace {
 // The share of the view's height the board may take between the HUD and the booster row.
 constexpr float kBoardHeightShare = 0.58f;
+
+constexpr const char* kMapScene = "LevelScene";
 
 // Used when the game did not start from the home scene (tests, tools): no game manager exists.
 int g_selectedLevel = 1;
@@ -58,13 +65,25 @@ void GameScene::Start() {
     if (mainCamera) cameraHome_ = mainCamera->transform().position();
     host::json::Serializer serializer;
     gameConfig = FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration");
-    level = FileUtils::LoadJsonFile<Level>(serializer, LevelPath(selectedLevelID));
+    // A level the board cannot be built from (or one so large it would exhaust memory) never gets
+    // that far: the player is told and taken back to the map.
+    std::optional<Level> playable = LoadPlayableLevel(selectedLevelID);
+    if (!playable) {
+        RefuseLevel();
+        return;
+    }
+    level = std::move(*playable);
     gamePools->WarmAll();
     if (scoreTextPool) scoreTextPool->Start();
     ResetLevelData();
     CreateBackgroundTiles();
     StartFlow();
     sceneStarted = true;
+}
+
+void GameScene::RefuseLevel() {
+    PopupManager::ShowPopup(kUnplayableLevelText, "Level " + std::to_string(selectedLevelID), false);
+    if (SceneManager::IsRegistered(kMapScene)) Vorlane::Core::Transition::LoadLevel(kMapScene, 1.0f, Color(0, 0, 0, 1));
 }
 
 // ---- board construction ------------------------------------------------------------------------------

@@ -271,6 +271,8 @@ public:
     void ReturnToPool(host::GameObject* obj);
 
 private:
+    // Tells the player the selected level cannot be played and goes back to the map.
+    void RefuseLevel();
     void FitBackdrop();
     host::Routine ShakeRoutine(float strength, float seconds);
     std::vector<float> fxDelay_;

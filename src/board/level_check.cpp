@@ -208,6 +208,42 @@ int TutorialCell(int levelNumber) {
     }
 }
 
+std::vector<std::string> CheckPlayable(const Level& level) {
+    std::vector<std::string> faults;
+    if (level.width < 2 || level.height < 2 || level.width > kMaxBoardColumns || level.height > kMaxBoardRows) {
+        faults.push_back("board is " + std::to_string(level.width) + "x" + std::to_string(level.height) +
+                         "; it needs 2 to " + std::to_string(kMaxBoardColumns) + " columns and 2 to " +
+                         std::to_string(kMaxBoardRows) + " rows");
+        return faults; // the cells cannot be placed on a shape like that
+    }
+    const std::size_t cells = static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height);
+    if (level.tiles.size() != cells)
+        faults.push_back("tiles has " + std::to_string(level.tiles.size()) + " cells, width x height is " +
+                         std::to_string(cells));
+    if (level.availableColors.empty()) faults.push_back("availableColors is empty");
+    for (ColorBlockType c : level.availableColors)
+        if (!IsKnown(c)) faults.push_back("availableColors holds an unknown colour " + std::to_string(int(c)));
+    for (std::size_t i = 0; i < level.tiles.size() && i < cells; ++i) {
+        const LevelTile* tile = level.tiles[i].get();
+        const auto* block = dynamic_cast<const BlockTile*>(tile);
+        const auto* booster = dynamic_cast<const BoosterTile*>(tile);
+        const std::string where = Cell(int(i), level.width);
+        if (!block && !booster) {
+            faults.push_back(where + " makes no board entity (a bare LevelTile, no \"$type\")");
+            continue;
+        }
+        if (!IsKnown(tile->blockerType))
+            faults.push_back(where + " has an unknown blockerType " + std::to_string(int(tile->blockerType)));
+        if (block && !IsKnown(block->type))
+            faults.push_back(where + " has an unknown block type " + std::to_string(int(block->type)));
+        if (booster && !IsKnown(booster->type))
+            faults.push_back(where + " has an unknown booster type " + std::to_string(int(booster->type)));
+    }
+    if (!IsKnown(level.limitType)) faults.push_back("limitType is unknown");
+    if (!IsKnown(level.awardedBoosterType)) faults.push_back("awardedBoosterType is unknown");
+    return faults;
+}
+
 std::vector<std::string> CheckLevel(const Level& level, int fileNumber) {
     std::vector<std::string> faults;
     if (level.id != fileNumber)
@@ -219,6 +255,11 @@ std::vector<std::string> CheckLevel(const Level& level, int fileNumber) {
     if (level.width < 2 || level.height < 2) {
         faults.push_back("board is " + std::to_string(level.width) + "x" + std::to_string(level.height) +
                          "; it needs at least 2 columns and 2 rows (one column gives the camera no width)");
+        shapeOk = false;
+    } else if (level.width > kMaxBoardColumns || level.height > kMaxBoardRows) {
+        faults.push_back("board is " + std::to_string(level.width) + "x" + std::to_string(level.height) +
+                         "; the play screen shows at most " + std::to_string(kMaxBoardColumns) + "x" +
+                         std::to_string(kMaxBoardRows));
         shapeOk = false;
     }
     const long cells = static_cast<long>(level.width) * level.height;

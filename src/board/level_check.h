@@ -24,6 +24,15 @@ std::vector<std::string> CheckLevelFile(const std::filesystem::path& file);
 // 1..N without gaps, because the map stops offering levels at the first missing number.
 std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder);
 
+// The largest board the play screen shows legibly in an upright phone's width and height.
+inline constexpr int kMaxBoardColumns = 12;
+inline constexpr int kMaxBoardRows = 12;
+
+// The faults of a loaded level that the board builder cannot survive: the shape and its bound, the
+// tile count, cells that make no entity, unknown kinds, no colours. Empty when the level can be
+// built and played. CheckLevel, which also judges the design, reports all of these too.
+std::vector<std::string> CheckPlayable(const Level& level);
+
 // The cells the tutorial of levels 1, 2 and 3 points at (6, 36, 7); -1 for other levels.
 int TutorialCell(int levelNumber);
 

@@ -10,7 +10,8 @@ void InspectSound();
 // or "PopupClass/Button" inside the top-most open popup of that class), "message TEXT" and
 // "log-message TEXT" (a shown / log-only message), "alert TITLE | TEXT", "open-popup PATH" (on the
 // active scene's BaseScene) and "toggle-log-panel". Dump fields "popups"
-// (the open popups' class names, bottom to top) and "canvasMatch" (the main canvas's width/height
+// (the open popups' class names, bottom to top), "toasts" (the toasts on screen, top row first, as
+// [[TITLE, TEXT], ...]) and "canvasMatch" (the main canvas's width/height
 // blend).
 void InspectScreens();
 } // namespace Vorlane::Core

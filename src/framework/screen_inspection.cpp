@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "framework/alert_popup.h"
 #include "framework/base_scene.h"
@@ -106,6 +108,25 @@ std::string ToggleLogPanel(const std::string&) {
     panel->_controller->LogPanelToggle();
     return "";
 }
+
+// The toasts on screen, top row first, as [[TITLE, TEXT], ...].
+std::optional<Value> Toasts() {
+    PopupManager* manager = PopupManager::Instance();
+    if (!manager) return std::nullopt;
+    std::vector<const SetPopup*> toasts;
+    for (auto& child : manager->gameObject()->children())
+        if (const auto* toast = child->GetComponent<SetPopup>(); toast && !child->isDestroyed())
+            toasts.push_back(toast);
+    std::sort(toasts.begin(), toasts.end(), [](auto* a, auto* b) { return a->slot() < b->slot(); });
+    Value out = Value::MakeArray();
+    for (const SetPopup* toast : toasts) {
+        Value row = Value::MakeArray();
+        row.AsArray().push_back(Value::MakeString(toast->title ? toast->title->text : ""));
+        row.AsArray().push_back(Value::MakeString(toast->description ? toast->description->text : ""));
+        out.AsArray().push_back(std::move(row));
+    }
+    return out;
+}
 } // namespace
 
 void InspectScreens() {
@@ -127,6 +148,7 @@ void InspectScreens() {
         ForEachStackedPopup([&](host::GameObject& p) { names.AsArray().push_back(Value::MakeString(p.name)); });
         return names;
     });
+    host::Inspector::AddDumpField("toasts", Toasts);
     host::Inspector::AddDumpField("canvasMatch", []() -> std::optional<Value> {
         const host::GameObject* canvas = host::GameObject::Find("Canvas");
         const auto* scaler = canvas ? canvas->GetComponent<host::CanvasScaler>() : nullptr;

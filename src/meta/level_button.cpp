@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/playable_level.h"
 #include "core/file_utils.h"
 #include "core/level.h"
 #include "host/core/log.h"
@@ -151,7 +152,15 @@ void LevelButton::OnButtonPressed() {
         return;
     }
     const int level = numLevel;
-    if (Vorlane::Game::Common::FileUtils::FileExists(Vorlane::Game::Common::LevelPath(level))) {
+    namespace common = Vorlane::Game::Common;
+    if (common::FileUtils::FileExists(common::LevelPath(level)) && !common::LoadPlayableLevel(level)) {
+        // The start popup would show a broken goal tray and a Play that leads nowhere: say so here.
+        scene->OpenPopup<AlertPopup>(AlertPopup::kTemplatePath, [level](AlertPopup* popup) {
+            if (!popup) return;
+            popup->SetTitle("Level " + std::to_string(level));
+            popup->SetText(common::kUnplayableLevelText);
+        });
+    } else if (common::FileUtils::FileExists(common::LevelPath(level))) {
         scene->OpenPopup<StartGamePopup>(StartGamePopup::kTemplatePath, [level](StartGamePopup* popup) {
             if (!popup) return;
             // A level file that cannot be read must not leave the popup half out of the scene's
