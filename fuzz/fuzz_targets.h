@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -133,6 +135,87 @@ inline int SaveLoaderTarget(const std::uint8_t* data, std::size_t size) {
     } catch (const host::json::Error&) {
         Check(false, "a written save loads");
     }
+    return 0;
+}
+
+
+// Takes fixed-size values and short strings off the front of the fuzzer's bytes; zeros once empty.
+class ByteSource {
+public:
+    ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool empty() const { return size_ == 0; }
+    template <class T> T Take() {
+        T value{};
+        const std::size_t n = sizeof(T) < size_ ? sizeof(T) : size_;
+        std::memcpy(&value, data_, n);
+        data_ += n, size_ -= n;
+        return value;
+    }
+    // Valid UTF-8 whatever the bytes: controls and quotes as they come, bytes above 0x7f as U+0080..U+00FF.
+    std::string String() {
+        std::size_t n = Take<std::uint8_t>() % 24;
+        std::string s;
+        for (; n > 0 && size_ > 0; --n) {
+            const std::uint8_t b = Take<std::uint8_t>();
+            if (b < 0x80) {
+                s += static_cast<char>(b);
+            } else {
+                s += static_cast<char>(0xC0 | (b >> 6));
+                s += static_cast<char>(0x80 | (b & 0x3F));
+            }
+        }
+        return s;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+};
+
+// The other direction: records the game can hold (any key, any finite float, any int, any string,
+// valid UTF-8 or not) are written as the store writes them and must load back as the same record.
+// A float at the edge of its range, written as shortest text, once loaded as "out of range".
+inline int SaveWriterTarget(const std::uint8_t* data, std::size_t size) {
+    ByteSource in(data, size);
+    GameDataClass record;
+    while (!in.empty()) {
+        const auto kind = in.Take<std::uint8_t>();
+        const std::string key = in.String();
+        switch (kind % 4) {
+        case 0:
+            record.boolData.insert_or_assign(key, (in.Take<std::uint8_t>() & 1) != 0);
+            break;
+        case 1: {
+            const float value = in.Take<float>();
+            if (std::isfinite(value)) record.floatData.insert_or_assign(key, value); // the store refuses others
+            break;
+        }
+        case 2:
+            record.intData.insert_or_assign(key, in.Take<std::int32_t>());
+            break;
+        default:
+            record.stringData.insert_or_assign(key, in.String());
+        }
+    }
+    const host::json::Serializer serializer;
+    const std::string written = serializer.Write(record) + "\n";
+    Check(AllAscii(written), "a written save is ASCII");
+    GameDataClass again;
+    try {
+        serializer.ReadInto(host::json::Parse(written, "written"), again, "written");
+    } catch (const host::json::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Check(false, "what the store writes loads");
+    }
+    Check(again.intData == record.intData && again.boolData == record.boolData &&
+              again.stringData == record.stringData,
+          "ints, switches and texts come back");
+    Check(again.floatData.size() == record.floatData.size(), "every float comes back");
+    for (const auto& [key, value] : record.floatData) {
+        const float* back = again.floatData.Get(key);
+        Check(back && std::memcmp(back, &value, sizeof value) == 0, "a float comes back bit for bit");
+    }
+    Check(serializer.Write(again) + "\n" == written, "a written save writes the same again");
     return 0;
 }
 

@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:?usage: make_seed_corpus.sh <out-dir>}"
 suite="$root/../shared/testdata/JSONTestSuite/test_parsing"
 
-for target in json_reader level_loader config_loader save_loader; do
+for target in json_reader level_loader config_loader save_loader save_writer board_builder; do
     mkdir -p "$out/$target"
     cp "$root/fuzz/corpus/$target/"* "$out/$target/" 2>/dev/null || true
 done
@@ -22,6 +22,9 @@ for f in "$root"/data/*.json "$root"/data/Levels/*.json "$root"/tests/data/json/
 done
 for f in "$root"/data/Levels/*.json "$root"/tests/data/json/Levels/*.json; do
     cp "$f" "$out/level_loader/seed_$(basename "$(dirname "$f")")_$(basename "$f")"
+done
+for f in "$root"/data/Levels/[1-9].json "$root"/tests/scripts/*/Levels/*.json; do
+    cp "$f" "$out/board_builder/seed_$(basename "$(dirname "$(dirname "$f")")")_$(basename "$f")"
 done
 cp "$root/data/game_configuration.json" "$out/config_loader/seed_game_configuration.json"
 for f in "$root"/tests/data/saves/*.json; do

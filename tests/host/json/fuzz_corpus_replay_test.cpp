@@ -5,17 +5,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "../../../fuzz/fuzz_board.h"
 #include "../../../fuzz/fuzz_targets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Target = int (*)(const std::uint8_t*, std::size_t);
+using Target = std::function<int(const std::uint8_t*, std::size_t)>;
 
 std::size_t Replay(const std::string& corpus, Target target) {
     const fs::path dir = fs::path(MASKFALL_SOURCE_DIR) / "fuzz" / "corpus" / corpus;
@@ -47,6 +49,20 @@ TEST(FuzzCorpus, ReplaysTheConfigLoaderCorpus) {
 
 TEST(FuzzCorpus, ReplaysTheSaveLoaderCorpus) {
     EXPECT_GT(Replay("save_loader", maskfall::fuzz::SaveLoaderTarget), 0u);
+}
+
+TEST(FuzzCorpus, ReplaysTheSaveWriterCorpus) {
+    EXPECT_GT(Replay("save_writer", maskfall::fuzz::SaveWriterTarget), 0u);
+}
+
+TEST(FuzzCorpus, ReplaysTheBoardBuilderCorpus) {
+    const auto savedPaths = host::Resources::SearchPaths();
+    const auto target = [](const std::uint8_t* data, std::size_t size) {
+        return maskfall::fuzz::BoardBuildTarget(data, size, MASKFALL_BUILD_DATA_DIR);
+    };
+    EXPECT_GT(Replay("board_builder", target), 0u);
+    host::Resources::SetSearchPaths(savedPaths);
+    host::Log::SetStderrEnabled(true);
 }
 
 } // namespace
