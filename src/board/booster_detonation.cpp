@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/board_fx.h"
+#include "host/core/math.h"
 #include "board/boosters.h"
 #include "board/callout.h"
 #include "board/move_feedback.h"
@@ -81,8 +82,8 @@ void GameScene::DestroyBooster(TileEntity* booster) {
     for (GameObject* obj : blocksToDestroy) {
         const int j = IndexOf(obj);
         if (j < 0) continue;
-        if (blockers[static_cast<size_t>(j)]) points += DestroyIce(obj, j);
-        points += DestroyTileEntity(tileEntities[static_cast<size_t>(j)], j, false);
+        if (blockers[static_cast<size_t>(j)]) points = host::SaturatingAdd(points, DestroyIce(obj, j));
+        points = host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(j)], j, false));
     }
     piecesAtOnce_ = 1;
     // Boosters set off together earn a word and a moment of dark round their light.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/board_fx.h"
+#include "host/core/math.h"
 #include "board/boosters.h"
 #include "board/callout.h"
 #include "board/move_feedback.h"
@@ -80,9 +81,9 @@ void GameScene::DestroyBlock(TileEntity* tapped) {
     for (GameObject* member : group) {
         const int i = IndexOf(member);
         if (i < 0) continue;
-        if (blockers[static_cast<size_t>(i)]) points += DestroyIce(member, i);
-        points += DestroyConnectedStones(i);
-        points += DestroyTileEntity(tileEntities[static_cast<size_t>(i)], i, true);
+        if (blockers[static_cast<size_t>(i)]) points = host::SaturatingAdd(points, DestroyIce(member, i));
+        points = host::SaturatingAdd(points, DestroyConnectedStones(i));
+        points = host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(i)], i, true));
     }
     tapPitch_ = 0;
     piecesAtOnce_ = 1;
@@ -149,13 +150,13 @@ int GameScene::DestroyConnectedStones(int index) {
         const int nx = x + kDx[n], ny = y + kDy[n];
         TileEntity* neighbour = EntityAt(nx, ny);
         if (IsBlockOfType(neighbour, BlockType::Ball) || IsBlockOfType(neighbour, BlockType::Stone))
-            points += DestroyTileEntity(neighbour, ny * level.width + nx, true);
+            points = host::SaturatingAdd(points, DestroyTileEntity(neighbour, ny * level.width + nx, true));
     }
     return points;
 }
 
 void GameScene::UpdateScore(int points) {
-    gameState.score += points;
+    gameState.score = host::SaturatingAdd(gameState.score, points);
     UpdateScoreHud();
 }
 

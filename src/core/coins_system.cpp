@@ -5,19 +5,20 @@
 #include <locale>
 
 #include "core/player_data.h"
+#include "host/core/math.h"
 
 int CoinsSystem::Balance() {
     return PlayerData::GetInt("num_coins", 0);
 }
 
 void CoinsSystem::BuyCoins(int amount) {
-    int balance = Balance() + amount;
+    const int balance = host::SaturatingAdd(Balance(), amount);
     PlayerData::SetInt("num_coins", balance);
     onCoinsUpdated.Invoke(balance);
 }
 
 void CoinsSystem::SpendCoins(int amount) {
-    int balance = std::max(0, Balance() - amount);
+    const int balance = std::max(0, host::SaturatingSub(Balance(), amount));
     PlayerData::SetInt("num_coins", balance);
     onCoinsUpdated.Invoke(balance);
 }

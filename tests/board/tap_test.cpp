@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "board_fixture.h"
 #include "host/render/animator.h"
 
@@ -68,6 +70,28 @@ TEST_F(Taps, IcedMembersBreakTheirCagesAndAllPointsAddUp) {
     EXPECT_EQ(scene->gameState.collectedBlockers[BlockerType::Ice], 2);
     const auto& config = scene->gameConfig;
     EXPECT_EQ(scene->gameState.score, 3 * config.GetScore(BlockType::Block2) + 2 * config.GetBlockerScore(BlockerType::Ice));
+}
+
+// A configuration with huge tile scores stops the score at the top instead of wrapping it negative.
+TEST_F(Taps, HugeTileScoresHoldTheScoreAtTheTop) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    const struct {
+        int tileScore, startScore, expected;
+    } cases[] = {
+        {kTop, 0, kTop},             // the first tap: three tiles of the top score
+        {kTop / 2, 0, kTop},         // the group's sum passes the top
+        {1000, kTop - 10, kTop},     // the running score passes it
+        {1000, 0, 3000},             // ordinary scores are untouched
+        {-kTop, -kTop, std::numeric_limits<int>::min()},
+    };
+    for (const auto& c : cases) {
+        Load({{"2 2 2", "1 3 1"}});
+        scene->gameConfig.tileScoreOverrides.clear();
+        scene->gameConfig.defaultTileScore = c.tileScore;
+        scene->gameState.score = c.startScore;
+        scene->DestroyBlock(At(0, 0));
+        EXPECT_EQ(scene->gameState.score, c.expected) << c.tileScore << " per tile from " << c.startScore;
+    }
 }
 
 TEST_F(Taps, AStoneTouchingSeveralMembersIsDestroyedOnceAndBallsToo) {

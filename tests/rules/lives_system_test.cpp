@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -192,5 +193,35 @@ TEST(CoinsSystemTest, SpendingNeverGoesBelowZeroAndEveryChangeIsAnnounced) {
     coins->SpendCoins(200);
     EXPECT_EQ(PlayerData::GetInt("num_coins", -1), 1000);
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 1200, -1200, -1000}));
+    SceneManager::UnloadAll();
+}
+
+// Rewards near the top of the balance stop there; a price cannot wrap a balance either.
+TEST(CoinsSystemTest, BalancesStopAtTheEdgesInsteadOfWrapping) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    const struct {
+        int balance;
+        bool buy;
+        int amount, expected;
+    } cases[] = {
+        {kTop - 10, true, 100, kTop}, {kTop, true, kTop, kTop}, {kTop - 100, true, 100, kTop},
+        {0, false, kTop, 0},          {5, false, std::numeric_limits<int>::min(), kTop},
+        {100, true, 250, 350},
+    };
+    SceneManager::UnloadAll();
+    GameObject::Create("Store")->AddComponent<SaveGameManager>(true);
+    auto* coins = GameObject::Create("Manager")->AddComponent<CoinsSystem>();
+    for (const auto& c : cases) {
+        PlayerData::SetInt("num_coins", c.balance);
+        int announced = -1;
+        const int listener = coins->Subscribe([&](int b) { announced = b; });
+        if (c.buy)
+            coins->BuyCoins(c.amount);
+        else
+            coins->SpendCoins(c.amount);
+        coins->Unsubscribe(listener);
+        EXPECT_EQ(PlayerData::GetInt("num_coins", -1), c.expected) << c.balance << (c.buy ? " + " : " - ") << c.amount;
+        EXPECT_EQ(announced, c.expected);
+    }
     SceneManager::UnloadAll();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace host {
 
@@ -65,5 +66,16 @@ struct Rect {
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 constexpr float kPi = 3.14159265358979f;
+
+// a + b and a - b held to the int range: balances and scores stop at the edge instead of wrapping.
+constexpr int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+constexpr int SaturatingSub(int a, int b) {
+    const long long difference = static_cast<long long>(a) - b;
+    return static_cast<int>(
+        std::clamp<long long>(difference, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 } // namespace host
