@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/core/log.h"
 #include "host/core/time.h"
 #include "core/player_data.h"
 #include "core/coins_system.h"
@@ -55,15 +56,23 @@ void LivesSystem::OnApplicationQuit() {
 
 void LivesSystem::CheckLives() {
     runningCountdown = false;
-    int lives = Lives();
     const GameConfiguration& config = Config();
+    // A count outside 0..max (an edited or damaged save) is brought back in range first.
+    const int stored = Lives();
+    const int lives = std::clamp(stored, 0, std::max(0, config.maxLives));
+    if (lives != stored) PlayerData::SetInt("num_lives", lives);
     if (lives >= config.maxLives) return;
-    if (!PlayerData::HasKey("next_life_time")) return;
-    std::string stored = PlayerData::GetString("next_life_time", "");
-    auto due = host::DateTime::Parse(stored);
-    if (!due) throw std::runtime_error("next_life_time is not a date and time: '" + stored + "'");
+    // Below the maximum with no readable due time nothing would ever bring a life back (at 0 lives
+    // no level can be lost to start the clock): the next interval starts now.
     std::int64_t now = host::Clock::Now().ToEpochSeconds();
-    std::int64_t t = due->ToEpochSeconds();
+    std::int64_t t = now + std::max(0, config.timeToNextLife);
+    if (PlayerData::HasKey("next_life_time")) {
+        const std::string text = PlayerData::GetString("next_life_time", "");
+        if (auto due = host::DateTime::Parse(text))
+            t = due->ToEpochSeconds();
+        else
+            host::Log::Warning("next_life_time is not a date and time: '" + text + "'; the next life comes one interval from now");
+    }
     if (t > now) {
         StartCountdown(t - now);
         return;

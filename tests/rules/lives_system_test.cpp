@@ -62,25 +62,50 @@ TEST_F(LivesSystemTest, StartCreditsTheLivesRegeneratedWhileAway) {
     EXPECT_EQ(PlayerData::GetString("next_life_time", ""), "2026-01-01T12:23:20");
 }
 
-TEST_F(LivesSystemTest, StartWithoutADueTimeOrWithFullLivesChangesNothing) {
-    PlayerData::SetInt("num_lives", 2);
+TEST_F(LivesSystemTest, StartWithFullLivesChangesNothing) {
+    PlayerData::SetInt("num_lives", 5);
+    PlayerData::SetString("next_life_time", "2026-01-01T10:53:20");
     LivesSystem* lives = MakeLives();
-    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 2);
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 5);
     EXPECT_FALSE(lives->runningCountdown);
-    // Idle below the maximum: the next lost life starts the countdown.
     lives->RemoveLife();
-    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 1);
+    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 4);
     EXPECT_TRUE(lives->runningCountdown);
     EXPECT_EQ(lives->timeSpan, 1800);
 }
 
-TEST_F(LivesSystemTest, AnUnreadableDueTimeCreditsNothing) {
-    PlayerData::SetInt("num_lives", 1);
-    PlayerData::SetString("next_life_time", "soon");
-    auto* lives = GameObject::Create("Manager")->AddComponent<LivesSystem>();
-    EXPECT_THROW(lives->CheckLives(), std::runtime_error);
-    EXPECT_EQ(PlayerData::GetInt("num_lives", 0), 1);
-    EXPECT_FALSE(lives->runningCountdown);
+// Below the maximum, a due time that is missing or unreadable would leave the lives where they are
+// for ever (at 0 no level can be lost to start the clock): the next interval starts now. A count
+// outside 0..max is brought back in range first.
+TEST_F(LivesSystemTest, AMissingOrUnreadableDueTimeStartsTheNextIntervalNow) {
+    const struct {
+        int stored;
+        const char* due; // nullptr: no key
+        int lives;
+        bool countdown;
+    } cases[] = {
+        {0, nullptr, 0, true},  {2, nullptr, 2, true},  {-3, nullptr, 0, true},
+        {0, "soon", 0, true},   {1, "", 1, true},       {4, "2026-13-45T99:00:00", 4, true},
+        {9, nullptr, 5, false}, {-1, "2026-01-01T11:40:00", 1, true}, // 20 minutes ago: one life
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " lives, due " + (c.due ? c.due : "(none)"));
+        SceneManager::UnloadAll();
+        Clock::UseVirtual(*DateTime::Parse("2026-01-01T12:00:00"));
+        GameObject::Create("Store")->AddComponent<SaveGameManager>(true);
+        PlayerData::SetInt("num_lives", c.stored);
+        if (c.due) PlayerData::SetString("next_life_time", c.due);
+        LivesSystem* lives = MakeLives();
+        EXPECT_EQ(PlayerData::GetInt("num_lives", -99), c.lives);
+        EXPECT_EQ(lives->runningCountdown, c.countdown);
+        if (c.countdown && c.stored != -1) {
+            EXPECT_EQ(lives->timeSpan, 1800);
+            // The due time is readable again, and the life does come.
+            EXPECT_TRUE(DateTime::Parse(PlayerData::GetString("next_life_time", "")));
+            Seconds(1900); // each tick waits a full second of frames and drops the excess
+            EXPECT_EQ(PlayerData::GetInt("num_lives", -99), c.lives + 1);
+        }
+    }
 }
 
 TEST_F(LivesSystemTest, TicksOncePerSecondAndStoresTheDueTime) {
