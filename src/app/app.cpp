@@ -87,6 +87,25 @@ bool LoadAdDeployment(const CommandLine& cl) {
     }
     return true;
 }
+
+// The folders and files the options name, checked before anything starts: "" when all are usable.
+std::string CheckPaths(const CommandLine& cl) {
+    std::error_code ec;
+    if (!cl.dataDir.empty() && !fs::is_directory(cl.dataDir, ec))
+        return "--data-dir '" + cl.dataDir + "' is not a folder";
+    if (!cl.overlayDir.empty() && !fs::is_directory(cl.overlayDir, ec))
+        return "--overlay '" + cl.overlayDir + "' is not a folder";
+    if (!cl.script.empty() && !fs::is_regular_file(cl.script, ec))
+        return "--script '" + cl.script + "' is not a script file";
+    if (!cl.screenshot.empty()) {
+        const fs::path file(cl.screenshot);
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        if (fs::is_directory(file, ec)) return "--screenshot '" + cl.screenshot + "' is a folder";
+        if (!fs::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0)
+            return "--screenshot '" + cl.screenshot + "' cannot be written: no writable folder '" + folder.string() + "'";
+    }
+    return "";
+}
 } // namespace
 
 void RegisterGame() {
@@ -135,6 +154,10 @@ int RunMaskfall(int argc, char** argv) {
         return 0;
     }
     bool headless = cl.headless || !cl.script.empty();
+    if (const std::string bad = CheckPaths(cl); !bad.empty()) {
+        std::fprintf(stderr, "maskfall: %s\n", bad.c_str());
+        return 2;
+    }
 
     fs::path saveDir = FindSaveDir(cl);
     std::error_code ec;
@@ -152,7 +175,8 @@ int RunMaskfall(int argc, char** argv) {
 
     if (!cl.clock.empty()) {
         auto start = host::DateTime::Parse(cl.clock);
-        if (!start) {
+        // The reader stops after the seconds; text after them is a mistake, not part of the time.
+        if (!start || start->ToIso() != cl.clock) {
             std::fprintf(stderr, "maskfall: --clock needs YYYY-MM-DDTHH:MM:SS, got '%s'\n", cl.clock.c_str());
             return 2;
         }
@@ -214,7 +238,10 @@ int RunMaskfall(int argc, char** argv) {
                 if (limit >= 0 && host::Time::frameCount() >= limit) host::Application::Quit();
             });
     }
-    if (!cl.screenshot.empty()) host::Engine::SaveScreenshot(cl.screenshot);
+    if (!cl.screenshot.empty() && !host::Engine::SaveScreenshot(cl.screenshot)) {
+        std::fprintf(stderr, "maskfall: couldn't write the screenshot '%s'\n", cl.screenshot.c_str());
+        if (status == 0) status = 2;
+    }
     bool restart = host::Application::restartRequested();
     ApplovinManager::onAdvertsChoiceChanged = {};
     host::Engine::Shutdown();

@@ -1,8 +1,10 @@
 #include "app/script_runner.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -81,16 +83,33 @@ host::Vector2 CanvasToScreen(float x, float y) {
     return {x * sx, static_cast<float>(host::Screen::height()) - y * sy};
 }
 
+// The whole of `text` as one number from 0 to `most`; anything else (trailing text, a second
+// number, a fraction where a count is wanted, out of range) is refused.
+template <class T> std::optional<T> WholeNumber(const std::string& text, T most) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!(value >= T(0) && value <= most)) return std::nullopt; // also NaN
+    return value;
+}
+
+constexpr std::uintmax_t kMostScriptBytes = 4 * 1024 * 1024;
+
+// Longer runs than these are typing mistakes, and their frame counts would not fit.
+constexpr long kMostFrames = 100'000'000;
+constexpr double kMostWaitSeconds = 1'000'000;
+constexpr double kMostBackgroundSeconds = 1e9;
+
 std::string RunLine(const std::string& cmd, const std::string& args) {
     std::istringstream in(args);
     if (cmd == "frames") {
-        long n = -1;
-        if (!(in >> n) || n < 0) return "frames needs a number of frames";
-        host::Inspector::RunFrames(n);
+        const auto n = WholeNumber<long>(args, kMostFrames);
+        if (!n) return "frames needs a whole number of frames from 0 to " + std::to_string(kMostFrames) + ", got '" + args + "'";
+        host::Inspector::RunFrames(*n);
     } else if (cmd == "wait") {
-        double sec = -1;
-        if (!(in >> sec) || sec < 0) return "wait needs a number of seconds";
-        host::Inspector::RunFrames(static_cast<long>(std::ceil(sec / host::Time::kFixedStep - 1e-6)));
+        const auto sec = WholeNumber<double>(args, kMostWaitSeconds);
+        if (!sec) return "wait needs a number of seconds from 0 to 1000000, got '" + args + "'";
+        host::Inspector::RunFrames(static_cast<long>(std::ceil(*sec / host::Time::kFixedStep - 1e-6)));
     } else if (cmd == "tap-at") {
         float x, y;
         if (!(in >> x >> y)) return "tap-at needs X Y";
@@ -131,10 +150,10 @@ std::string RunLine(const std::string& cmd, const std::string& args) {
         if (file.empty()) return "screenshot needs a file name";
         if (!host::Engine::SaveScreenshot(file)) return "couldn't write '" + file + "'";
     } else if (cmd == "background") {
-        double sec = -1;
-        if (!(in >> sec) || sec < 0) return "background needs a number of seconds";
+        const auto sec = WholeNumber<double>(args, kMostBackgroundSeconds);
+        if (!sec) return "background needs a number of seconds from 0 to 1000000000, got '" + args + "'";
         host::Engine::SimulateBackground(true);
-        host::Clock::AdvanceVirtual(sec);
+        host::Clock::AdvanceVirtual(*sec);
         host::Engine::SimulateBackground(false);
         host::Inspector::RunFrames(1);
     } else if (const auto* command = host::Inspector::FindCommand(cmd)) {
@@ -165,6 +184,19 @@ std::string ScriptRunner::Dump() {
 }
 
 int ScriptRunner::Run(const std::string& path) {
+    // A folder opens as an empty stream, and /dev/zero or a pipe would never end: only a file of
+    // script size is run.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "script:0: error: '%s' is not a script file\n", path.c_str());
+        return 2;
+    }
+    if (std::filesystem::file_size(path, ec) > kMostScriptBytes || ec) {
+        std::fprintf(stderr, "script:0: error: '%s' is larger than a script can be (%ju bytes)\n", path.c_str(),
+                     static_cast<std::uintmax_t>(kMostScriptBytes));
+        return 2;
+    }
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "script:0: error: can't open '%s'\n", path.c_str());
