@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/script_runner.h"
@@ -106,6 +109,54 @@ std::string CheckPaths(const CommandLine& cl) {
     }
     return "";
 }
+
+// Whether `relative` (inside the save folder) names something the game writes there: the save file,
+// its temporary and moved-aside copies, the log, the fact files and their folders.
+bool IsGameFile(const std::string& relative, bool folder) {
+    auto startsWith = [&](const char* prefix) { return relative.rfind(prefix, 0) == 0; };
+    if (folder) return relative == "Resources" || relative == "Resources/FactsList";
+    for (const char* file : {"GameData.json", "Resources/FactsList/Facts.json", "Resources/FactsList/FactTracker.json"}) {
+        const std::string name(file);
+        if (relative == name || relative.rfind(name + ".tmp", 0) == 0) return true;
+    }
+    return relative == "maskfall.log" || startsWith("GameData.json.corrupt-");
+}
+
+// --fresh-save: removes the game's own files from the save folder, and nothing at all when the
+// folder holds anything else (a mistyped --save-dir must never cost the user their files).
+// Returns "" or why nothing was removed.
+std::string EmptySaveFolder(const fs::path& folder) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(folder, ec);
+    if (ec || !fs::exists(status)) return "";
+    if (!fs::is_directory(status)) return "'" + folder.string() + "' is not a folder; nothing was removed";
+    std::vector<fs::path> files, folders;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string relative = fs::relative(it->path(), folder, ec).generic_string();
+        const auto entry = it->symlink_status(ec);
+        const bool isFolder = fs::is_directory(entry), isFile = fs::is_regular_file(entry);
+        if ((!isFolder && !isFile) || !IsGameFile(relative, isFolder))
+            return "'" + folder.string() + "' holds '" + relative + "', which is not the game's; nothing was removed";
+        (isFolder ? folders : files).push_back(it->path());
+    }
+    if (ec) return "'" + folder.string() + "' cannot be read (" + ec.message() + "); nothing was removed";
+    for (const auto& file : files) fs::remove(file, ec);
+    // Deepest first, and only when empty.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) fs::remove(*it, ec);
+    return "";
+}
+
+void Relaunch() {
+    auto& args = host::Application::arguments();
+    std::vector<char*> argv;
+    // The new run keeps the save it restarts for.
+    for (auto& a : args)
+        if (a != "--fresh-save") argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::perror("maskfall: restart failed");
+}
 } // namespace
 
 void RegisterGame() {
@@ -161,7 +212,12 @@ int RunMaskfall(int argc, char** argv) {
 
     fs::path saveDir = FindSaveDir(cl);
     std::error_code ec;
-    if (cl.freshSave) fs::remove_all(saveDir, ec);
+    if (cl.freshSave) {
+        if (const std::string refused = EmptySaveFolder(saveDir); !refused.empty()) {
+            std::fprintf(stderr, "maskfall: --fresh-save: %s\n", refused.c_str());
+            return 2;
+        }
+    }
     fs::create_directories(saveDir, ec);
     host::Application::SetPersistentDataPath(saveDir.string());
     host::Log::OpenFile((saveDir / "maskfall.log").string());

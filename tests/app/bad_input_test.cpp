@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,52 @@ TEST_F(BadInput, OptionsNamingUnusableFilesOrTrailingTextAreRefused) {
                              dir);
     EXPECT_EQ(good.status, 0) << good.output;
     EXPECT_TRUE(fs::exists(dir / "shot.png"));
+}
+
+// --fresh-save empties a save folder of the game's own files only; a folder holding anything else
+// (a mistyped --save-dir) is refused and keeps every file.
+TEST_F(BadInput, AFreshSaveRemovesOnlyTheGamesOwnFiles) {
+    const fs::path save = dir / "save";
+    auto fill = [&](const std::vector<std::string>& files) {
+        fs::remove_all(save);
+        for (const auto& f : files) {
+            fs::create_directories((save / f).parent_path());
+            std::ofstream(save / f) << "x";
+        }
+    };
+    const std::vector<std::string> own = {"GameData.json", "GameData.json.tmp-12-ab", "GameData.json.corrupt-2026-01-01T12-00-00",
+                                          "maskfall.log", "Resources/FactsList/Facts.json",
+                                          "Resources/FactsList/FactTracker.json"};
+    const std::string run = "--frames 1";
+    const std::pair<std::string, std::string> foreigners[] = {
+        {"holiday.jpg", "holiday.jpg"}, {"Resources/notes.txt", "Resources/notes.txt"}, {"Documents/thesis.odt", "Documents"}};
+    for (const auto& [foreign, named] : foreigners) {
+        std::vector<std::string> files = own;
+        files.push_back(foreign);
+        fill(files);
+        const GameRun refused = RunGame(run, dir);
+        EXPECT_EQ(refused.status, 2) << foreign << "\n" << refused.output;
+        EXPECT_NE(refused.output.find("maskfall: --fresh-save: '" + save.string() + "' holds '" + named + "'"),
+                  std::string::npos)
+            << refused.output;
+        for (const auto& f : files) {
+            EXPECT_TRUE(fs::exists(save / f)) << f << " was removed";
+        }
+    }
+    fill(own);
+    fs::create_symlink("/etc/hostname", save / "link");
+    EXPECT_EQ(RunGame(run, dir).status, 2) << "a link is not the game's";
+    EXPECT_TRUE(fs::exists("/etc/hostname"));
+
+    fill(own);
+    const GameRun fresh = RunGame(run, dir);
+    EXPECT_EQ(fresh.status, 0) << fresh.output;
+    for (const auto& f : own) {
+        if (f != "maskfall.log" && f != "GameData.json") {
+            EXPECT_FALSE(fs::exists(save / f)) << f << " was kept";
+        }
+    }
+    EXPECT_FALSE(fs::exists(save / "Resources"));
 }
 
 } // namespace
