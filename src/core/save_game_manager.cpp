@@ -1,9 +1,14 @@
 #include "core/save_game_manager.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/messages.h"
 #include "host/core/time.h"
@@ -37,17 +42,79 @@ bool PathExists(const std::string& path) {
 
 } // namespace
 
-SaveGameManager::~SaveGameManager() = default;
+SaveGameManager::~SaveGameManager() { ReleaseFolder(); }
 
 void SaveGameManager::Awake() {
     if (!ClaimFirstInstance()) return;
     mFileName = (std::filesystem::path(host::Application::persistentDataPath()) / kFileName).string();
+    if (!runtimeOnly) {
+        if (LockFolder()) {
+            // Only the folder's holder may clear what crashed runs left: no one else writes here now.
+            if (const int n = host::AtomicFile::RemoveStaleTemporaries(mFileName))
+                Logged("Removed " + std::to_string(n) + " temporary save file(s) left by an earlier run.");
+        } else {
+            readOnly_ = true;
+            Logged("Another running game holds the save folder " + host::Application::persistentDataPath() +
+                   "; this one saves nothing.");
+            Shown("The game is already running with this save. Progress made in this window will not be saved.");
+        }
+    }
     storage_ = runtimeOnly ? std::make_unique<GameDataClass>() : Load();
     host::GameObject::DontDestroyOnLoad(gameObject());
 }
 
 void SaveGameManager::OnDestroy() {
     ReleaseInstance();
+    ReleaseFolder();
+}
+
+bool SaveGameManager::LockFolder() {
+    const std::string folder = std::filesystem::path(mFileName).parent_path().string();
+    folderLock_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderLock_ < 0) return true; // no folder yet: nothing to share, and the first write says why
+    if (::flock(folderLock_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int error = errno;
+    ::close(folderLock_);
+    folderLock_ = -1;
+    return error != EWOULDBLOCK; // a file system without locks: carry on as before
+}
+
+void SaveGameManager::ReleaseFolder() {
+    if (folderLock_ >= 0) ::close(folderLock_); // closing drops the lock
+    folderLock_ = -1;
+}
+
+namespace {
+// What the player is told about a failed write, by the system's reason.
+std::string SaveFailureReason(int code) {
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return "the save folder cannot be written to";
+    case ENOENT:
+    case ENOTDIR:
+        return "the save folder is missing";
+    default:
+        return std::strerror(code);
+    }
+}
+} // namespace
+
+void SaveGameManager::ReportSaveFailure(const host::FileError& error) {
+    if (error.code() == shownFailure_) return;
+    shownFailure_ = error.code();
+    Shown("Your progress could not be saved: " + SaveFailureReason(error.code()) +
+          ". The game keeps trying with every change.");
+}
+
+void SaveGameManager::ReportSaveWorks() {
+    if (shownFailure_ == 0) return;
+    shownFailure_ = 0;
+    Shown("Your progress is being saved again.");
 }
 
 void SaveGameManager::SetInt(const std::string& key, int value) {
@@ -141,6 +208,11 @@ void SaveGameManager::DeleteAll() {
 }
 
 bool SaveGameManager::Save(std::optional<GameDataClass> cloudData) {
+    if (readOnly_) {
+        // The other game's file stays as it wrote it; downloaded data lives in memory here.
+        if (cloudData) storage_ = std::make_unique<GameDataClass>(std::move(*cloudData));
+        return false;
+    }
     if (runtimeOnly) {
         Shown("Runtime mode active, not saving to disk.");
         if (cloudData) {
@@ -163,7 +235,12 @@ bool SaveGameManager::Save(std::optional<GameDataClass> cloudData) {
             SaveJsonFile(mFileName, *storage_);
             if (onLocalChangeWritten) onLocalChangeWritten();
         }
+        ReportSaveWorks();
         return true;
+    } catch (const host::FileError& e) {
+        Logged(std::string("This system exception has been thrown during saving: ") + e.what());
+        ReportSaveFailure(e);
+        return false;
     } catch (const std::exception& e) {
         Logged(std::string("This system exception has been thrown during saving: ") + e.what());
         return false;
@@ -175,6 +252,10 @@ std::string SaveGameManager::ToFileText(const GameDataClass& record) {
 }
 
 void SaveGameManager::SaveJsonFile(const std::string& path, const GameDataClass& record) {
+    // A save folder removed while the game runs comes back, so the next write can succeed.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::exists(folder, ec)) std::filesystem::create_directories(folder, ec);
     host::AtomicFile::Write(path, ToFileText(record));
 }
 

@@ -9,6 +9,7 @@
 #include "host/core/object.h"
 #include "host/core/single_instance.h"
 #include "core/game_data.h"
+#include "host/platform/atomic_file.h"
 
 // Which typed map an existence test looks in.
 enum class DataType : std::int32_t {
@@ -71,10 +72,21 @@ public:
     // The record as the save file holds it (also the cloud payload): pretty JSON plus one line end.
     static std::string ToFileText(const GameDataClass& record);
 
+    // Another running game holds the save folder: this one plays from what it read and writes
+    // nothing, so the two never overwrite each other's progress.
+    bool readOnly() const { return readOnly_; }
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    // Takes the advisory lock on the save folder that a running game holds; false when another
+    // process has it.
+    bool LockFolder();
+    void ReleaseFolder();
+    // Says once per cause that progress is not being saved, and once when saving works again.
+    void ReportSaveFailure(const host::FileError& error);
+    void ReportSaveWorks();
     std::unique_ptr<GameDataClass> Load();
     bool FileExists() const;
     static void SaveJsonFile(const std::string& path, const GameDataClass& record);
@@ -87,4 +99,7 @@ private:
     // The save file could not be read and is still in place: never overwrite it.
     bool unreadableFileInPlace_ = false;
     bool moveAsideFailureShown_ = false;
+    bool readOnly_ = false;
+    int folderLock_ = -1;
+    int shownFailure_ = 0; // the errno of the save failure the player was last told about, 0: none
 };

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 constexpr int kKills = 500;
 constexpr int kFillerKeys = 110; // makes each write about 5 KB, two write calls long
 constexpr int kReady = -1;       // sent once the store has loaded, before the first write
+constexpr int kReadOnly = -2;    // sent instead when another writer holds the save folder
 
 // The child: load the store as a launch would, say so, then count upwards forever, acknowledging
 // each value on the pipe once SetInt has returned.
@@ -44,7 +45,8 @@ constexpr int kReady = -1;       // sent once the store has loaded, before the f
             withFiller.stringData.insert_or_assign("filler_" + std::to_string(i), "twenty characters...");
         store->Save(withFiller);
     }
-    if (::write(ackFd, &kReady, sizeof kReady) != static_cast<ssize_t>(sizeof kReady)) ::_exit(3);
+    const int ready = store->readOnly() ? kReadOnly : kReady;
+    if (::write(ackFd, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready)) ::_exit(3);
     for (int value = PlayerData::GetInt("counter", 0) + 1;; ++value) {
         PlayerData::SetInt("counter", value);
         if (::write(ackFd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) ::_exit(3);
@@ -138,6 +140,79 @@ TEST(SaveCrash, EveryKillLeavesTheAcknowledgedValueOrTheOneBeingWritten) {
                 "%d times, the last acknowledged one %d times; the counter reached %d\n",
                 kKills, seconds, killsAtStartUp, newValueOnDisk, acknowledgedOnDisk, onDisk);
     EXPECT_GT(onDisk, kKills / 4) << "the writers made progress";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// Two games started at once on one save folder, both saving as fast as they can, killed at random
+// moments, while this process keeps reading the file as a third launch would. The folder's lock lets
+// exactly one of them write: every read loads, and after the kills the file holds the writer's last
+// acknowledged value or the one it was writing.
+TEST(SaveCrash, TwoGamesOnOneFolderNeverTearTheFile) {
+    std::string pattern = (fs::temp_directory_path() / "maskfall-crash2-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    const std::string savePath = folder + "/GameData.json";
+
+    constexpr int kRuns = 150;
+    std::mt19937 random(20261225);
+    int onDisk = 0, reads = 0, bothWrote = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        int fds[2][2];
+        pid_t child[2];
+        for (int w = 0; w < 2; ++w) {
+            ASSERT_EQ(::pipe(fds[w]), 0);
+            child[w] = ::fork();
+            ASSERT_GE(child[w], 0);
+            if (child[w] == 0) {
+                ::close(fds[w][0]);
+                RunWriter(folder, fds[w][1]);
+            }
+            ::close(fds[w][1]);
+        }
+        int ready[2] = {0, 0};
+        for (int w = 0; w < 2; ++w)
+            ASSERT_EQ(::read(fds[w][0], &ready[w], sizeof ready[w]), static_cast<ssize_t>(sizeof ready[w]));
+        if (ready[0] == kReady && ready[1] == kReady) ++bothWrote;
+        // Read as fast as possible while both run: no read may see a torn or mixed file.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 15000);
+        while (std::chrono::steady_clock::now() < until) {
+            try {
+                ReadSaveFile(savePath);
+                ++reads;
+            } catch (const std::exception& e) {
+                FAIL() << "run " << run << ": a reader saw a torn file: " << e.what();
+            }
+        }
+        int lastAck[2] = {onDisk, onDisk};
+        for (int w = 0; w < 2; ++w) {
+            ::kill(child[w], SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child[w], &status, 0), child[w]);
+            int value = 0;
+            while (::read(fds[w][0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) lastAck[w] = value;
+            ::close(fds[w][0]);
+        }
+        std::optional<GameDataClass> saved;
+        try {
+            saved = ReadSaveFile(savePath);
+        } catch (const std::exception& e) {
+            FAIL() << "run " << run << ": the save file does not load: " << e.what();
+        }
+        const std::int32_t* counter = saved ? saved->intData.Get("counter") : nullptr;
+        const int found = counter ? *counter : 0;
+        const int writer = ready[0] == kReady ? 0 : 1;
+        ASSERT_NE(ready[writer], kReadOnly) << "run " << run << ": neither game could write";
+        ASSERT_TRUE(ready[1 - writer] == kReadOnly) << "run " << run << ": both games held the folder";
+        ASSERT_TRUE(found == lastAck[writer] || found == lastAck[writer] + 1)
+            << "run " << run << ": the file holds " << found << ", the writer's last acknowledged value is "
+            << lastAck[writer];
+        onDisk = found;
+    }
+    std::printf("[ crash    ] %d runs of two games: %d reads, none torn; the counter reached %d\n", kRuns, reads,
+                onDisk);
+    EXPECT_EQ(bothWrote, 0);
+    EXPECT_GT(onDisk, kRuns / 4) << "the writers made progress";
     std::error_code ec;
     fs::remove_all(folder, ec);
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -145,16 +149,20 @@ TEST_P(FailedWrite, LeavesTheOldFileByteIdenticalAndTheNextWriteTriesAgain) {
     PlayerData::SetInt("level_score_0", 12345);
     EXPECT_TRUE(ReadSave() == before) << "the old file is byte-identical";
     EXPECT_EQ(Entries(), (std::set<std::string>{"GameData.json"})) << "the temporary file is removed";
-    ASSERT_EQ(log.size(), 1u);
+    // Logged, and the player is told once.
+    ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].rfind("This system exception has been thrown during saving: ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find(fault.message), std::string::npos) << log[0];
+    EXPECT_EQ(log[1].rfind("Your progress could not be saved: ", 0), 0u) << log[1];
     EXPECT_EQ(PlayerData::GetInt("level_score_0", 0), 12345) << "memory keeps the change";
     EXPECT_FALSE(store->Save());
     EXPECT_TRUE(ReadSave() == before) << "a failure that repeats keeps failing safely";
+    EXPECT_EQ(CountLogged("Your progress could not be saved: "), 1) << "the same cause is told once";
 
     AtomicFile::SetFaultHook({});
     PlayerData::SetInt("num_coins", 1);
     EXPECT_TRUE(store->Save());
+    EXPECT_EQ(CountLogged("Your progress is being saved again."), 1);
     Relaunch();
     MakeStore();
     EXPECT_EQ(PlayerData::GetInt("level_score_0", 0), 12345)
@@ -195,8 +203,71 @@ TEST_F(SaveFolderTest, AtomicWriteDoesNotFollowASymlinkPlantedAsTheTemporaryFile
     const std::string victim = dir + "/victim.txt";
     std::ofstream(victim) << "keep me";
     std::filesystem::create_symlink(victim, dir + "/GameData.json.tmp");
-    EXPECT_THROW(AtomicFile::Write(SavePath(), "new"), host::FileError);
+    AtomicFile::Write(SavePath(), "new");
     EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_EQ(ReadSave(), "new");
+}
+
+// Whatever a crashed run left under the temporary names (a folder, a link, a file this user may
+// not write) no longer blocks saving; the plain files this user's runs left are cleared at start.
+TEST_F(SaveFolderTest, LeftOverTemporariesNeverBlockSaving) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir + "/GameData.json.tmp");
+    fs::create_symlink("/nonexistent", dir + "/GameData.json.tmp-1-1");
+    std::ofstream(dir + "/GameData.json.tmp-99999-7") << "half a record";
+    std::ofstream(dir + "/GameData.json.tmp-99999-8") << "not writable";
+    fs::permissions(dir + "/GameData.json.tmp-99999-8", fs::perms::owner_read);
+    MakeStore();
+    for (int i = 0; i < 3; ++i) PlayerData::SetInt("a", i);
+    EXPECT_NE(ReadSave().find("\"a\": 2"), std::string::npos);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"GameData.json", "GameData.json.tmp", "GameData.json.tmp-1-1"}))
+        << "the folder and the link stay; this user's stale files go";
+    EXPECT_EQ(CountLogged("Your progress could not be saved"), 0);
+}
+
+// A full disk, a read-only folder, a folder removed while playing: each cause is told once, the
+// writes keep being tried, and the player hears when saving works again (a removed folder comes back).
+TEST_F(SaveFolderTest, EachSaveFailureIsToldOnceAndTheRecoveryToo) {
+    auto* store = MakeStore();
+    PlayerData::SetInt("a", 1);
+    int injected = ENOSPC;
+    AtomicFile::SetFaultHook([&](Step s) { return s == Step::Write ? injected : 0; });
+    for (int i = 0; i < 3; ++i) PlayerData::SetInt("a", 2);
+    injected = EROFS;
+    for (int i = 0; i < 3; ++i) PlayerData::SetInt("a", 3);
+    EXPECT_EQ(CountLogged("Your progress could not be saved: the disk is full."), 1);
+    EXPECT_EQ(CountLogged("Your progress could not be saved: the save folder cannot be written to."), 1);
+    AtomicFile::SetFaultHook({});
+    std::filesystem::remove_all(dir);
+    PlayerData::SetInt("a", 4);
+    EXPECT_EQ(CountLogged("Your progress is being saved again."), 1);
+    EXPECT_NE(ReadSave().find("\"a\": 4"), std::string::npos);
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(CountLogged("Your progress is being saved again."), 1);
+}
+
+// A second game on the same save folder finds it locked: it says so, plays from what it read and
+// never writes, so the first game's file is never torn or overwritten.
+TEST_F(SaveFolderTest, ASecondGameOnTheSameFolderOpensReadOnly) {
+    WriteSave(R"({"intData": {"num_coins": 40}})");
+    const int other = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0); // the first game
+    const std::string before = ReadSave();
+    auto* store = MakeStore();
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_TRUE(Logged("The game is already running with this save."));
+    EXPECT_EQ(PlayerData::GetInt("num_coins", 0), 40);
+    PlayerData::SetInt("num_coins", 99);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(PlayerData::GetInt("num_coins", 0), 99) << "the session plays on in memory";
+    EXPECT_EQ(ReadSave(), before);
+    ::close(other);
+    Relaunch();
+    store = MakeStore();
+    EXPECT_FALSE(store->readOnly()) << "the folder is free once the first game is gone";
+    PlayerData::SetInt("num_coins", 41);
+    EXPECT_NE(ReadSave().find("\"num_coins\": 41"), std::string::npos);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <utility>
 
 #include "host/platform/persistent_storage.h"
@@ -52,7 +53,23 @@ constexpr std::size_t kChunk = 4096;
 } // namespace
 
 std::string AtomicFile::TempPathFor(const std::string& path) {
-    return path + ".tmp";
+    static unsigned long counter = 0;
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp";
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 void AtomicFile::SetFaultHook(FaultHook hook) {
@@ -61,7 +78,7 @@ void AtomicFile::SetFaultHook(FaultHook hook) {
 
 void AtomicFile::Write(const std::string& path, std::string_view contents, unsigned mode) {
     PersistentStorage::BeforeWrite(path);
-    const std::string temp = TempPathFor(path);
+    std::string temp = TempPathFor(path);
     int fd = -1;
     // Closes and removes the temporary file on every failure path.
     auto abandon = [&](const char* what, const std::string& on, int code) {
@@ -71,10 +88,14 @@ void AtomicFile::Write(const std::string& path, std::string_view contents, unsig
     };
 
     if (int e = Injected(Step::Open)) Fail("create", temp, e);
-    // O_TRUNC: a temporary file left by a crash is simply reused.
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    // A fresh name of our own (O_EXCL): nothing left behind by another run is opened or followed.
+    for (int attempt = 0;; ++attempt) {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST || attempt == 100) break;
+        temp = TempPathFor(path);
+    }
     if (fd < 0) Fail("create", temp, errno);
-    // A reused temporary file keeps its old mode: set it, so a private file is never readable by others.
+    // Exactly the mode asked for, so a private file is never readable by others.
     if (::fchmod(fd, mode) != 0) abandon("chmod", temp, errno);
 
     std::size_t done = 0;

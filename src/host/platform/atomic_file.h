@@ -34,8 +34,15 @@ public:
     // same fault hook (Step::Rename, Step::SyncFolder).
     static void Rename(const std::string& from, const std::string& to);
 
-    // The temporary file Write uses for `path` (a left-over one is simply replaced next time).
+    // A temporary name for `path`, new on every call ("GameData.json.tmp-<pid>-<n>"): a left-over
+    // temporary of a crashed run, whatever it is (a folder, a link, another user's file), never
+    // stands in the way of a write.
     static std::string TempPathFor(const std::string& path);
+
+    // Removes the temporary files that writes of `path` left behind when their process died: plain
+    // files of this user only; anything else is left alone (and no longer in the way). Returns how
+    // many were removed. Call it only while no other process writes `path`.
+    static int RemoveStaleTemporaries(const std::string& path);
 
     // Test seam: the steps of Write, in order.
     enum class Step { Open, Write, Sync, Close, Rename, SyncFolder };
