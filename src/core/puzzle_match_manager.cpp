@@ -33,12 +33,17 @@ void PuzzleMatchManager::Awake() {
     coinsSystem = GetComponent<CoinsSystem>();
     worldTimeAPI = GetComponent<WorldTimeAPI>();
 
-    // A missing or broken configuration propagates from here (the host logs it); gameConfig then
-    // stays null and no defaults are written.
+    // A missing or broken configuration leaves gameConfig null and writes no defaults: a half-read
+    // one would start the player with 0 lives and 0 coins for good. The home screen says why.
     host::json::Serializer serializer;
-    auto config = std::make_unique<GameConfiguration>(
-        FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration"));
-    gameConfig = std::move(config);
+    try {
+        gameConfig = std::make_unique<GameConfiguration>(
+            FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration"));
+    } catch (const host::json::Error& e) {
+        configError = "game_configuration" + (e.line() > 0 ? ", line " + std::to_string(e.line()) : std::string());
+        host::Log::Error(std::string("The game configuration cannot be read: ") + e.what());
+        return;
+    }
 
     WriteFirstRunDefaults(*gameConfig);
 }

@@ -26,6 +26,9 @@ public:
 
     // Read once at creation; null when "game_configuration" could not be loaded.
     std::unique_ptr<Vorlane::Game::Common::GameConfiguration> gameConfig;
+    // Where it could not be read ("game_configuration, line 2"; "" when it was read): the home screen
+    // tells the player and goes no further. The log has the whole reason.
+    std::string configError;
 
     // Sibling components, taken at creation (null when the object does not carry them).
     LivesSystem* livesSystem = nullptr;

@@ -27,6 +27,8 @@
 #include "framework/ui_kit.h"
 #include "framework/theme.h"
 #include "core/puzzle_match_manager.h"
+#include "host/platform/application.h"
+#include "framework/alert_popup.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -160,6 +162,19 @@ void AddSwitchIcon(AnimatedButton* button, const std::string& on, const std::str
 void HomeScene::Start() {
     UpdateButtons();
     if (auto* sound = SoundManager::instance) sound->SetBgMusic(Vorlane::Core::musicType::MainMenu);
+    if (auto* manager = PuzzleMatchManager::instance; manager && !manager->gameConfig) ShowConfigurationError(*manager);
+}
+
+void HomeScene::ShowConfigurationError(const PuzzleMatchManager& manager) {
+    const std::string where = manager.configError.empty() ? "game_configuration" : manager.configError;
+    using Vorlane::Game::Popups::AlertPopup;
+    OpenPopup<AlertPopup>(AlertPopup::kTemplatePath, [where](AlertPopup* popup) {
+        if (!popup) return;
+        popup->SetTitle("Cannot start");
+        popup->SetText("The game's settings are damaged (" + where + "). Please reinstall the game.");
+        // Nothing can be played without them: closing the message ends the game.
+        popup->onClose.AddListener([] { host::Application::Quit(); });
+    });
 }
 
 void HomeScene::UpdateButtons() {

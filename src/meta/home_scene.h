@@ -3,6 +3,8 @@
 #include "host/core/object.h"
 #include "framework/base_scene.h"
 
+class PuzzleMatchManager;
+
 namespace Vorlane::Game::Scenes {
 
 // The title screen. It creates the long-lived services (the first scene of every run), and leads to
@@ -23,6 +25,10 @@ public:
 
 protected:
     void OnBackKey() override;
+
+private:
+    // The configuration could not be read: an alert says why, and closing it ends the game.
+    void ShowConfigurationError(const PuzzleMatchManager& manager);
 };
 
 // The home scene (registered as "HomeScene").
