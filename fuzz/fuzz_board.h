@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "board/board_registry.h"
+#include "rules/game_scene_flow.h"
 #include "board/game_scene.h"
 #include "board/level_check.h"
 #include "fuzz_targets.h"
