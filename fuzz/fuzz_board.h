@@ -10,7 +10,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "rules/game_scene_flow.h"
 #include "board/game_scene.h"
 #include "board/level_check.h"
 #include "fuzz_targets.h"
@@ -23,6 +22,7 @@
 #include "host/routine/routine.h"
 #include "host/tween/tween.h"
 #include "host/ui/event_system.h"
+#include "rules/game_scene_flow.h"
 
 namespace maskfall::fuzz {
 
@@ -49,7 +49,8 @@ inline void CleanEngine() {
     host::Time::Reset();
 }
 
-inline int BoardBuildTarget(const std::uint8_t* data, std::size_t size, const std::filesystem::path& dataDir) {
+inline int BoardBuildTarget(const std::uint8_t* data, std::size_t size,
+                            const std::filesystem::path& dataDir) {
     using namespace Vorlane::Game::Common;
     using Vorlane::Game::Scenes::GameScene;
     Level level;
@@ -77,7 +78,8 @@ inline int BoardBuildTarget(const std::uint8_t* data, std::size_t size, const st
         for (const auto* entity : scene->tileEntities)
             Check(entity != nullptr, "every cell makes an entity");
         // A few frames of play: the goals popup, spawn animations and the first refill hooks.
-        for (int i = 0; i < 10; ++i) host::Engine::Frame(false);
+        for (int i = 0; i < 10; ++i)
+            host::Engine::Frame(false);
     } else {
         Check(scene->tileEntities.empty(), "a refused level builds nothing");
     }

@@ -3,11 +3,11 @@
 // The fuzz entry functions, shared by the libFuzzer binaries (fuzz_*.cpp) and the corpus replay in
 // the normal test build. Each returns 0; a broken invariant aborts so the fuzzer keeps the input.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -138,7 +138,6 @@ inline int SaveLoaderTarget(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-
 // Takes fixed-size values and short strings off the front of the fuzzer's bytes; zeros once empty.
 class ByteSource {
 public:
@@ -187,7 +186,8 @@ inline int SaveWriterTarget(const std::uint8_t* data, std::size_t size) {
             break;
         case 1: {
             const float value = in.Take<float>();
-            if (std::isfinite(value)) record.floatData.insert_or_assign(key, value); // the store refuses others
+            if (std::isfinite(value))
+                record.floatData.insert_or_assign(key, value); // the store refuses others
             break;
         }
         case 2:

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/script_runner.h"
@@ -105,7 +105,8 @@ std::string CheckPaths(const CommandLine& cl) {
         const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
         if (fs::is_directory(file, ec)) return "--screenshot '" + cl.screenshot + "' is a folder";
         if (!fs::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0)
-            return "--screenshot '" + cl.screenshot + "' cannot be written: no writable folder '" + folder.string() + "'";
+            return "--screenshot '" + cl.screenshot + "' cannot be written: no writable folder '" +
+                   folder.string() + "'";
     }
     return "";
 }
@@ -115,7 +116,8 @@ std::string CheckPaths(const CommandLine& cl) {
 bool IsGameFile(const std::string& relative, bool folder) {
     auto startsWith = [&](const char* prefix) { return relative.rfind(prefix, 0) == 0; };
     if (folder) return relative == "Resources" || relative == "Resources/FactsList";
-    for (const char* file : {"GameData.json", "Resources/FactsList/Facts.json", "Resources/FactsList/FactTracker.json"}) {
+    for (const char* file :
+         {"GameData.json", "Resources/FactsList/Facts.json", "Resources/FactsList/FactTracker.json"}) {
         const std::string name(file);
         if (relative == name || relative.rfind(name + ".tmp", 0) == 0) return true;
     }
@@ -131,19 +133,22 @@ std::string EmptySaveFolder(const fs::path& folder) {
     if (ec || !fs::exists(status)) return "";
     if (!fs::is_directory(status)) return "'" + folder.string() + "' is not a folder; nothing was removed";
     std::vector<fs::path> files, folders;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const std::string relative = fs::relative(it->path(), folder, ec).generic_string();
         const auto entry = it->symlink_status(ec);
         const bool isFolder = fs::is_directory(entry), isFile = fs::is_regular_file(entry);
         if ((!isFolder && !isFile) || !IsGameFile(relative, isFolder))
-            return "'" + folder.string() + "' holds '" + relative + "', which is not the game's; nothing was removed";
+            return "'" + folder.string() + "' holds '" + relative +
+                   "', which is not the game's; nothing was removed";
         (isFolder ? folders : files).push_back(it->path());
     }
     if (ec) return "'" + folder.string() + "' cannot be read (" + ec.message() + "); nothing was removed";
-    for (const auto& file : files) fs::remove(file, ec);
+    for (const auto& file : files)
+        fs::remove(file, ec);
     // Deepest first, and only when empty.
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) fs::remove(*it, ec);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        fs::remove(*it, ec);
     return "";
 }
 

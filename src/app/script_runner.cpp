@@ -104,7 +104,9 @@ std::string RunLine(const std::string& cmd, const std::string& args) {
     std::istringstream in(args);
     if (cmd == "frames") {
         const auto n = WholeNumber<long>(args, kMostFrames);
-        if (!n) return "frames needs a whole number of frames from 0 to " + std::to_string(kMostFrames) + ", got '" + args + "'";
+        if (!n)
+            return "frames needs a whole number of frames from 0 to " + std::to_string(kMostFrames) +
+                   ", got '" + args + "'";
         host::Inspector::RunFrames(*n);
     } else if (cmd == "wait") {
         const auto sec = WholeNumber<double>(args, kMostWaitSeconds);
@@ -193,8 +195,8 @@ int ScriptRunner::Run(const std::string& path) {
         return 2;
     }
     if (std::filesystem::file_size(path, ec) > kMostScriptBytes || ec) {
-        std::fprintf(stderr, "script:0: error: '%s' is larger than a script can be (%ju bytes)\n", path.c_str(),
-                     static_cast<std::uintmax_t>(kMostScriptBytes));
+        std::fprintf(stderr, "script:0: error: '%s' is larger than a script can be (%ju bytes)\n",
+                     path.c_str(), static_cast<std::uintmax_t>(kMostScriptBytes));
         return 2;
     }
     std::ifstream in(path);

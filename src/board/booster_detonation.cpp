@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "board/board_fx.h"
-#include "host/core/math.h"
 #include "board/boosters.h"
 #include "board/callout.h"
 #include "board/move_feedback.h"
 #include "board/game_pools.h"
 #include "board/game_scene.h"
 #include "board/tile_entity.h"
+#include "host/core/math.h"
 #include "host/core/random.h"
 #include "host/core/time.h"
 #include "host/render/sprite_renderer.h"
@@ -83,7 +83,8 @@ void GameScene::DestroyBooster(TileEntity* booster) {
         const int j = IndexOf(obj);
         if (j < 0) continue;
         if (blockers[static_cast<size_t>(j)]) points = host::SaturatingAdd(points, DestroyIce(obj, j));
-        points = host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(j)], j, false));
+        points =
+            host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(j)], j, false));
     }
     piecesAtOnce_ = 1;
     // Boosters set off together earn a word and a moment of dark round their light.

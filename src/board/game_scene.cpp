@@ -6,10 +6,13 @@
 
 #include "board/board_fx.h"
 #include "board/boosters.h"
-#include "board/playable_level.h"
-#include "core/file_utils.h"
 #include "board/game_pools.h"
+#include "board/playable_level.h"
 #include "board/tile_entity.h"
+#include "core/file_utils.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/popup_manager.h"
+#include "framework/transition.h"
 #include "host/audio/audio.h"
 #include "host/core/log.h"
 #include "host/core/scene.h"
@@ -18,9 +21,6 @@
 #include "host/json/json_serializer.h"
 #include "host/render/animator.h"
 #include "host/render/renderer.h"
-#include "core/puzzle_match_manager.h"
-#include "framework/popup_manager.h"
-#include "framework/transition.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -83,7 +83,8 @@ void GameScene::Start() {
 
 void GameScene::RefuseLevel() {
     PopupManager::ShowPopup(kUnplayableLevelText, "Level " + std::to_string(selectedLevelID), false);
-    if (SceneManager::IsRegistered(kMapScene)) Vorlane::Core::Transition::LoadLevel(kMapScene, 1.0f, Color(0, 0, 0, 1));
+    if (SceneManager::IsRegistered(kMapScene))
+        Vorlane::Core::Transition::LoadLevel(kMapScene, 1.0f, Color(0, 0, 0, 1));
 }
 
 // ---- board construction ------------------------------------------------------------------------------

@@ -210,7 +210,8 @@ int TutorialCell(int levelNumber) {
 
 std::vector<std::string> CheckPlayable(const Level& level) {
     std::vector<std::string> faults;
-    if (level.width < 2 || level.height < 2 || level.width > kMaxBoardColumns || level.height > kMaxBoardRows) {
+    if (level.width < 2 || level.height < 2 || level.width > kMaxBoardColumns ||
+        level.height > kMaxBoardRows) {
         faults.push_back("board is " + std::to_string(level.width) + "x" + std::to_string(level.height) +
                          "; it needs 2 to " + std::to_string(kMaxBoardColumns) + " columns and 2 to " +
                          std::to_string(kMaxBoardRows) + " rows");
@@ -222,7 +223,8 @@ std::vector<std::string> CheckPlayable(const Level& level) {
                          std::to_string(cells));
     if (level.availableColors.empty()) faults.push_back("availableColors is empty");
     for (ColorBlockType c : level.availableColors)
-        if (!IsKnown(c)) faults.push_back("availableColors holds an unknown colour " + std::to_string(int(c)));
+        if (!IsKnown(c))
+            faults.push_back("availableColors holds an unknown colour " + std::to_string(int(c)));
     for (std::size_t i = 0; i < level.tiles.size() && i < cells; ++i) {
         const LevelTile* tile = level.tiles[i].get();
         const auto* block = dynamic_cast<const BlockTile*>(tile);

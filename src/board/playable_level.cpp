@@ -17,7 +17,8 @@ std::optional<Level> LoadPlayableLevel(int number) {
         Level level = FileUtils::LoadJsonFile<Level>(host::json::Serializer(), path);
         const std::vector<std::string> faults = CheckPlayable(level);
         if (faults.empty()) return level;
-        for (const std::string& fault : faults) why += (why.empty() ? "" : "; ") + fault;
+        for (const std::string& fault : faults)
+            why += (why.empty() ? "" : "; ") + fault;
     } catch (const host::json::Error& e) {
         why = e.what();
     }

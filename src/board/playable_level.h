@@ -7,7 +7,8 @@
 namespace Vorlane::Game::Common {
 
 // What the player is told about a level file that does not load or cannot be built.
-inline constexpr const char* kUnplayableLevelText = "Sorry, this level cannot be played. Please pick another one.";
+inline constexpr const char* kUnplayableLevelText =
+    "Sorry, this level cannot be played. Please pick another one.";
 
 // Reads "Levels/<number>" and checks that a board can be built from it (CheckPlayable). A file that
 // does not load or is not playable is logged as "<file>: this level cannot be played: ..." with

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/board_fx.h"
-#include "host/core/math.h"
 #include "board/boosters.h"
 #include "board/callout.h"
 #include "board/move_feedback.h"
@@ -11,6 +10,7 @@
 #include "board/game_scene.h"
 #include "board/score_text.h"
 #include "board/tile_entity.h"
+#include "host/core/math.h"
 #include "host/core/time.h"
 #include "host/render/animator.h"
 #include "host/ui/canvas.h"
@@ -83,7 +83,8 @@ void GameScene::DestroyBlock(TileEntity* tapped) {
         if (i < 0) continue;
         if (blockers[static_cast<size_t>(i)]) points = host::SaturatingAdd(points, DestroyIce(member, i));
         points = host::SaturatingAdd(points, DestroyConnectedStones(i));
-        points = host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(i)], i, true));
+        points =
+            host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(i)], i, true));
     }
     tapPitch_ = 0;
     piecesAtOnce_ = 1;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "host/core/log.h"
-#include "host/core/time.h"
-#include "core/player_data.h"
 #include "core/coins_system.h"
 #include "core/game_configuration.h"
+#include "core/player_data.h"
 #include "core/puzzle_match_manager.h"
+#include "host/core/log.h"
+#include "host/core/time.h"
 
 using Vorlane::Game::Common::GameConfiguration;
 
@@ -71,7 +71,8 @@ void LivesSystem::CheckLives() {
         if (auto due = host::DateTime::Parse(text))
             t = due->ToEpochSeconds();
         else
-            host::Log::Warning("next_life_time is not a date and time: '" + text + "'; the next life comes one interval from now");
+            host::Log::Warning("next_life_time is not a date and time: '" + text +
+                               "'; the next life comes one interval from now");
     }
     if (t > now) {
         StartCountdown(t - now);

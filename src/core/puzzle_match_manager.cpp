@@ -40,7 +40,8 @@ void PuzzleMatchManager::Awake() {
         gameConfig = std::make_unique<GameConfiguration>(
             FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration"));
     } catch (const host::json::Error& e) {
-        configError = "game_configuration" + (e.line() > 0 ? ", line " + std::to_string(e.line()) : std::string());
+        configError =
+            "game_configuration" + (e.line() > 0 ? ", line " + std::to_string(e.line()) : std::string());
         host::Log::Error(std::string("The game configuration cannot be read: ") + e.what());
         return;
     }

@@ -56,7 +56,8 @@ void SaveGameManager::Awake() {
             readOnly_ = true;
             Logged("Another running game holds the save folder " + host::Application::persistentDataPath() +
                    "; this one saves nothing.");
-            Shown("The game is already running with this save. Progress made in this window will not be saved.");
+            Shown("The game is already running with this save. Progress made in this window will not be "
+                  "saved.");
         }
     }
     storage_ = runtimeOnly ? std::make_unique<GameDataClass>() : Load();
@@ -255,7 +256,8 @@ void SaveGameManager::SaveJsonFile(const std::string& path, const GameDataClass&
     // A save folder removed while the game runs comes back, so the next write can succeed.
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
-    if (!folder.empty() && !std::filesystem::exists(folder, ec)) std::filesystem::create_directories(folder, ec);
+    if (!folder.empty() && !std::filesystem::exists(folder, ec))
+        std::filesystem::create_directories(folder, ec);
     host::AtomicFile::Write(path, ToFileText(record));
 }
 

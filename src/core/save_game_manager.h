@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "core/game_data.h"
 #include "host/core/object.h"
 #include "host/core/single_instance.h"
-#include "core/game_data.h"
 #include "host/platform/atomic_file.h"
 
 // Which typed map an existence test looks in.

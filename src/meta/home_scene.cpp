@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/player_data.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/alert_popup.h"
+#include "framework/animated_button.h"
+#include "framework/close_game_popup.h"
+#include "framework/small_components.h"
+#include "framework/sound_manager.h"
+#include "framework/theme.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
 #include "host/core/time.h"
+#include "host/platform/application.h"
 #include "host/render/camera.h"
 #include "host/resources/resources.h"
 #include "host/tween/ease.h"
@@ -18,17 +29,6 @@
 #include "meta/me_first.h"
 #include "meta/meta_registry.h"
 #include "meta/settings_popup.h"
-#include "core/player_data.h"
-#include "framework/animated_button.h"
-#include "framework/close_game_popup.h"
-#include "framework/small_components.h"
-#include "framework/sound_manager.h"
-#include "framework/transition.h"
-#include "framework/ui_kit.h"
-#include "framework/theme.h"
-#include "core/puzzle_match_manager.h"
-#include "host/platform/application.h"
-#include "framework/alert_popup.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -162,7 +162,8 @@ void AddSwitchIcon(AnimatedButton* button, const std::string& on, const std::str
 void HomeScene::Start() {
     UpdateButtons();
     if (auto* sound = SoundManager::instance) sound->SetBgMusic(Vorlane::Core::musicType::MainMenu);
-    if (auto* manager = PuzzleMatchManager::instance; manager && !manager->gameConfig) ShowConfigurationError(*manager);
+    if (auto* manager = PuzzleMatchManager::instance; manager && !manager->gameConfig)
+        ShowConfigurationError(*manager);
 }
 
 void HomeScene::ShowConfigurationError(const PuzzleMatchManager& manager) {

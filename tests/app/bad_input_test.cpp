@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,14 +22,15 @@ struct GameRun {
 
 // Runs the game binary headless with `args` (a shell fragment) in a fresh save folder.
 GameRun RunGame(const std::string& args, const fs::path& folder) {
-    const std::string command = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + std::string(MASKFALL_BINARY) +
-                                " --headless --save-dir " + (folder / "save").string() + " --fresh-save " + args +
-                                " 2>&1";
+    const std::string command = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " +
+                                std::string(MASKFALL_BINARY) + " --headless --save-dir " +
+                                (folder / "save").string() + " --fresh-save " + args + " 2>&1";
     GameRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        run.output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -69,12 +70,14 @@ TEST_F(BadInput, ScriptLinesWithTrailingTextOrOutOfRangeNumbersStopTheScript) {
         {"background 1e300", "script:2: error: background needs a number of seconds"},
     };
     for (const auto& c : cases) {
-        const GameRun run = RunGame("--script " + Script(std::string("frames 1\n") + c.line + "\nframes 1\n").string(), dir);
+        const GameRun run =
+            RunGame("--script " + Script(std::string("frames 1\n") + c.line + "\nframes 1\n").string(), dir);
         EXPECT_EQ(run.status, 2) << c.line << "\n" << run.output;
         EXPECT_NE(run.output.find(c.error), std::string::npos) << c.line << "\n" << run.output;
     }
     // The same commands well formed still run.
-    const GameRun good = RunGame("--script " + Script("frames 10\nwait 0.5\nwait 2\nbackground 30\n").string(), dir);
+    const GameRun good =
+        RunGame("--script " + Script("frames 10\nwait 0.5\nwait 2\nbackground 30\n").string(), dir);
     EXPECT_EQ(good.status, 0) << good.output;
 }
 
@@ -89,7 +92,8 @@ TEST_F(BadInput, OptionsNamingUnusableFilesOrTrailingTextAreRefused) {
         {"--script " + (dir / "missing.script").string(), "is not a script file"},
         {"--data-dir " + (dir / "nowhere").string() + " --frames 1", "maskfall: --data-dir"},
         {"--overlay " + (dir / "nowhere").string() + " --frames 1", "maskfall: --overlay"},
-        {"--screenshot " + (dir / "no" / "such" / "shot.png").string() + " --frames 1", "maskfall: --screenshot"},
+        {"--screenshot " + (dir / "no" / "such" / "shot.png").string() + " --frames 1",
+         "maskfall: --screenshot"},
         {"--screenshot " + dir.string() + " --frames 1", "maskfall: --screenshot"},
         {"--clock 2026-01-01T12:00:00tomorrow --frames 1", "maskfall: --clock needs"},
         {"--clock '2026-01-01T12:00:00 ' --frames 1", "maskfall: --clock needs"},
@@ -99,9 +103,9 @@ TEST_F(BadInput, OptionsNamingUnusableFilesOrTrailingTextAreRefused) {
         EXPECT_EQ(run.status, 2) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.error), std::string::npos) << c.args << "\n" << run.output;
     }
-    const GameRun good = RunGame("--clock 2026-01-01T12:00:00 --screenshot " + (dir / "shot.png").string() + " --script " +
-                                 script.string(),
-                             dir);
+    const GameRun good = RunGame("--clock 2026-01-01T12:00:00 --screenshot " + (dir / "shot.png").string() +
+                                     " --script " + script.string(),
+                                 dir);
     EXPECT_EQ(good.status, 0) << good.output;
     EXPECT_TRUE(fs::exists(dir / "shot.png"));
 }
@@ -117,20 +121,22 @@ TEST_F(BadInput, AFreshSaveRemovesOnlyTheGamesOwnFiles) {
             std::ofstream(save / f) << "x";
         }
     };
-    const std::vector<std::string> own = {"GameData.json", "GameData.json.tmp-12-ab", "GameData.json.corrupt-2026-01-01T12-00-00",
-                                          "maskfall.log", "Resources/FactsList/Facts.json",
-                                          "Resources/FactsList/FactTracker.json"};
+    const std::vector<std::string> own = {
+        "GameData.json", "GameData.json.tmp-12-ab",        "GameData.json.corrupt-2026-01-01T12-00-00",
+        "maskfall.log",  "Resources/FactsList/Facts.json", "Resources/FactsList/FactTracker.json"};
     const std::string run = "--frames 1";
-    const std::pair<std::string, std::string> foreigners[] = {
-        {"holiday.jpg", "holiday.jpg"}, {"Resources/notes.txt", "Resources/notes.txt"}, {"Documents/thesis.odt", "Documents"}};
+    const std::pair<std::string, std::string> foreigners[] = {{"holiday.jpg", "holiday.jpg"},
+                                                              {"Resources/notes.txt", "Resources/notes.txt"},
+                                                              {"Documents/thesis.odt", "Documents"}};
     for (const auto& [foreign, named] : foreigners) {
         std::vector<std::string> files = own;
         files.push_back(foreign);
         fill(files);
         const GameRun refused = RunGame(run, dir);
         EXPECT_EQ(refused.status, 2) << foreign << "\n" << refused.output;
-        EXPECT_NE(refused.output.find("maskfall: --fresh-save: '" + save.string() + "' holds '" + named + "'"),
-                  std::string::npos)
+        EXPECT_NE(
+            refused.output.find("maskfall: --fresh-save: '" + save.string() + "' holds '" + named + "'"),
+            std::string::npos)
             << refused.output;
         for (const auto& f : files) {
             EXPECT_TRUE(fs::exists(save / f)) << f << " was removed";

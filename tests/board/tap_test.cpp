@@ -78,10 +78,10 @@ TEST_F(Taps, HugeTileScoresHoldTheScoreAtTheTop) {
     const struct {
         int tileScore, startScore, expected;
     } cases[] = {
-        {kTop, 0, kTop},             // the first tap: three tiles of the top score
-        {kTop / 2, 0, kTop},         // the group's sum passes the top
-        {1000, kTop - 10, kTop},     // the running score passes it
-        {1000, 0, 3000},             // ordinary scores are untouched
+        {kTop, 0, kTop},         // the first tap: three tiles of the top score
+        {kTop / 2, 0, kTop},     // the group's sum passes the top
+        {1000, kTop - 10, kTop}, // the running score passes it
+        {1000, 0, 3000},         // ordinary scores are untouched
         {-kTop, -kTop, std::numeric_limits<int>::min()},
     };
     for (const auto& c : cases) {

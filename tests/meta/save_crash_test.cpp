@@ -190,7 +190,8 @@ TEST(SaveCrash, TwoGamesOnOneFolderNeverTearTheFile) {
             int status = 0;
             ASSERT_EQ(::waitpid(child[w], &status, 0), child[w]);
             int value = 0;
-            while (::read(fds[w][0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) lastAck[w] = value;
+            while (::read(fds[w][0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+                lastAck[w] = value;
             ::close(fds[w][0]);
         }
         std::optional<GameDataClass> saved;
@@ -209,8 +210,8 @@ TEST(SaveCrash, TwoGamesOnOneFolderNeverTearTheFile) {
             << lastAck[writer];
         onDisk = found;
     }
-    std::printf("[ crash    ] %d runs of two games: %d reads, none torn; the counter reached %d\n", kRuns, reads,
-                onDisk);
+    std::printf("[ crash    ] %d runs of two games: %d reads, none torn; the counter reached %d\n", kRuns,
+                reads, onDisk);
     EXPECT_EQ(bothWrote, 0);
     EXPECT_GT(onDisk, kRuns / 4) << "the writers made progress";
     std::error_code ec;

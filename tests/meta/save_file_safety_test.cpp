@@ -218,9 +218,11 @@ TEST_F(SaveFolderTest, LeftOverTemporariesNeverBlockSaving) {
     std::ofstream(dir + "/GameData.json.tmp-99999-8") << "not writable";
     fs::permissions(dir + "/GameData.json.tmp-99999-8", fs::perms::owner_read);
     MakeStore();
-    for (int i = 0; i < 3; ++i) PlayerData::SetInt("a", i);
+    for (int i = 0; i < 3; ++i)
+        PlayerData::SetInt("a", i);
     EXPECT_NE(ReadSave().find("\"a\": 2"), std::string::npos);
-    EXPECT_EQ(Entries(), (std::set<std::string>{"GameData.json", "GameData.json.tmp", "GameData.json.tmp-1-1"}))
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"GameData.json", "GameData.json.tmp", "GameData.json.tmp-1-1"}))
         << "the folder and the link stay; this user's stale files go";
     EXPECT_EQ(CountLogged("Your progress could not be saved"), 0);
 }
@@ -232,9 +234,11 @@ TEST_F(SaveFolderTest, EachSaveFailureIsToldOnceAndTheRecoveryToo) {
     PlayerData::SetInt("a", 1);
     int injected = ENOSPC;
     AtomicFile::SetFaultHook([&](Step s) { return s == Step::Write ? injected : 0; });
-    for (int i = 0; i < 3; ++i) PlayerData::SetInt("a", 2);
+    for (int i = 0; i < 3; ++i)
+        PlayerData::SetInt("a", 2);
     injected = EROFS;
-    for (int i = 0; i < 3; ++i) PlayerData::SetInt("a", 3);
+    for (int i = 0; i < 3; ++i)
+        PlayerData::SetInt("a", 3);
     EXPECT_EQ(CountLogged("Your progress could not be saved: the disk is full."), 1);
     EXPECT_EQ(CountLogged("Your progress could not be saved: the save folder cannot be written to."), 1);
     AtomicFile::SetFaultHook({});

@@ -84,8 +84,9 @@ TEST_F(LivesSystemTest, AMissingOrUnreadableDueTimeStartsTheNextIntervalNow) {
         int lives;
         bool countdown;
     } cases[] = {
-        {0, nullptr, 0, true},  {2, nullptr, 2, true},  {-3, nullptr, 0, true},
-        {0, "soon", 0, true},   {1, "", 1, true},       {4, "2026-13-45T99:00:00", 4, true},
+        {0, nullptr, 0, true},  {2, nullptr, 2, true},
+        {-3, nullptr, 0, true}, {0, "soon", 0, true},
+        {1, "", 1, true},       {4, "2026-13-45T99:00:00", 4, true},
         {9, nullptr, 5, false}, {-1, "2026-01-01T11:40:00", 1, true}, // 20 minutes ago: one life
     };
     for (const auto& c : cases) {
@@ -229,8 +230,11 @@ TEST(CoinsSystemTest, BalancesStopAtTheEdgesInsteadOfWrapping) {
         bool buy;
         int amount, expected;
     } cases[] = {
-        {kTop - 10, true, 100, kTop}, {kTop, true, kTop, kTop}, {kTop - 100, true, 100, kTop},
-        {0, false, kTop, 0},          {5, false, std::numeric_limits<int>::min(), kTop},
+        {kTop - 10, true, 100, kTop},
+        {kTop, true, kTop, kTop},
+        {kTop - 100, true, 100, kTop},
+        {0, false, kTop, 0},
+        {5, false, std::numeric_limits<int>::min(), kTop},
         {100, true, 250, 350},
     };
     SceneManager::UnloadAll();
@@ -245,7 +249,8 @@ TEST(CoinsSystemTest, BalancesStopAtTheEdgesInsteadOfWrapping) {
         else
             coins->SpendCoins(c.amount);
         coins->Unsubscribe(listener);
-        EXPECT_EQ(PlayerData::GetInt("num_coins", -1), c.expected) << c.balance << (c.buy ? " + " : " - ") << c.amount;
+        EXPECT_EQ(PlayerData::GetInt("num_coins", -1), c.expected)
+            << c.balance << (c.buy ? " + " : " - ") << c.amount;
         EXPECT_EQ(announced, c.expected);
     }
     SceneManager::UnloadAll();

@@ -70,7 +70,8 @@ constexpr float kPi = 3.14159265358979f;
 // a + b and a - b held to the int range: balances and scores stop at the edge instead of wrapping.
 constexpr int SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 constexpr int SaturatingSub(int a, int b) {
     const long long difference = static_cast<long long>(a) - b;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <string>
 #include <utility>
 
 #include "host/platform/persistent_storage.h"
@@ -66,7 +66,8 @@ int AtomicFile::RemoveStaleTemporaries(const std::string& path) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
         struct stat st {};
-        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
+            continue;
         if (::unlink(entry.path().c_str()) == 0) ++removed;
     }
     return removed;

@@ -389,8 +389,16 @@ TEST(JsonCodec, ReadsBackWhatItWrote) {
 // the shortest text of the largest float is a hair above it as a double.
 TEST(JsonCodec, ReadsBackEveryFloatAtTheEdgesOfItsRange) {
     using F = std::numeric_limits<float>;
-    const float cases[] = {F::max(), -F::max(), F::min(), -F::min(), F::denorm_min(), -F::denorm_min(),
-                           std::nextafter(F::max(), 0.0f), 1e-5f, 1e15f, -0.0f};
+    const float cases[] = {F::max(),
+                           -F::max(),
+                           F::min(),
+                           -F::min(),
+                           F::denorm_min(),
+                           -F::denorm_min(),
+                           std::nextafter(F::max(), 0.0f),
+                           1e-5f,
+                           1e15f,
+                           -0.0f};
     const Serializer serializer;
     for (const float value : cases) {
         Sample s;
