@@ -152,16 +152,6 @@ std::string EmptySaveFolder(const fs::path& folder) {
     return "";
 }
 
-void Relaunch() {
-    auto& args = host::Application::arguments();
-    std::vector<char*> argv;
-    // The new run keeps the save it restarts for.
-    for (auto& a : args)
-        if (a != "--fresh-save") argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    std::perror("maskfall: restart failed");
-}
 } // namespace
 
 void RegisterGame() {
