@@ -112,16 +112,19 @@ std::string CheckPaths(const CommandLine& cl) {
 }
 
 // Whether `relative` (inside the save folder) names something the game writes there: the save file,
-// its temporary and moved-aside copies, the log, the fact files and their folders.
+// its temporary, moved-aside and before-cloud copies, the cloud sync state, the log, the fact files,
+// the configuration folder of headless runs, and their folders.
 bool IsGameFile(const std::string& relative, bool folder) {
-    auto startsWith = [&](const char* prefix) { return relative.rfind(prefix, 0) == 0; };
-    if (folder) return relative == "Resources" || relative == "Resources/FactsList";
-    for (const char* file :
-         {"GameData.json", "Resources/FactsList/Facts.json", "Resources/FactsList/FactTracker.json"}) {
+    auto startsWith = [&](const std::string& prefix) { return relative.rfind(prefix, 0) == 0; };
+    if (folder) return relative == "Resources" || relative == "Resources/FactsList" || relative == "config";
+    for (const char* file : {"GameData.json", "CloudSync.json", "Resources/FactsList/Facts.json",
+                             "Resources/FactsList/FactTracker.json", "config/cloud-account.json",
+                             "config/cloud-password"}) {
         const std::string name(file);
-        if (relative == name || relative.rfind(name + ".tmp", 0) == 0) return true;
+        if (relative == name || startsWith(name + ".tmp")) return true;
     }
-    return relative == "maskfall.log" || startsWith("GameData.json.corrupt-");
+    return relative == "maskfall.log" || startsWith("GameData.json.corrupt-") ||
+           startsWith("GameData.json.before-cloud-");
 }
 
 // --fresh-save: removes the game's own files from the save folder, and nothing at all when the
