@@ -113,12 +113,14 @@ std::string CheckPaths(const CommandLine& cl) {
 
 // Whether `relative` (inside the save folder) names something the game writes there: the save file,
 // its temporary, moved-aside and before-cloud copies, the cloud sync state, the log, the fact files,
-// the configuration folder of headless runs, the advert cache, and their folders.
+// the configuration folder of headless runs, the advert cache, the scripts' private cloud server,
+// and their folders.
 bool IsGameFile(const std::string& relative, bool folder) {
     auto startsWith = [&](const std::string& prefix) { return relative.rfind(prefix, 0) == 0; };
     if (folder) return relative == "Resources" || relative == "Resources/FactsList" || relative == "config" ||
-                       relative == "ad-cache";
+                       relative == "ad-cache" || relative == "webdav-server" || startsWith("webdav-server/");
     if (startsWith("ad-cache/") && relative.find('/', 9) == std::string::npos) return true; // downloaded adverts
+    if (startsWith("webdav-server/")) return true; // the scripts' private cloud server
     for (const char* file : {"GameData.json", "CloudSync.json", "Resources/FactsList/Facts.json",
                              "Resources/FactsList/FactTracker.json", "config/cloud-account.json",
                              "config/cloud-password"}) {
