@@ -493,10 +493,29 @@ void GameSceneFlow::UpdateScoreHud() {
 void GameSceneFlow::ShowTutorialIndicator(Vector3 worldPosition, int levelId) {
     if (!tutorialScript) return;
     if (!tilePositions.empty()) {
-        // The frame reaches a little beyond the last row's cells.
-        constexpr float kFrameMargin = 0.2f;
-        tutorialScript->boardBottomWorldY =
-            tilePositions.back().y - (blockHeight + verticalSpacing) / 2 - kFrameMargin;
+        tutorialScript->boardWorldRect = BoardWorldRect();
+        // The group the hand points at, cell edges included.
+        std::vector<GameObject*> group;
+        const int cell = TutorialCellIndex(levelId);
+        if (cell >= 0 && cell < cellCount())
+            if (TileEntity* e = tileEntities[static_cast<size_t>(cell)]; e && IsColorBlock(e))
+                GetMatches(e->gameObject(), group);
+        std::optional<Rect> cells;
+        for (GameObject* obj : group) {
+            const int i = IndexOf(obj);
+            if (i < 0) continue;
+            const Vector2 c = tilePositions[static_cast<size_t>(i)];
+            const Rect r{c.x - blockWidth / 2, c.y - blockHeight / 2, blockWidth, blockHeight};
+            if (!cells) {
+                cells = r;
+                continue;
+            }
+            const float x1 = std::max(cells->x + cells->width, r.x + r.width);
+            const float y1 = std::max(cells->y + cells->height, r.y + r.height);
+            cells->x = std::min(cells->x, r.x), cells->y = std::min(cells->y, r.y);
+            cells->width = x1 - cells->x, cells->height = y1 - cells->y;
+        }
+        tutorialScript->groupWorldRect = cells;
     }
     tutorialScript->SetIndicatorPosition(worldPosition, levelId);
 }

@@ -138,7 +138,8 @@ GameUi* BuildGameUi(GameObject* canvas) {
     auto* brt = band->AddComponent<RectTransform>();
     brt->anchorMin = {0, 1}, brt->anchorMax = {1, 1}, brt->pivot = {0.5f, 1};
     brt->anchoredPosition = {0, 0}, brt->sizeDelta = {0, 300};
-    ui::AddImage(band, "UI/HudTop");
+    // Art only: a tap on the band (or on the tutorial's box over it) goes on to the scene.
+    ui::AddImage(band, "UI/HudTop")->raycastTarget = false;
     GameObject* top = GameObject::Create("Content", band);
     top->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, 0}, {1080, 300}, {0.5f, 1});
     ui::AddImage(top, "UI/HudTop")->raycastTarget = false;

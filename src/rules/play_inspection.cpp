@@ -1,5 +1,6 @@
 // The board's part of scripted play: "play N", "tap C R" and the play scene's dump fields.
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "board/boosters.h"
@@ -10,6 +11,7 @@
 #include "host/input/input.h"
 #include "host/inspect/inspector.h"
 #include "host/ui/canvas.h"
+#include "host/ui/event_system.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
 #include "rules/game_scene_flow.h"
@@ -69,17 +71,51 @@ int CellUnderHand(const GameScene& s) {
     return -1;
 }
 
-// Whether the tutorial's text box stays clear of every mask: its top edge lies below the lowest row.
-bool TutorialBoxClearOfBoard(const GameScene& s) {
+// The tutorial's text box in canvas units (y up); nullopt without one.
+std::optional<host::Rect> TutorialBoxOnCanvas(const GameScene& s, const host::Canvas*& canvas) {
     const TutorialScript* t = s.tutorialScript;
-    if (!t || !t->bubble || !s.mainCamera || s.tilePositions.empty()) return false;
-    const host::Canvas* canvas = t->gameObject()->GetComponentInParent<host::Canvas>();
-    if (!canvas) return false;
+    if (!t || !t->bubble || !s.mainCamera || s.tilePositions.empty()) return std::nullopt;
+    canvas = t->gameObject()->GetComponentInParent<host::Canvas>();
+    if (!canvas) return std::nullopt;
     const host::RectTransform* box = host::Rt(t->bubble.get());
-    const float boxTop = box->anchoredPosition.y + box->rect().height * (1 - box->pivot.y);
-    const host::Vector3 lowest{s.tilePositions.back().x, s.tilePositions.back().y - s.blockHeight / 2, 0};
-    const float boardBottom = canvas->ScreenToCanvas(s.mainCamera->WorldToScreenPoint(lowest).xy()).y;
-    return boxTop <= boardBottom;
+    const host::Rect r = box->rect();
+    return host::Rect{box->anchoredPosition.x + canvas->size().x * box->anchorMin.x - r.width * box->pivot.x,
+                      box->anchoredPosition.y + canvas->size().y * box->anchorMin.y - r.height * box->pivot.y,
+                      r.width, r.height};
+}
+
+// Whether the tutorial's text box leaves every cell of the hinted group in sight.
+bool TutorialBoxClearOfGroup(const GameScene& s) {
+    const host::Canvas* canvas = nullptr;
+    const auto box = TutorialBoxOnCanvas(s, canvas);
+    if (!box) return false;
+    for (auto* obj : s.suggestedMatchBlocks) {
+        const int i = s.IndexOf(obj);
+        if (i < 0) continue;
+        const host::Vector2 c = s.tilePositions[static_cast<size_t>(i)];
+        for (float dx : {-0.45f, 0.45f})
+            for (float dy : {-0.45f, 0.45f}) {
+                const host::Vector3 corner{c.x + dx * s.blockWidth, c.y + dy * s.blockHeight, 0};
+                if (box->Contains(canvas->ScreenToCanvas(s.mainCamera->WorldToScreenPoint(corner).xy())))
+                    return false;
+            }
+    }
+    return true;
+}
+
+// Whether a tap anywhere on the tutorial's text box reaches the board: no button or other UI
+// target lies under it.
+bool TutorialBoxPassesTaps(const GameScene& s) {
+    const host::Canvas* canvas = nullptr;
+    const auto box = TutorialBoxOnCanvas(s, canvas);
+    if (!box) return false;
+    constexpr int kSteps = 12;
+    for (int i = 0; i <= kSteps; ++i)
+        for (int j = 0; j <= kSteps; ++j) {
+            const host::Vector2 p{box->x + box->width * i / kSteps, box->y + box->height * j / kSteps};
+            if (host::EventSystem::IsPointerOverUi(canvas->CanvasToScreen(p))) return false;
+        }
+    return true;
 }
 
 std::string Play(const std::string& args) {
@@ -162,7 +198,8 @@ void InspectPlayScene() {
         return Value::MakeObject({
             {"text", Value::MakeString(text ? text->text : "")},
             {"cell", Value::MakeInt(CellUnderHand(s))},
-            {"clearOfBoard", Value::MakeBool(TutorialBoxClearOfBoard(s))},
+            {"clearOfGroup", Value::MakeBool(TutorialBoxClearOfGroup(s))},
+            {"passesTaps", Value::MakeBool(TutorialBoxPassesTaps(s))},
         });
     });
     Field("goalsComplete", [](GameScene& s) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/core/time.h"
 #include "host/render/camera.h"
@@ -32,8 +33,9 @@ constexpr float kTapPeriod = 1.2f;
 constexpr float kTopClearance = 312;
 constexpr float kBottomClearance = 322;
 constexpr Vector2 kBubbleSize{1000, 270};
-constexpr float kBoardGap = 10;  // between the board's frame and the box
-constexpr float kMinBottom = 20; // the box never leaves the screen
+constexpr float kBoardGap = 10;   // between the board's frame and the box beside it
+constexpr float kBoardInset = 24; // from the board frame's edge to the box lying over it
+constexpr float kHudInset = 18;   // from the top of the screen to the box lying over the HUD
 constexpr float kPopSeconds = 0.35f;
 
 CanvasGroup* GroupOf(GameObject* obj) {
@@ -63,21 +65,72 @@ void TutorialScript::HideTutorial() {
     if (tutorialPanel) tutorialPanel->SetActive(false);
 }
 
+namespace {
+// The part of `a` that `b` covers, in square canvas units.
+float OverlapArea(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+} // namespace
+
+float TutorialScript::ChooseBubbleBottom(const Rect& board, const Rect& keepClear, float canvasWidth,
+                                         float canvasHeight) {
+    const float h = kBubbleSize.y;
+    const float lowest = kBottomClearance;              // above the booster row
+    const float highest = canvasHeight - kTopClearance; // below the HUD
+    auto box = [&](float bottom) {
+        return Rect{(canvasWidth - kBubbleSize.x) / 2, bottom, kBubbleSize.x, h};
+    };
+    const float boardBottom = board.y, boardTop = board.y + board.height;
+    // Best first: the free bands beside the board, then over the board's far side from the group,
+    // then over the HUD (which takes no taps). None may lie over the booster row or the settings
+    // button, where a tap would go to a button instead of the board.
+    std::vector<float> spots;
+    if (boardBottom - kBoardGap - h >= lowest) spots.push_back(boardBottom - kBoardGap - h);
+    if (boardTop + kBoardGap + h <= highest) spots.push_back(boardTop + kBoardGap);
+    spots.push_back(std::clamp(boardBottom + kBoardInset, lowest, highest - h));
+    spots.push_back(std::clamp(boardTop - kBoardInset - h, lowest, highest - h));
+    spots.push_back(canvasHeight - kHudInset - h);
+    for (float bottom : spots)
+        if (OverlapArea(box(bottom), keepClear) <= 0) return bottom;
+    // Nowhere is clear (a group across the whole board): hide as little of it as can be.
+    float best = spots.front(), bestArea = OverlapArea(box(best), keepClear);
+    for (float bottom : spots)
+        if (float a = OverlapArea(box(bottom), keepClear); a < bestArea) best = bottom, bestArea = a;
+    return best;
+}
+
 void TutorialScript::PlaceIndicator() {
     Camera* camera = Camera::main();
     Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
     if (!camera || !canvas || !clickIndicator) return;
-    const Vector2 screen = camera->WorldToScreenPoint(worldPosition_).xy();
-    const Vector2 point = canvas->ScreenToCanvas(screen);
+    auto toCanvas = [&](Vector3 world) {
+        return canvas->ScreenToCanvas(camera->WorldToScreenPoint(world).xy());
+    };
+    auto rectToCanvas = [&](const Rect& r) {
+        const Vector2 a = toCanvas({r.x, r.y, worldPosition_.z});
+        const Vector2 b = toCanvas({r.x + r.width, r.y + r.height, worldPosition_.z});
+        return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    };
+    const Vector2 point = toCanvas(worldPosition_);
     Rt(clickIndicator.get())->anchoredPosition = point;
     if (!bubble) return;
     auto* rt = Rt(bubble.get());
-    if (boardBottomWorldY) {
-        // Under the board, over the booster row if it must: the first lesson shows the whole board.
-        const Vector3 edge{worldPosition_.x, *boardBottomWorldY, worldPosition_.z};
-        const float boardBottom = canvas->ScreenToCanvas(camera->WorldToScreenPoint(edge).xy()).y;
-        const float top = std::min(boardBottom - kBoardGap, kBottomClearance + kBubbleSize.y);
-        rt->Place({0.5f, 0}, {0, std::max(kMinBottom, top - kBubbleSize.y)}, kBubbleSize, {0.5f, 0});
+    if (boardWorldRect) {
+        // The hand and the whole group it points at stay in sight.
+        const Rect hand{point.x - kHandSize * kFingertip.x / 128, point.y - kHandSize, kHandSize + 40,
+                        kHandSize + 40};
+        const Rect keep = groupWorldRect ? Union(rectToCanvas(*groupWorldRect), hand) : hand;
+        const float bottom =
+            ChooseBubbleBottom(rectToCanvas(*boardWorldRect), keep, canvas->size().x, canvas->size().y);
+        rt->Place({0.5f, 0}, {0, bottom}, kBubbleSize, {0.5f, 0});
         return;
     }
     // The box goes to the half of the screen the hand is not in, so it never hides the mask.

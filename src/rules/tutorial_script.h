@@ -17,10 +17,12 @@ public:
     host::Text* tutorialText = nullptr;
     host::Ref<host::GameObject> clickIndicator; // placed in screen pixels over the chosen mask
 
-    // The box that holds the text: just below the board when the scene has told where the board
-    // ends (so no mask is hidden), else on the half of the screen away from the hand.
+    // The box that holds the text. Once the scene has told where the board and the group are, it
+    // lies where it hides neither the group nor the hand and no button is under it (so a tap on it
+    // reaches the board); else on the half of the screen away from the hand.
     host::Ref<host::GameObject> bubble;
-    std::optional<float> boardBottomWorldY; // the lower edge of the board's frame
+    std::optional<host::Rect> boardWorldRect; // the board's frame
+    std::optional<host::Rect> groupWorldRect; // the cells of the group to tap
     host::Ref<host::GameObject> tapRing;    // the ripple under the fingertip
 
     // The instruction of levels 1 to 3; null for every other level.
@@ -38,6 +40,11 @@ public:
     void Update() override;
     // Keeps the hand on its mask when the view changes size.
     void LateUpdate() override;
+
+    // The box's lower edge in canvas units for a board and a region to keep clear (both in canvas
+    // units, y up) on a canvas of the given size.
+    static float ChooseBubbleBottom(const host::Rect& board, const host::Rect& keepClear, float canvasWidth,
+                                    float canvasHeight);
 
 private:
     void PlaceIndicator();
