@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/script_runner.h"
+#include "app/input_script.h"
 #include "app/template_check.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
@@ -185,6 +186,7 @@ void RegisterGame() {
     InspectComics();
     Vorlane::Core::InspectScreens();
     RegisterTemplateCheck();
+    RegisterInputScript();
 }
 
 int RunMaskfall(int argc, char** argv) {

@@ -157,6 +157,10 @@ Script commands (one per line; blank lines and lines starting with # are skipped
   log-message TEXT       log TEXT and add it to the log panel, without a toast
   alert TITLE | TEXT     open the alert popup with a title and a text
   toggle-log-panel       show or hide the developer log panel
+  key NAME               press and release a key through the event queue: up down left right enter
+                         space tab shift-tab escape p
+  pad BUTTON             press a gamepad button: a b start up down left right, or push the left
+                         stick: stick-left stick-right stick-up stick-down
   check-templates        open and close every template on the current screen and fail on a button
                          without a listener, a sprite without art or two siblings of one name
   show-keys KEY...       name the player data keys the dump field "keys" reports

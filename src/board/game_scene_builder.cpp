@@ -1,4 +1,5 @@
 // The play scene as the scene builder makes it: camera, backdrop, pools, canvas, the scene object.
+#include "board/board_cursor.h"
 #include "board/board_registry.h"
 #include "board/board_templates.h"
 #include "board/game_pools.h"
@@ -51,6 +52,7 @@ void BuildGameScene(const std::function<GameScene*(GameObject*)>& addScene) {
     GameObject* sceneObj = GameObject::Create("GameScene");
     sceneObj->AddComponent<AudioSource>();
     GameScene* scene = addScene(sceneObj);
+    sceneObj->AddComponent<BoardCursor>();
     scene->canvas = Ref<GameObject>(canvas);
     scene->gamePools = pools;
     scene->scoreTextPool = textPool;
@@ -66,6 +68,7 @@ void RegisterBoardScene(std::function<GameScene*(GameObject*)> addScene) {
     Common::RegisterBoardTemplates();
     Vorlane::Game::UI::ScoreText::RegisterTemplate();
     Vorlane::Game::Popups::RegenLevelPopup::RegisterTemplate();
+    RegisterBoardCursorScript();
     SceneManager::Register("GameScene", [addScene = std::move(addScene)] { BuildGameScene(addScene); });
 }
 

@@ -21,6 +21,8 @@ public:
     host::Event onOpen;
     host::Event onClose;
     host::Animator* animator = nullptr;
+    // The button the keyboard and gamepad focus starts on (its name); empty: the biggest.
+    std::string defaultFocus;
 
     void Awake() override;
     void Start() override;
@@ -42,6 +44,8 @@ public:
     host::Ref<host::GameObject> canvas;
     std::vector<host::Ref<host::GameObject>> currentPanels;
     std::vector<host::Ref<host::GameObject>> currentPopups;
+    // The button the keyboard and gamepad focus starts on when no popup is open (its name).
+    std::string defaultFocus;
 
     static constexpr float kPanelAlpha = 0.859375f;
 

@@ -12,6 +12,7 @@
 #include "host/frame/frame_pacer.h"
 #include "host/frame/frame_stats.h"
 #include "host/input/input.h"
+#include "host/input/sdl_events.h"
 #include "host/platform/ad_network.h"
 #include "host/platform/application.h"
 #include "host/platform/game_services.h"
@@ -36,17 +37,6 @@ double g_restAfter = 60;
 bool g_pacing = false;       // the windowed loop is running
 bool g_drawnThisStep = false;
 
-Vector2 ToScreen(int wx, int wy) {
-    Rect vp = Renderer::viewport();
-    // Window pixels may differ from renderer pixels on high-DPI displays.
-    int ww = 0, wh = 0, rw = 0, rh = 0;
-    if (Renderer::window()) SDL_GetWindowSize(Renderer::window(), &ww, &wh);
-    if (Renderer::native()) SDL_GetRendererOutputSize(Renderer::native(), &rw, &rh);
-    float kx = ww > 0 ? static_cast<float>(rw) / ww : 1.0f, ky = wh > 0 ? static_cast<float>(rh) / wh : 1.0f;
-    float x = wx * kx - vp.x, y = wy * ky - vp.y;
-    return {x, vp.height - y};
-}
-
 void PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -58,62 +48,12 @@ void PollEvents() {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
-        case SDL_KEYDOWN: g_pacer.Input(Time::unscaledTime()); break;
+        case SDL_KEYDOWN:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION: g_pacer.Input(Time::unscaledTime()); break;
         case SDL_WINDOWEVENT: g_pacer.ForceNext(); break; // exposed, resized, shown: paint again
         }
-        switch (e.type) {
-        case SDL_QUIT: Application::Quit(); break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                Input::PointerDown(ToScreen(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                Input::PointerUp(ToScreen(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) Input::PointerMove(ToScreen(e.motion.x, e.motion.y));
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            if (e.tfinger.fingerId != 0 && e.type != SDL_FINGERMOTION) break;
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(Renderer::window(), &ww, &wh);
-            Vector2 p = ToScreen(static_cast<int>(e.tfinger.x * ww), static_cast<int>(e.tfinger.y * wh));
-            if (e.type == SDL_FINGERDOWN) Input::PointerDown(p);
-            else if (e.type == SDL_FINGERUP) Input::PointerUp(p);
-            else Input::PointerMove(p);
-            break;
-        }
-        case SDL_MOUSEWHEEL: Input::Scroll(static_cast<float>(e.wheel.y)); break;
-        case SDL_TEXTINPUT: Input::TextTyped(e.text.text); break;
-        case SDL_KEYDOWN:
-            // Held down, Backspace deletes on; every other key counts once.
-            if (e.key.keysym.sym == SDLK_BACKSPACE) {
-                Input::KeyDown(Key::Backspace);
-                break;
-            }
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Input::KeyDown(Key::Enter);
-            if (e.key.keysym.sym == SDLK_TAB) Input::KeyDown(Key::Tab);
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::KeyDown(Key::Escape);
-            else if (e.key.keysym.sym == SDLK_F12) Input::KeyDown(Key::F12);
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: Renderer::UpdateViewport(); break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
-                if (!g_windowHidden) Engine::SimulateBackground(true);
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-                if (g_windowHidden) Engine::SimulateBackground(false);
-                break;
-            }
-            break;
-        }
+        HandleSdlEvent(e);
     }
 }
 } // namespace
@@ -136,6 +76,9 @@ bool Engine::Init(const Options& o) {
     if (!Renderer::Init(ro)) return false;
     Fonts::Init();
     Audio::Init(o.silent || o.headless);
+    // Gamepads are welcome, not needed: without the subsystem the game plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) OpenGamepads();
+    else Log::Warning(std::string("No gamepads: ") + SDL_GetError());
     return true;
 }
 
@@ -150,6 +93,7 @@ void Engine::Shutdown() {
     Texture::ClearCache();
     Fonts::Shutdown();
     Renderer::Shutdown();
+    CloseGamepads();
     SDL_Quit();
 }
 
@@ -211,6 +155,8 @@ bool Engine::SaveScreenshot(const std::string& path) {
     Draw();
     return Renderer::SaveScreenshot(path);
 }
+
+void Engine::PumpEvents() { PollEvents(); }
 
 void Engine::SimulateBackground(bool paused) {
     g_windowHidden = paused;

@@ -33,6 +33,9 @@ public:
     static void Draw();
     static bool SaveScreenshot(const std::string& path); // draws the current state first
     static void SimulateBackground(bool paused); // app to the background and back
+    // Takes the events waiting in SDL's queue (the windowed loop does so every frame; headless
+    // scripts and tests do after they push input through the queue).
+    static void PumpEvents();
 
     static inline Color letterboxColor = Color::Hex(0x0e1610);
 

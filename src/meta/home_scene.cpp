@@ -160,6 +160,7 @@ void AddSwitchIcon(AnimatedButton* button, const std::string& on, const std::str
 } // namespace
 
 void HomeScene::Start() {
+    defaultFocus = "PlayButton";
     UpdateButtons();
     if (auto* sound = SoundManager::instance) sound->SetBgMusic(Vorlane::Core::musicType::MainMenu);
     if (auto* manager = PuzzleMatchManager::instance; manager && !manager->gameConfig)

@@ -195,6 +195,7 @@ void LevelScene::Start() {
     std::vector<LevelButton*> buttons;
     if (scrollView) buttons = scrollView->gameObject()->GetComponentsInChildren<LevelButton>();
     const int current = Vorlane::Game::UI::CurrentLevel();
+    defaultFocus = "LevelButton" + std::to_string(current); // the keys start on the level to play
     targetButton = nullptr;
     for (auto* b : buttons)
         if (b->numLevel == current) {

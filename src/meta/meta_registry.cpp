@@ -18,6 +18,7 @@
 #include "meta/play_service_manager.h"
 #include "meta/settings_popup.h"
 #include "meta/watch_ads_popup.h"
+#include "framework/focus_ring.h"
 
 using namespace host;
 
@@ -27,6 +28,7 @@ constexpr const char* kSaveGameManagerTemplate = "Persistent/SaveGameManager";
 
 void RegisterMetaTemplates() {
     RegisterPopupManagerTemplates();
+    Vorlane::Core::RegisterFocusRingTemplate();
     Vorlane::Game::Popups::RegisterAlertPopupTemplate();
     Vorlane::Game::Popups::RegisterCloseGamePopupTemplate();
     Vorlane::Game::Popups::RegisterLoadingPopupTemplate();
@@ -55,4 +57,5 @@ void CreatePersistentObjects() {
     if (!ApplovinManager::Instance) GameObject::Instantiate(ApplovinManager::kTemplatePath);
     if (!PlayServiceManager::Instance()) GameObject::Instantiate(PlayServiceManager::kTemplatePath);
     Vorlane::Core::CreateSoundObjects();
+    if (!Vorlane::Core::FocusRing::Instance()) GameObject::Instantiate(Vorlane::Core::FocusRing::kTemplatePath);
 }

@@ -192,6 +192,7 @@ UI::UiParticles* StarBurst(GameObject* star, const std::string& name, const std:
 void BuildWinPopup(GameObject& root) {
     Body(root, {960, 1000}, "UI/PanelMedium");
     auto* popup = root.AddComponent<WinPopup>();
+    popup->defaultFocus = "ContinueButton"; // on to the next level
     MapTransition(root);
     popup->levelText = Ribbon(&root, "Level 1", 900);
     GameObject* cheer = ui::Node("Headline", &root, {0.5f, 0.5f}, {0, 650}, {960, 170});

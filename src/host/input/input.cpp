@@ -16,6 +16,7 @@ struct Event {
     Key key = Key::Escape;
     float amount = 0;
     std::string text = {};
+    bool keyed = false;
 };
 struct InputState {
     std::deque<Event> queue;
@@ -26,6 +27,8 @@ struct InputState {
     bool keysCaptured = false;
     std::string typed;
     bool releasePending = false;
+    bool usingKeys = false;
+    bool textInput = false;
 };
 InputState& IS() {
     static InputState s;
@@ -47,7 +50,9 @@ bool Input::keysCaptured() { return IS().keysCaptured; }
 bool Input::GetCapturedKeyDown(Key k) { return IS().keysDown.count(static_cast<int>(k)) > 0; }
 float Input::scrollDelta() { return IS().scroll; }
 const std::string& Input::typedText() { return IS().typed; }
+bool Input::textInputActive() { return IS().textInput; }
 void Input::SetTextInputActive(bool active) {
+    IS().textInput = active;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (active)
         SDL_StartTextInput();
@@ -55,8 +60,10 @@ void Input::SetTextInputActive(bool active) {
         SDL_StopTextInput();
 }
 void Input::TextTyped(const std::string& utf8) { IS().queue.push_back({Event::Text, {}, Key::Escape, 0, utf8}); }
+bool Input::usingKeys() { return IS().usingKeys; }
 
 void Input::PointerDown(Vector2 p) { IS().queue.push_back({Event::Down, p}); }
+void Input::KeyedPointerDown(Vector2 p) { IS().queue.push_back({Event::Down, p, Key::Escape, 0, {}, true}); }
 void Input::PointerMove(Vector2 p) { IS().queue.push_back({Event::Move, p}); }
 void Input::PointerUp(Vector2 p) { IS().queue.push_back({Event::Up, p}); }
 void Input::KeyDown(Key k) { IS().queue.push_back({Event::KeyPress, {}, k}); }
@@ -76,13 +83,16 @@ void Input::BeginFrame() {
         if (e.kind == Event::Down && s.up) break;
         s.queue.pop_front();
         switch (e.kind) {
-        case Event::Down: s.down = true, s.held = true, s.pos = e.pos; break;
+        case Event::Down: s.down = true, s.held = true, s.pos = e.pos, s.usingKeys = s.usingKeys && e.keyed; break;
         case Event::Move: s.pos = e.pos; break;
         case Event::Up:
             if (s.held) s.up = true;
             s.held = false, s.pos = e.pos;
             break;
-        case Event::KeyPress: s.keysDown.insert(static_cast<int>(e.key)); break;
+        case Event::KeyPress:
+            s.keysDown.insert(static_cast<int>(e.key));
+            if (e.key != Key::Escape && e.key != Key::F12 && e.key != Key::Backspace) s.usingKeys = true;
+            break;
         case Event::Wheel: s.scroll += e.amount; break;
         case Event::Text: s.typed += e.text; break;
         }

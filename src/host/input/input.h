@@ -7,7 +7,23 @@
 
 namespace host {
 
-enum class Key { Escape = 27, Space = 32, Enter = 13, Backspace = 8, Tab = 9, F12 = 0x4000'0045 };
+// Keys as the game reads them: the platform layer maps the keyboard and the gamepad onto these
+// (arrows and the D-pad or left stick onto the four directions, Enter and the pad's A onto Enter, the
+// pad's B onto Escape, P and the pad's Start onto Pause, Shift-Tab onto BackTab).
+enum class Key {
+    Escape = 27,
+    Space = 32,
+    Enter = 13,
+    Backspace = 8,
+    Tab = 9,
+    BackTab = 0x100,
+    Up,
+    Down,
+    Left,
+    Right,
+    Pause,
+    F12 = 0x4000'0045
+};
 
 // Primary pointer (left mouse button or first touch) and keys, sampled once per frame. Positions
 // are screen pixels of the game view, origin bottom-left. Tests and the script runner inject events.
@@ -30,9 +46,15 @@ public:
     static const std::string& typedText();
     // Asks the platform for text input (an on-screen keyboard on a phone) while a field has focus.
     static void SetTextInputActive(bool active);
+    static bool textInputActive();
+    // Whether the last thing the player used was a key or a gamepad button rather than the pointer
+    // (the focus ring shows only then).
+    static bool usingKeys();
 
     // Called by the platform layer and by injections; events take effect at the next BeginFrame.
     static void PointerDown(Vector2 screen);
+    // A press made for the keys (the board cursor taps a cell): the player stays on the keys.
+    static void KeyedPointerDown(Vector2 screen);
     static void PointerMove(Vector2 screen);
     static void PointerUp(Vector2 screen);
     static void KeyDown(Key key);

@@ -1,0 +1,272 @@
+#include "framework/focus_ring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "framework/animated_button.h"
+#include "framework/base_scene.h"
+#include "framework/ui_kit.h"
+#include "host/core/scene.h"
+#include "host/inspect/inspector.h"
+#include "host/json/json_writer.h"
+#include "host/input/input.h"
+#include "host/render/renderer.h"
+#include "host/resources/resources.h"
+#include "host/ui/canvas.h"
+#include "host/ui/controls.h"
+#include "host/ui/event_system.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+
+namespace Vorlane::Core {
+using namespace host;
+
+namespace {
+// The ring stands this far (canvas units) outside the button's edges.
+constexpr float kRingMargin = 18;
+
+struct ScreenBox {
+    Vector2 min, max;
+    Vector2 center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
+    float area() const { return (max.x - min.x) * (max.y - min.y); }
+};
+
+// The button's rectangle in screen pixels.
+std::optional<ScreenBox> BoxOf(GameObject* obj) {
+    auto* rt = obj->GetComponent<RectTransform>();
+    auto* canvas = obj->GetComponentInParent<Canvas>();
+    if (!rt || !canvas) return std::nullopt;
+    Rect r = rt->rect();
+    ScreenBox box{{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
+                  {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
+    for (Vector2 corner : {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y}, Vector2{r.x, r.y + r.height},
+                           Vector2{r.x + r.width, r.y + r.height}}) {
+        Vector2 s = canvas->CanvasToScreen(rt->localToCanvas().Apply(corner));
+        box.min = {std::min(box.min.x, s.x), std::min(box.min.y, s.y)};
+        box.max = {std::max(box.max.x, s.x), std::max(box.max.y, s.y)};
+    }
+    return box;
+}
+
+bool Interactable(GameObject* obj) {
+    if (auto* b = obj->GetComponent<AnimatedButton>()) return b->interactable;
+    if (auto* b = obj->GetComponent<Button>()) return b->interactable;
+    if (auto* t = obj->GetComponent<Toggle>()) return t->interactable;
+    return false;
+}
+
+// A group above the object that takes no input (a fading screen, a hidden panel) hides its buttons.
+bool GroupAllowsInput(GameObject* obj) {
+    for (GameObject* p = obj; p; p = p->parent())
+        if (auto* g = p->GetComponent<CanvasGroup>(); g && (!g->interactable || !g->blocksRaycasts || g->alpha <= 0.01f))
+            return false;
+    return true;
+}
+
+BaseScene* ActiveScene() {
+    BaseScene* found = nullptr;
+    Scene* active = SceneManager::GetActiveScene();
+    SceneManager::ForEachObject([&](GameObject* o) {
+        if (!found && !o->isDestroyed() && o->scene() == active) found = o->GetComponent<BaseScene>();
+    });
+    return found;
+}
+} // namespace
+
+void FocusRing::Awake() {
+    if (instance_ && instance_ != this) {
+        GameObject::Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
+    GameObject::DontDestroyOnLoad(gameObject());
+    if (GameObject* ring = gameObject()->FindChild("Ring")) ring_ = Ref<GameObject>(ring);
+}
+
+void FocusRing::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+GameObject* FocusRing::FocusRoot() const {
+    BaseScene* scene = ActiveScene();
+    if (!scene) return nullptr;
+    for (auto it = scene->currentPopups.rbegin(); it != scene->currentPopups.rend(); ++it) {
+        GameObject* popup = it->get();
+        if (!popup || popup->isDestroyed() || !popup->activeInHierarchy()) continue;
+        // A closing popup's buttons are on their way out.
+        if (auto* p = popup->GetComponent<Popup>(); p && p->closing()) continue;
+        return popup;
+    }
+    return scene->canvas.get();
+}
+
+std::vector<GameObject*> FocusRing::Focusables() const {
+    std::vector<GameObject*> out;
+    GameObject* root = FocusRoot();
+    if (!root) return out;
+    const Rect view = Renderer::viewport();
+    std::vector<GameObject*> open{root};
+    while (!open.empty()) {
+        GameObject* node = open.back();
+        open.pop_back();
+        if (!node->activeInHierarchy() || node->isDestroyed()) continue;
+        if (Interactable(node) && GroupAllowsInput(node)) {
+            // Only what the player can see: a button scrolled out of the view waits until it is in.
+            if (auto box = BoxOf(node); box && box->center().x >= 0 && box->center().x <= view.width &&
+                                        box->center().y >= 0 && box->center().y <= view.height)
+                out.push_back(node);
+            continue; // a button's own parts are not buttons of their own
+        }
+        for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) open.push_back(it->get());
+    }
+    // Reading order: rows from the top (a row is a band a third of the smallest button high), then
+    // left to right.
+    float band = std::numeric_limits<float>::max();
+    for (GameObject* b : out)
+        if (auto box = BoxOf(b)) band = std::min(band, std::max(8.0f, (box->max.y - box->min.y) / 3));
+    std::stable_sort(out.begin(), out.end(), [&](GameObject* a, GameObject* b) {
+        Vector2 ca = BoxOf(a)->center(), cb = BoxOf(b)->center();
+        long ra = std::lround(-ca.y / band), rb = std::lround(-cb.y / band);
+        return ra != rb ? ra < rb : ca.x < cb.x;
+    });
+    return out;
+}
+
+// The button a screen's keys start on: the one the screen names, else its biggest (the main
+// action: Play, Continue...).
+GameObject* FocusRing::DefaultFocus(const std::vector<GameObject*>& buttons) const {
+    if (BaseScene* scene = ActiveScene(); scene && FocusRoot() == scene->canvas.get() && !scene->defaultFocus.empty())
+        for (GameObject* b : buttons)
+            if (b->name == scene->defaultFocus) return b;
+    if (GameObject* root = FocusRoot())
+        if (auto* popup = root->GetComponent<Popup>(); popup && !popup->defaultFocus.empty())
+            for (GameObject* b : buttons)
+                if (b->name == popup->defaultFocus) return b;
+    GameObject* best = nullptr;
+    float bestArea = -1;
+    for (GameObject* b : buttons)
+        if (auto box = BoxOf(b); box && box->area() > bestArea + 1) best = b, bestArea = box->area();
+    return best;
+}
+
+void FocusRing::Focus(GameObject* button) { focused_ = Ref<GameObject>(button); }
+
+void FocusRing::Step(int delta) {
+    std::vector<GameObject*> buttons = Focusables();
+    if (buttons.empty()) return Focus(nullptr);
+    auto it = std::find(buttons.begin(), buttons.end(), focused_.get());
+    if (it == buttons.end()) return Focus(delta > 0 ? buttons.front() : buttons.back());
+    const int n = static_cast<int>(buttons.size());
+    const int index = static_cast<int>(it - buttons.begin());
+    Focus(buttons[static_cast<size_t>(((index + delta) % n + n) % n)]);
+}
+
+// The nearest button in that direction, favouring ones in line with the current one.
+void FocusRing::MoveToward(Vector2 direction) {
+    std::vector<GameObject*> buttons = Focusables();
+    if (!focused_ || std::find(buttons.begin(), buttons.end(), focused_.get()) == buttons.end())
+        return Focus(DefaultFocus(buttons));
+    Vector2 from = BoxOf(focused_.get())->center();
+    GameObject* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (GameObject* b : buttons) {
+        if (b == focused_.get()) continue;
+        Vector2 d = BoxOf(b)->center() - from;
+        float along = d.x * direction.x + d.y * direction.y;
+        if (along <= 1) continue;
+        float across = std::fabs(d.x * direction.y - d.y * direction.x);
+        float score = along + 2 * across;
+        if (score < bestScore) best = b, bestScore = score;
+    }
+    if (best) Focus(best);
+}
+
+void FocusRing::Update() {
+    GameObject* root = FocusRoot();
+    if (root != root_.get()) {
+        // A popup opened or closed, or the screen changed: the ring starts on the new front's main
+        // button when the player is on the keys, nowhere otherwise.
+        root_ = Ref<GameObject>(root);
+        Focus(nullptr);
+        pendingDefault_ = wasUsingKeys_ && root;
+    }
+    // The new front's buttons may still be fading in: wait for the first one to take input.
+    // It stays waiting while the ring has nowhere to be (the focused button went with its popup).
+    if (pendingDefault_ && !focused_ && !(cursorWantsKeys && cursorWantsKeys())) Focus(DefaultFocus(Focusables()));
+    wasUsingKeys_ = Input::usingKeys();
+    if (focused_ && (!focused_->activeInHierarchy() || !Interactable(focused_.get()))) Focus(nullptr);
+
+    const bool cursor = cursorWantsKeys && cursorWantsKeys();
+    if (!Input::usingKeys()) pendingDefault_ = false; // a tap or a click: the pointer leads now
+    if (Input::textInputActive()) return;              // a text field has the keys // a tap or a click: the pointer leads now
+    if (Input::GetKeyDown(Key::Tab)) Step(+1);
+    if (Input::GetKeyDown(Key::BackTab)) Step(-1);
+    if (cursor && !focused_) return; // the screen's cursor has the arrows and Enter
+    const struct {
+        Key key;
+        Vector2 direction;
+    } arrows[] = {{Key::Up, {0, 1}}, {Key::Down, {0, -1}}, {Key::Left, {-1, 0}}, {Key::Right, {1, 0}}};
+    for (const auto& a : arrows)
+        if (Input::GetKeyDown(a.key)) {
+            if (cursor) {
+                Focus(nullptr); // back to the board
+                return;
+            }
+            MoveToward(a.direction);
+        }
+    if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) {
+        if (focused_) {
+            Ref<GameObject> pressed = focused_;
+            EventSystem::SimulateClick(pressed.get());
+        } else if (!cursor) {
+            Focus(DefaultFocus(Focusables()));
+        }
+    }
+}
+
+// After every Update and layout of the frame, so the ring sits on where the button is drawn.
+void FocusRing::LateUpdate() {
+    if (!ring_) return;
+    const bool show = focused_ && Input::usingKeys();
+    if (!show) {
+        if (ring_->activeSelf()) ring_->SetActive(false);
+        return;
+    }
+    auto box = BoxOf(focused_.get());
+    auto* canvas = gameObject()->GetComponent<Canvas>();
+    if (!box || !canvas) return;
+    Vector2 a = canvas->ScreenToCanvas(box->min), b = canvas->ScreenToCanvas(box->max);
+    auto* rt = Rt(ring_.get());
+    rt->sizeDelta = {std::fabs(b.x - a.x) + 2 * kRingMargin, std::fabs(b.y - a.y) + 2 * kRingMargin};
+    rt->SetCanvasPosition({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    if (!ring_->activeSelf()) ring_->SetActive(true);
+}
+
+void RegisterFocusRingTemplate() {
+    // Scripts read the ring: "focus" is the focused button's name ("" for none), "focusOrder" the
+    // buttons it visits, in order.
+    Inspector::AddDumpField("focus", [] {
+        FocusRing* ring = FocusRing::Instance();
+        return json::Quote(ring && ring->focused() ? ring->focused()->name : "");
+    });
+    Inspector::AddDumpField("focusOrder", [] {
+        std::string out = "[";
+        if (FocusRing* ring = FocusRing::Instance())
+            for (GameObject* b : ring->Focusables()) out += (out.size() > 1 ? "," : "") + json::Quote(b->name);
+        return out + "]";
+    });
+    Resources::RegisterTemplate(FocusRing::kTemplatePath, [](GameObject& root) {
+        Rt(&root);
+        root.AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.5f;
+        root.AddComponent<Canvas>()->sortingOrder = 950; // over the popups and toasts, under the fade
+        GameObject* ring = ui::Node("Ring", &root, {0, 0}, {0, 0}, {200, 120});
+        Rt(ring)->pivot = {0.5f, 0.5f};
+        auto* img = ui::AddSlicedImage(ring, "UI/FocusRing", 40);
+        img->raycastTarget = false;
+        ring->SetActive(false);
+        root.AddComponent<FocusRing>();
+    });
+}
+
+} // namespace Vorlane::Core
