@@ -199,7 +199,7 @@ void FocusRing::Update() {
 
     const bool cursor = cursorWantsKeys && cursorWantsKeys();
     if (!Input::usingKeys()) pendingDefault_ = false; // a tap or a click: the pointer leads now
-    if (Input::textInputActive()) return;              // a text field has the keys // a tap or a click: the pointer leads now
+    if (Input::textInputActive()) return;              // a text field has the keys
     if (Input::GetKeyDown(Key::Tab)) Step(+1);
     if (Input::GetKeyDown(Key::BackTab)) Step(-1);
     if (cursor && !focused_) return; // the screen's cursor has the arrows and Enter
