@@ -17,7 +17,7 @@ std::string Trimmed(const std::string& s) {
 // Takes the pushed events, then runs the frame that sees them and the one after.
 std::string Deliver() {
     host::Engine::PumpEvents();
-    ScriptRunner::RunFrames(2);
+    host::Inspector::RunFrames(2);
     return "";
 }
 } // namespace

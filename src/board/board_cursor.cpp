@@ -6,6 +6,7 @@
 #include "framework/focus_ring.h"
 #include "host/input/input.h"
 #include "host/inspect/inspector.h"
+#include "host/json/json_value.h"
 #include "host/render/camera.h"
 #include "host/render/sprite_renderer.h"
 #include "host/routine/routine.h"
@@ -95,11 +96,11 @@ void BoardCursor::Update() {
 }
 
 void RegisterBoardCursorScript() {
-    Inspector::AddDumpField("boardCursor", [] {
+    Inspector::AddDumpField("boardCursor", []() -> std::optional<json::Value> {
         GameScene* scene = GameScene::instance;
         BoardCursor* cursor = scene ? scene->GetComponent<BoardCursor>() : nullptr;
-        if (!cursor || cursor->column < 0) return std::string("null");
-        return "[" + std::to_string(cursor->column) + "," + std::to_string(cursor->row) + "]";
+        if (!cursor || cursor->column < 0) return json::Value::MakeNull();
+        return json::Value::MakeArray({json::Value::MakeInt(cursor->column), json::Value::MakeInt(cursor->row)});
     });
 }
 

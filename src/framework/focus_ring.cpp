@@ -9,7 +9,7 @@
 #include "framework/ui_kit.h"
 #include "host/core/scene.h"
 #include "host/inspect/inspector.h"
-#include "host/json/json_writer.h"
+#include "host/json/json_value.h"
 #include "host/input/input.h"
 #include "host/render/renderer.h"
 #include "host/resources/resources.h"
@@ -246,15 +246,15 @@ void FocusRing::LateUpdate() {
 void RegisterFocusRingTemplate() {
     // Scripts read the ring: "focus" is the focused button's name ("" for none), "focusOrder" the
     // buttons it visits, in order.
-    Inspector::AddDumpField("focus", [] {
+    Inspector::AddDumpField("focus", []() -> std::optional<json::Value> {
         FocusRing* ring = FocusRing::Instance();
-        return json::Quote(ring && ring->focused() ? ring->focused()->name : "");
+        return json::Value::MakeString(ring && ring->focused() ? ring->focused()->name : "");
     });
-    Inspector::AddDumpField("focusOrder", [] {
-        std::string out = "[";
+    Inspector::AddDumpField("focusOrder", []() -> std::optional<json::Value> {
+        json::Value::ArrayType names;
         if (FocusRing* ring = FocusRing::Instance())
-            for (GameObject* b : ring->Focusables()) out += (out.size() > 1 ? "," : "") + json::Quote(b->name);
-        return out + "]";
+            for (GameObject* b : ring->Focusables()) names.push_back(json::Value::MakeString(b->name));
+        return json::Value::MakeArray(std::move(names));
     });
     Resources::RegisterTemplate(FocusRing::kTemplatePath, [](GameObject& root) {
         Rt(&root);
