@@ -75,18 +75,12 @@ BaseScene* ActiveScene() {
 } // namespace
 
 void FocusRing::Awake() {
-    if (instance_ && instance_ != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimFirstInstance()) return;
     GameObject::DontDestroyOnLoad(gameObject());
     if (GameObject* ring = gameObject()->FindChild("Ring")) ring_ = Ref<GameObject>(ring);
 }
 
-void FocusRing::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
-}
+void FocusRing::OnDestroy() { ReleaseInstance(); }
 
 GameObject* FocusRing::FocusRoot() const {
     BaseScene* scene = ActiveScene();

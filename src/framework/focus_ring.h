@@ -4,6 +4,7 @@
 
 #include "host/core/math.h"
 #include "host/core/object.h"
+#include "host/core/single_instance.h"
 
 namespace Vorlane::Core {
 class BaseScene;
@@ -13,7 +14,7 @@ class BaseScene;
 // front-most popup, or of the screen when none is open; Enter (the pad's A) presses the button in
 // the ring. The ring shows only while the player uses keys; a tap or a click hides it. Escape stays
 // the back key of each screen.
-class FocusRing : public host::Component {
+class FocusRing : public host::Component, public host::SingleInstance<FocusRing> {
 public:
     static constexpr const char* kTemplatePath = "Persistent/FocusRing";
 
@@ -21,7 +22,7 @@ public:
     // unless the player has tabbed onto a button.
     static inline std::function<bool()> cursorWantsKeys;
 
-    static FocusRing* Instance() { return instance_; }
+    static FocusRing* Instance() { return instance; }
     host::GameObject* focused() const { return focused_.get(); }
     // The buttons the ring can visit now, in reading order (rows top to bottom, each left to right).
     std::vector<host::GameObject*> Focusables() const;
@@ -39,7 +40,6 @@ private:
     void Step(int delta);
     void MoveToward(host::Vector2 direction);
 
-    static inline FocusRing* instance_ = nullptr;
     host::Ref<host::GameObject> focused_;
     host::Ref<host::GameObject> root_; // what the focus moved within last frame
     host::Ref<host::GameObject> ring_;
