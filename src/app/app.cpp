@@ -185,6 +185,7 @@ void RegisterGame() {
     InspectMap();
     InspectComics();
     Vorlane::Core::InspectScreens();
+    Vorlane::Core::InspectTextures();
     RegisterTemplateCheck();
     RegisterInputScript();
 }

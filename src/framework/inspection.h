@@ -14,4 +14,8 @@ void InspectSound();
 // [[TITLE, TEXT], ...]) and "canvasMatch" (the main canvas's width/height
 // blend).
 void InspectScreens();
+// Dump field "textureMemory": per scene shown so far, the texture memory at its last sample ("kib";
+// for a scene left, as it was left), the most it reached ("peakKib") and the textures holding
+// pixels ("textures").
+void InspectTextures();
 } // namespace Vorlane::Core

@@ -18,6 +18,7 @@
 #include "host/platform/game_services.h"
 #include "host/render/renderer.h"
 #include "host/render/sprite_renderer.h"
+#include "host/render/texture_memory.h"
 #include "host/routine/routine.h"
 #include "host/tween/tween.h"
 #include "host/ui/canvas.h"
@@ -137,6 +138,7 @@ void Engine::Step(bool build, bool submit) {
         Texture::TrimCache();
         g_pacer.Input(Time::unscaledTime()); // a new screen's entrance plays at the full rate
     }
+    TextureMemory::Sample(SceneManager::GetActiveScene()->name());
 }
 
 void Engine::BuildFrame() {
@@ -184,10 +186,11 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
         Uint64 now = SDL_GetPerformanceCounter();
         acc += static_cast<double>(now - last) / static_cast<double>(freq);
         last = now;
-        // After a long stall (a drag of the window, a breakpoint) drop the backlog: at most 4 steps.
-        acc = std::min(acc, step * 4);
-        // Resting or idle, wake for a batch of steps at a time; input wakes the loop at once.
-        const int batch = g_pacer.idle() ? 4 : 1;
+        // Idle or resting, wake for a batch of steps at a time; input wakes the loop at once.
+        const int batch = g_pacer.stepsPerWake(Time::unscaledTime());
+        // After a long stall (a drag of the window, a breakpoint) drop the backlog: at most 4 steps
+        // beyond the batch.
+        acc = std::min(acc, step * std::max(4, batch));
         int steps = static_cast<int>(acc / step);
         if (steps < batch || g_windowHidden) {
             double wait = g_windowHidden ? 0.010 : (batch - acc / step) * step;

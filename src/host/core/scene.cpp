@@ -29,6 +29,13 @@ struct LifeState {
     std::vector<std::unique_ptr<Component>> componentGraveyard;
     std::vector<std::unique_ptr<Scene>> sceneGraveyard;
     uint64_t nextOrder = 1;
+    // Bumped whenever a component may have become able or unable to run (added, woken, enabled,
+    // activated, destroyed) or `live` was compacted. While it stands still, `runnable` (indices into
+    // `live`) names every component a pass can run, so an idle frame skips the dormant ones (pools).
+    uint64_t epoch = 0;
+    uint64_t runnableEpoch = ~0ull;
+    std::vector<uint32_t> runnable;
+    bool destroyedSinceCollect = false;
 };
 LifeState& LState() {
     static LifeState s;
@@ -53,6 +60,30 @@ void VisitActive(GameObject* o, const std::function<void(GameObject*)>& fn) {
 }
 
 } // namespace
+
+// Visits the components a pass may run, in update order, with the same outcome as visiting every
+// component of `live` up to its size at the start: `visit` checks each one's state itself. When a
+// visited hook changes what can run, the rest of the pass falls back to every component.
+template <class F> void Lifecycle::ForEachRunnable(F&& visit) {
+    auto& l = LState();
+    const size_t n = l.live.size();
+    if (l.runnableEpoch != l.epoch) {
+        l.runnable.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (l.live[i]->awoken_ && l.live[i]->isActiveAndEnabled())
+                l.runnable.push_back(static_cast<uint32_t>(i));
+        l.runnableEpoch = l.epoch;
+    }
+    const uint64_t epoch = l.epoch;
+    for (size_t k = 0; k < l.runnable.size(); ++k) {
+        const size_t i = l.runnable[k];
+        visit(l.live[i]);
+        if (l.epoch == epoch) continue;
+        for (size_t j = i + 1; j < n; ++j)
+            visit(l.live[j]);
+        return;
+    }
+}
 
 // ---- SceneManager ------------------------------------------------------------------------------
 
@@ -165,6 +196,7 @@ void Lifecycle::LogHookException(const char* hook, Component* c, const char* wha
 
 void Lifecycle::Register(Component* c) {
     auto& l = LState();
+    ++l.epoch;
     c->order_ = l.nextOrder++;
     l.live.push_back(c);
     if (l.buildDepth > 0) l.pendingWake.push_back(c);
@@ -173,6 +205,7 @@ void Lifecycle::Register(Component* c) {
 void Lifecycle::Wake(Component* c) {
     if (c->awoken_ || c->destroyed_ || !c->owner_->activeInHierarchy()) return;
     c->awoken_ = true;
+    ++LState().epoch;
     Guard("Awake", c, [&] { c->Awake(); });
     if (!c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy() && !c->enableCalled_) {
         c->enableCalled_ = true;
@@ -181,6 +214,7 @@ void Lifecycle::Wake(Component* c) {
 }
 
 void Lifecycle::OnActiveChanged(GameObject* obj, bool nowActive) {
+    ++LState().epoch;
     std::vector<Ref<Component>> comps;
     for (auto& c : obj->components()) comps.emplace_back(c.get());
     for (auto& r : comps) {
@@ -201,6 +235,7 @@ void Lifecycle::OnActiveChanged(GameObject* obj, bool nowActive) {
 }
 
 void Lifecycle::EnableChanged(Component* c, bool enabled) {
+    ++LState().epoch;
     if (c->destroyed_ || !c->awoken_ || !c->owner_->activeInHierarchy()) return;
     if (enabled && !c->enableCalled_) {
         c->enableCalled_ = true;
@@ -212,13 +247,11 @@ void Lifecycle::EnableChanged(Component* c, bool enabled) {
 }
 
 void Lifecycle::RunStarts() {
-    auto& l = LState();
-    for (size_t i = 0, n = l.live.size(); i < n; ++i) {
-        Component* c = l.live[i];
-        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    ForEachRunnable([](Component* c) {
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) return;
         c->started_ = true;
         Guard("Start", c, [&] { c->Start(); });
-    }
+    });
 }
 
 namespace {
@@ -228,30 +261,28 @@ bool g_ambientPaused = false;
 void Lifecycle::SetAmbientPaused(bool paused) { g_ambientPaused = paused; }
 
 void Lifecycle::RunUpdates() {
-    auto& l = LState();
-    for (size_t i = 0, n = l.live.size(); i < n; ++i) {
-        Component* c = l.live[i];
-        if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
-        if (g_ambientPaused && c->started_ && c->gameObject()->ambient) continue;
+    ForEachRunnable([](Component* c) {
+        if (!c->awoken_ || !c->isActiveAndEnabled()) return;
+        if (g_ambientPaused && c->started_ && c->gameObject()->ambient) return;
         if (!c->started_) {
             c->started_ = true;
             Guard("Start", c, [&] { c->Start(); });
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->isActiveAndEnabled()) return;
         }
         Guard("Update", c, [&] { c->Update(); });
-    }
+    });
 }
 
 void Lifecycle::RunLateUpdates() {
-    auto& l = LState();
-    for (size_t i = 0, n = l.live.size(); i < n; ++i) {
-        Component* c = l.live[i];
+    ForEachRunnable([](Component* c) {
         if (c->started_ && c->isActiveAndEnabled()) Guard("LateUpdate", c, [&] { c->LateUpdate(); });
-    }
+    });
 }
 
 void Lifecycle::DestroyComponentNow(Component* c) {
     if (!c || c->destroyed_) return;
+    ++LState().epoch;
+    LState().destroyedSinceCollect = true;
     if (c->enableCalled_) {
         c->enableCalled_ = false;
         Guard("OnDisable", c, [&] { c->OnDisable(); });
@@ -271,6 +302,8 @@ void Lifecycle::DestroyComponentNow(Component* c) {
 
 void Lifecycle::DestroyObjectNow(GameObject* obj) {
     if (!obj || obj->destroyed_) return;
+    ++LState().epoch;
+    LState().destroyedSinceCollect = true;
     // Disable first, then destroy: every OnDestroy sees the whole subtree still linked.
     std::vector<Ref<Component>> comps;
     ForEachComponentIn(obj, [&](Component* c) { comps.emplace_back(c); });
@@ -323,11 +356,15 @@ void Lifecycle::ProcessDestroyQueue() {
 
 void Lifecycle::CollectGarbage() {
     auto& l = LState();
-    l.live.erase(std::remove_if(l.live.begin(), l.live.end(), [](Component* c) { return c->destroyed_; }),
-                 l.live.end());
-    l.pendingWake.erase(
-        std::remove_if(l.pendingWake.begin(), l.pendingWake.end(), [](Component* c) { return c->destroyed_; }),
-        l.pendingWake.end());
+    if (l.destroyedSinceCollect) {
+        l.destroyedSinceCollect = false;
+        ++l.epoch; // indices into `live` move
+        l.live.erase(std::remove_if(l.live.begin(), l.live.end(), [](Component* c) { return c->destroyed_; }),
+                     l.live.end());
+        l.pendingWake.erase(std::remove_if(l.pendingWake.begin(), l.pendingWake.end(),
+                                           [](Component* c) { return c->destroyed_; }),
+                            l.pendingWake.end());
+    }
     // Freeing may run destructors that queue nothing further; move out first all the same.
     auto objs = std::move(l.graveyard);
     auto comps = std::move(l.componentGraveyard);

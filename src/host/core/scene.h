@@ -82,6 +82,9 @@ public:
     template <class F>
     static void Guard(const char* hook, Component* c, F&& f);
     static void LogHookException(const char* hook, Component* c, const char* what);
+
+private:
+    template <class F> static void ForEachRunnable(F&& visit);
 };
 
 template <class F>

@@ -18,7 +18,8 @@ public:
         double ambientFps = 20;
         double fullRateSeconds = 1.5; // after an input ambient looks move at the full rate
         double restAfterSeconds = 60;
-        int idleAfterSkips = 30; // unchanged frames in a row before the loop may sleep longer
+        int idleAfterSkips = 30;      // frames in a row without a main change before the loop sleeps longer
+        int restingStepsPerWake = 15; // resting and idle: four wakes a second
     };
 
     FramePacer() = default;
@@ -31,8 +32,13 @@ public:
     bool Decide(const Picture& built, double now);
 
     bool resting(double now) const { return now - lastInput_ >= settings_.restAfterSeconds; }
-    // Nothing changed for a while and no input since: the loop may build frames less often.
-    bool idle() const { return skippedInRow_ >= settings_.idleAfterSkips; }
+    // Only ambient looks (or nothing) changed for a while, and no input since: the loop may build
+    // frames less often.
+    bool idle() const { return quietInRow_ >= settings_.idleAfterSkips; }
+    // How many fixed steps the loop runs per wake (it builds a frame only after the last): one while
+    // anything but ambient looks moves or shortly after an input, the ambient rate when idle, a few
+    // wakes a second once the player rests. Input wakes the loop at once whatever this says.
+    int stepsPerWake(double now) const;
     const Settings& settings() const { return settings_; }
 
 private:
@@ -41,7 +47,7 @@ private:
     bool forced_ = true;
     double lastInput_ = 0;
     double lastDraw_ = -1e9;
-    int skippedInRow_ = 0;
+    int quietInRow_ = 0;
 };
 
 } // namespace host

@@ -36,6 +36,7 @@ std::vector<Texture*>& AllTextures() {
     return *all;
 }
 uint64_t g_nextVersion = 1;
+uint64_t g_memoryChanges = 0; // bumped whenever pixels are held or freed anywhere
 
 // Art this large is worth keeping at its drawn size; smaller pictures are scaled up by effects
 // (a button's press, a pop) and stay sharp at their file's size.
@@ -59,6 +60,7 @@ Texture::Texture(SDL_Surface* surface, std::string name) : name_(std::move(name)
 }
 
 Texture::~Texture() {
+    ++g_memoryChanges;
     if (native_) SDL_DestroyTexture(native_);
     if (surface_) SDL_FreeSurface(surface_);
     std::erase(AllTextures(), this);
@@ -70,6 +72,7 @@ void Texture::SetPixels(SDL_Surface* surface) {
     if (surface_) pixelWidth_ = surface_->w, pixelHeight_ = surface_->h;
     opaque_ = IsOpaque(surface_);
     version_ = g_nextVersion++;
+    ++g_memoryChanges;
 }
 
 float Texture::densityX() const {
@@ -94,6 +97,7 @@ SDL_Texture* Texture::Native() {
     if (!surface_ && !(fromFile_ && Reload())) return nullptr;
     native_ = SDL_CreateTextureFromSurface(r, surface_);
     nativeGeneration_ = Renderer::generation();
+    ++g_memoryChanges;
     if (native_) SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
     // The renderer holds its own copy of art; the file gives the pixels back if they are needed.
     if (native_ && fromFile_) {
@@ -107,9 +111,11 @@ void Texture::PixelsChanged() {
     if (native_) SDL_DestroyTexture(native_);
     native_ = nullptr;
     version_ = g_nextVersion++;
+    ++g_memoryChanges;
 }
 
 void Texture::DropNativeTextures() {
+    ++g_memoryChanges;
     for (Texture* t : AllTextures()) {
         if (t->native_) SDL_DestroyTexture(t->native_);
         t->native_ = nullptr;
@@ -153,6 +159,17 @@ size_t Texture::totalMemoryBytes() {
     size_t bytes = 0;
     for (const Texture* t : AllTextures()) bytes += t->memoryBytes();
     return bytes;
+}
+
+size_t Texture::liveCount() {
+    size_t n = 0;
+    for (const Texture* t : AllTextures())
+        n += t->memoryBytes() > 0 ? 1 : 0;
+    return n;
+}
+
+uint64_t Texture::memoryChanges() {
+    return g_memoryChanges;
 }
 
 size_t Texture::cachedCount() {

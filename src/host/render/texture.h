@@ -65,6 +65,9 @@ public:
     // (the way back stays warm).
     static void TrimCache();
     static size_t totalMemoryBytes(); // every live texture
+    static size_t liveCount();        // textures holding pixels
+    // Changes whenever any texture's memory may have: a cheap test before adding it all up.
+    static uint64_t memoryChanges();
     static size_t cachedCount();      // art textures in the cache
 
 private:

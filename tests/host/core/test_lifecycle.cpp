@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "host/core/object.h"
 #include "host/core/scene.h"
@@ -165,4 +167,84 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPosition) {
     EXPECT_FLOAT_EQ(b->transform.localPosition.x, 1);
     EXPECT_FLOAT_EQ(b->transform.localScale.x, 0.5f);
     EXPECT_THROW(a->SetParent(b), std::invalid_argument);
+}
+
+namespace {
+// Notes each Update and LateUpdate as "id.U" / "id.L"; an Update may run an action first.
+class Actor : public Component {
+public:
+    explicit Actor(std::string id) : id_(std::move(id)) {}
+    void Update() override {
+        g_events->push_back(id_ + ".U");
+        if (onUpdate) std::exchange(onUpdate, nullptr)();
+    }
+    void LateUpdate() override { g_events->push_back(id_ + ".L"); }
+    std::function<void()> onUpdate;
+
+private:
+    std::string id_;
+};
+} // namespace
+
+// A pass visits only the components that can run while nothing changes; these cases check that a
+// hook changing what can run mid-pass still gives the order a pass over every component would.
+TEST_F(LifecycleTest, AHookThatChangesWhatRunsMidFrameKeepsTheUpdateOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* early, GameObject* late, Actor* lateActor)> act; // run by "m"
+        std::vector<std::string> frame; // the frame the action runs in
+        std::vector<std::string> next;  // the frame after
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](GameObject*, GameObject*, Actor*) {}, {"m.U", "m.L"}, {"m.U", "m.L"}},
+        {"waking a later object runs it this frame",
+         [](GameObject*, GameObject* late, Actor*) { late->SetActive(true); },
+         {"m.U", "late.U", "m.L", "late.L"},
+         {"m.U", "late.U", "m.L", "late.L"}},
+        {"waking an earlier object waits for the next frame",
+         [](GameObject* early, GameObject*, Actor*) { early->SetActive(true); },
+         {"m.U", "early.L", "m.L"},
+         {"early.U", "m.U", "early.L", "m.L"}},
+        {"a later component woken and disabled again does not run",
+         [](GameObject*, GameObject* late, Actor* lateActor) {
+             late->SetActive(true);
+             lateActor->SetEnabled(false);
+         },
+         {"m.U", "m.L"},
+         {"m.U", "m.L"}},
+        {"a later object woken and destroyed at once does not run",
+         [](GameObject*, GameObject* late, Actor*) {
+             late->SetActive(true);
+             GameObject::DestroyImmediate(late);
+         },
+         {"m.U", "m.L"},
+         {"m.U", "m.L"}},
+    };
+    for (const Case& c : cases) {
+        SceneManager::UnloadAll();
+        // Dormant objects around them, as a pool keeps.
+        for (int i = 0; i < 50; ++i) {
+            GameObject* pooled = GameObject::Create("Pooled");
+            pooled->AddComponent<Counter>();
+            pooled->SetActive(false);
+        }
+        GameObject* early = GameObject::Create("Early");
+        early->AddComponent<Actor>("early");
+        GameObject* mid = GameObject::Create("Mid");
+        auto* m = mid->AddComponent<Actor>("m");
+        GameObject* late = GameObject::Create("Late");
+        auto* lateActor = late->AddComponent<Actor>("late");
+        // "early" and "late" have run before: they start again without a Start of their own.
+        Frames(1);
+        early->SetActive(false);
+        late->SetActive(false);
+        Frames(2);
+        events.clear();
+        m->onUpdate = [&] { c.act(early, late, lateActor); };
+        Frames(1);
+        EXPECT_EQ(events, c.frame) << c.what;
+        events.clear();
+        Frames(1);
+        EXPECT_EQ(events, c.next) << c.what;
+    }
 }

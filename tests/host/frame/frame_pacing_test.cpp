@@ -83,6 +83,33 @@ TEST(FramePacer, CountsAsIdleAfterARunOfUnchangedFramesUntilTheNextInputOrChange
     EXPECT_FALSE(pacer.idle()) << "a frame that changed";
 }
 
+TEST(FramePacer, WakesLessOftenTheLongerOnlyAmbientLooksOrNothingMove) {
+    FramePacer::Settings s;
+    s.idleAfterSkips = 3;
+    s.ambientFps = 20;
+    s.fullRateSeconds = 1;
+    s.restAfterSeconds = 10;
+    s.restingStepsPerWake = 15;
+    FramePacer pacer(s);
+    pacer.Input(0);
+    pacer.Decide({1, 0}, 0);
+    EXPECT_EQ(pacer.stepsPerWake(0.1), 1) << "busy: every step";
+    // Only the ambient hash moves: that is quiet too.
+    for (int i = 1; i <= 3; ++i)
+        pacer.Decide({1, static_cast<uint64_t>(i)}, 0.1 * i);
+    EXPECT_TRUE(pacer.idle());
+    EXPECT_EQ(pacer.stepsPerWake(0.5), 1) << "shortly after an input ambient looks move at the full rate";
+    EXPECT_EQ(pacer.stepsPerWake(2), 3) << "then at their own 20 frames a second";
+    EXPECT_EQ(pacer.stepsPerWake(11), 15) << "resting: four wakes a second";
+    pacer.ForceNext();
+    EXPECT_EQ(pacer.stepsPerWake(11), 1) << "a window to paint again is painted at once";
+    pacer.Decide({1, 3}, 11);
+    pacer.Decide({2, 3}, 11.1);
+    EXPECT_EQ(pacer.stepsPerWake(11.2), 1) << "a main change, resting or not";
+    pacer.Input(12);
+    EXPECT_EQ(pacer.stepsPerWake(12), 1) << "an input";
+}
+
 TEST(FrameStats, ReportsCountsPercentilesAndTheWorstFrame) {
     FrameStats::Reset();
     EXPECT_EQ(FrameStats::percentile(0.5), 0.0);

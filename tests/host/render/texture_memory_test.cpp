@@ -11,6 +11,7 @@
 #include "../../support/engine_fixture.h"
 #include "host/render/renderer.h"
 #include "host/render/texture.h"
+#include "host/render/texture_memory.h"
 #include "host/resources/resources.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +126,38 @@ TEST_F(TextureMemoryTest, ASceneChangeFreesArtUnusedByThisSceneAndTheOneBefore) 
     Texture::TrimCache();
     Texture::TrimCache();
     EXPECT_EQ(Texture::cachedCount(), 1u) << "in use: kept";
+}
+
+TEST_F(TextureMemoryTest, ReportsEachScenesMemoryAsLeftAndItsPeak) {
+    auto pixels = [](int w, int h) {
+        return Texture::FromSurface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888),
+                                    "test");
+    };
+    TextureMemory::Reset();
+    const size_t before = Texture::totalMemoryBytes(); // what other tests left alive
+    const size_t wideBytes = 1080 * 640 * 4, maskBytes = 100 * 80 * 4, otherBytes = 60 * 60 * 4;
+    auto wide = pixels(1080, 640);
+    auto mask = pixels(100, 80);
+    TextureMemory::Sample("Home");
+    ASSERT_EQ(TextureMemory::byScene().count("Home"), 1u);
+    EXPECT_EQ(TextureMemory::byScene().at("Home").bytes, before + wideBytes + maskBytes);
+
+    // The next scene drops the background: its figures are its own; the first keeps its own.
+    wide.reset();
+    auto other = pixels(60, 60);
+    TextureMemory::Sample("Map");
+    EXPECT_EQ(TextureMemory::byScene().at("Map").bytes, before + maskBytes + otherBytes);
+    EXPECT_EQ(TextureMemory::byScene().at("Home").bytes, before + wideBytes + maskBytes) << "as it was left";
+    other.reset();
+    TextureMemory::Sample("Map");
+    EXPECT_EQ(TextureMemory::byScene().at("Map").bytes, before + maskBytes);
+    EXPECT_EQ(TextureMemory::byScene().at("Map").peakBytes, before + maskBytes + otherBytes);
+
+    // Back home with less art than before: the peak stays the most it ever held.
+    TextureMemory::Sample("Home");
+    EXPECT_EQ(TextureMemory::byScene().at("Home").bytes, before + maskBytes);
+    EXPECT_EQ(TextureMemory::byScene().at("Home").peakBytes, before + wideBytes + maskBytes);
+    TextureMemory::Reset();
 }
 
 } // namespace
