@@ -118,13 +118,15 @@ std::string CheckPaths(const CommandLine& cl) {
 // and their folders.
 bool IsGameFile(const std::string& relative, bool folder) {
     auto startsWith = [&](const std::string& prefix) { return relative.rfind(prefix, 0) == 0; };
-    if (folder) return relative == "Resources" || relative == "Resources/FactsList" || relative == "config" ||
-                       relative == "ad-cache" || relative == "webdav-server" || startsWith("webdav-server/");
-    if (startsWith("ad-cache/") && relative.find('/', 9) == std::string::npos) return true; // downloaded adverts
-    if (startsWith("webdav-server/")) return true; // the scripts' private cloud server
-    for (const char* file : {"GameData.json", "CloudSync.json", "Resources/FactsList/Facts.json",
-                             "Resources/FactsList/FactTracker.json", "config/cloud-account.json",
-                             "config/cloud-password"}) {
+    if (folder)
+        return relative == "Resources" || relative == "Resources/FactsList" || relative == "config" ||
+               relative == "ad-cache" || relative == "webdav-server" || startsWith("webdav-server/");
+    // The downloaded adverts, and the scripts' private cloud server.
+    if (startsWith("ad-cache/") && relative.find('/', 9) == std::string::npos) return true;
+    if (startsWith("webdav-server/")) return true;
+    for (const char* file :
+         {"GameData.json", "CloudSync.json", "Resources/FactsList/Facts.json",
+          "Resources/FactsList/FactTracker.json", "config/cloud-account.json", "config/cloud-password"}) {
         const std::string name(file);
         if (relative == name || startsWith(name + ".tmp")) return true;
     }

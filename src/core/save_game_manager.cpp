@@ -42,7 +42,9 @@ bool PathExists(const std::string& path) {
 
 } // namespace
 
-SaveGameManager::~SaveGameManager() { ReleaseFolder(); }
+SaveGameManager::~SaveGameManager() {
+    ReleaseFolder();
+}
 
 void SaveGameManager::Awake() {
     if (!ClaimFirstInstance()) return;
