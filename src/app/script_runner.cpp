@@ -93,7 +93,7 @@ template <class T> std::optional<T> WholeNumber(const std::string& text, T most)
     return value;
 }
 
-constexpr std::uintmax_t kMostScriptBytes = 4 * 1024 * 1024;
+constexpr std::uintmax_t kMostScriptBytes = std::uintmax_t{4} * 1024 * 1024;
 
 // Longer runs than these are typing mistakes, and their frame counts would not fit.
 constexpr long kMostFrames = 100'000'000;

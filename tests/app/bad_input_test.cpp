@@ -48,7 +48,7 @@ protected:
         fs::remove_all(dir, ec);
     }
     fs::path Script(const std::string& text) const {
-        const fs::path file = dir / "bad.script";
+        fs::path file = dir / "bad.script";
         std::ofstream(file) << text;
         return file;
     }

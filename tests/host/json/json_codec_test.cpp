@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -406,7 +407,8 @@ TEST(JsonCodec, ReadsBackEveryFloatAtTheEdgesOfItsRange) {
         const std::string text = serializer.Write(s);
         try {
             const Sample back = serializer.Read<Sample>(text, "back");
-            EXPECT_EQ(std::memcmp(&back.ratio, &value, sizeof value), 0) << value;
+            // Bit for bit, so -0 and 0 differ.
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(back.ratio), std::bit_cast<std::uint32_t>(value)) << value;
         } catch (const Error& e) {
             ADD_FAILURE() << value << " was written but does not load: " << e.what();
         }
