@@ -3,7 +3,7 @@ add_test(NAME levels.check COMMAND level_check ${CMAKE_SOURCE_DIR}/data/Levels)
 # ... and must be what the design table (tools/level_design/levels.design) makes.
 add_test(NAME levels.design COMMAND level_design --check ${CMAKE_SOURCE_DIR}/tools/level_design/levels.design
   ${CMAKE_SOURCE_DIR}/data/Levels)
-# The balance bots are plain code over a board snapshot; their tests build them in.
+# The balance bots are plain code over the board model; their tests build them in.
 target_sources(maskfall_tests PRIVATE ${CMAKE_SOURCE_DIR}/tools/balance/bots.cpp)
 target_include_directories(maskfall_tests PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 # The command line names the file and the fault of a broken level.

@@ -59,7 +59,7 @@ void GameScene::CreateBooster(BoosterType type, int index) {
 void GameScene::CreateBooster(GameObject* booster, int index) {
     booster->transform.SetPosition(Vector3(tilePositions[static_cast<size_t>(index)]));
     auto* entity = booster->GetComponent<TileEntity>();
-    tileEntities[static_cast<size_t>(index)] = entity;
+    SetEntity(index, entity);
     if (entity) entity->SetSortingOrder(level.height - index / level.width);
     if (GameObject* fx = GamePools::TakeEffect(gamePools->boosterSpawnParticlesPool)) {
         if (auto* kill = fx->GetComponent<Vorlane::Core::AutoKillPooled>()) {
@@ -73,22 +73,21 @@ void GameScene::CreateBooster(GameObject* booster, int index) {
 }
 
 void GameScene::DestroyBooster(TileEntity* booster) {
-    if (IndexOf(booster) < 0) return;
+    const int index = IndexOf(booster);
+    if (index < 0) return;
     const Vector2 at = booster->transform().position().xy();
-    std::vector<GameObject*> blocksToDestroy, usedBoosters;
-    DestroyBoosterRecursive(booster, blocksToDestroy, usedBoosters);
+    const ChainReaction reaction = SetOffBooster(index);
     int points = 0;
-    piecesAtOnce_ = static_cast<int>(blocksToDestroy.size());
-    for (GameObject* obj : blocksToDestroy) {
-        const int j = IndexOf(obj);
-        if (j < 0) continue;
-        if (blockers[static_cast<size_t>(j)]) points = host::SaturatingAdd(points, DestroyIce(obj, j));
-        points =
-            host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(j)], j, false));
+    piecesAtOnce_ = static_cast<int>(reaction.cleared.size());
+    for (int j : reaction.cleared) {
+        TileEntity* entity = tileEntities[static_cast<size_t>(j)];
+        if (!entity) continue;
+        if (blockers[static_cast<size_t>(j)]) points = host::SaturatingAdd(points, DestroyIce(entity->gameObject(), j));
+        points = host::SaturatingAdd(points, DestroyTileEntity(entity, j, false));
     }
     piecesAtOnce_ = 1;
     // Boosters set off together earn a word and a moment of dark round their light.
-    const int setOff = static_cast<int>(usedBoosters.size());
+    const int setOff = static_cast<int>(reaction.blasts.size());
     if (!currentlyAwardingBoosters) ShowCallout(CalloutForBoosters(setOff));
     if (setOff >= 2) DimBoard(setOff >= 3 ? 0.45f : 0.35f, 0.55f);
     ShowScoreText(points, at);
@@ -97,25 +96,31 @@ void GameScene::DestroyBooster(TileEntity* booster) {
     StartRoutine(ApplyGravityAsync());
 }
 
+ChainReaction GameScene::SetOffBooster(int index) {
+    if (index < 0 || !board[index].IsBooster()) return {};
+    const auto pickColour = [this] {
+        const auto& colours = level.availableColors;
+        const int pick = Random::Range(0, static_cast<int>(colours.size()));
+        return ToBlockType(colours.at(static_cast<size_t>(pick)));
+    };
+    // Each blast plays as it goes off, before the next one is worked out.
+    return board.SetOff(index, !currentlyAwardingBoosters, pickColour, [this](const Blast& blast) {
+        if (Booster* booster = tileEntities[static_cast<size_t>(blast.cell)]->AsBooster())
+            booster->ShowFx(*gamePools, *this, blast);
+    });
+}
+
 void GameScene::DestroyBoosterRecursive(TileEntity* entity, std::vector<GameObject*>& blocksToDestroy,
                                         std::vector<GameObject*>& usedBoosters) {
-    Booster* booster = entity ? entity->AsBooster() : nullptr;
-    const int index = IndexOf(entity);
-    if (!booster || index < 0) return;
-    std::vector<GameObject*> area = booster->Resolve(*this, index);
-    if (!Contains(usedBoosters, booster->gameObject())) usedBoosters.push_back(booster->gameObject());
-    booster->ShowFx(*gamePools, *this, index);
-    if (!currentlyAwardingBoosters) {
-        for (GameObject* obj : area) {
-            const int at = IndexOf(obj);
-            TileEntity* chained = at >= 0 ? tileEntities[static_cast<size_t>(at)] : nullptr;
-            if (!IsBoosterBlock(chained) || Contains(usedBoosters, obj)) continue;
-            usedBoosters.push_back(obj);
-            DestroyBoosterRecursive(chained, blocksToDestroy, usedBoosters);
-        }
+    const ChainReaction reaction = SetOffBooster(IndexOf(entity));
+    for (const Blast& blast : reaction.blasts) {
+        GameObject* obj = tileEntities[static_cast<size_t>(blast.cell)]->gameObject();
+        if (!Contains(usedBoosters, obj)) usedBoosters.push_back(obj);
     }
-    for (GameObject* obj : area)
+    for (int cell : reaction.cleared) {
+        GameObject* obj = tileEntities[static_cast<size_t>(cell)]->gameObject();
         if (!Contains(blocksToDestroy, obj)) blocksToDestroy.push_back(obj);
+    }
 }
 
 void GameScene::ShakeCamera(float strength, float seconds) {

@@ -7,7 +7,6 @@
 #include "board/board_fx.h"
 #include "board/game_pools.h"
 #include "board/game_scene.h"
-#include "host/core/random.h"
 #include "framework/object_pool.h"
 
 namespace Vorlane::Game::Common {
@@ -15,9 +14,6 @@ using namespace host;
 using Scenes::GameScene;
 
 namespace {
-constexpr int kDx[4] = {0, 0, -1, 1}; // up, down, left, right
-constexpr int kDy[4] = {-1, 1, 0, 0};
-
 // How fast a line blast travels, for the destruction effects along it (cells per second).
 constexpr float kBeamCellsPerSecond = 60.0f;
 
@@ -37,92 +33,14 @@ bool Booster::IsValidTile(const Level& level, int x, int y) {
     return x >= 0 && x < level.width && y >= 0 && y < level.height;
 }
 
-std::vector<GameObject*> Booster::Resolve(GameScene&, int) { return {}; }
-
-void Booster::ShowFx(GamePools&, GameScene&, int) {}
-
-void Booster::AddTile(std::vector<GameObject*>& area, GameScene& scene, int x, int y) {
-    if (!IsValidTile(scene.level, x, y)) return;
-    TileEntity* entity = scene.EntityAt(x, y);
-    if (!entity) return;
-    if (GameScene::IsEmptyBlock(entity) || GameScene::IsBlockOfType(entity, BlockType::Collectable)) return;
-    if (std::find(area.begin(), area.end(), entity->gameObject()) != area.end()) return;
-    area.push_back(entity->gameObject());
-}
+void Booster::ShowFx(GamePools&, GameScene&, const Blast&) {}
 
 // ---- Bomb --------------------------------------------------------------------------------------------
 
-void Bomb::AddRow(std::vector<GameObject*>& area, GameScene& scene, int y) {
-    for (int x = 0; x < scene.level.width; ++x) AddTile(area, scene, x, y);
-}
-
-void Bomb::AddColumn(std::vector<GameObject*>& area, GameScene& scene, int x) {
-    for (int y = 0; y < scene.level.height; ++y) AddTile(area, scene, x, y);
-}
-
-namespace {
-// The booster in a cell when it is of the given kind (each kind's template fixes its class).
-const Booster* BoosterAt(GameScene& scene, int x, int y) {
-    const TileEntity* entity = scene.EntityAt(x, y);
-    return entity ? entity->AsBooster() : nullptr;
-}
-bool IsBombKind(BoosterType type) { return type == BoosterType::HorizontalBomb || type == BoosterType::VerticalBomb; }
-} // namespace
-
-bool Bomb::IsCombo(GameScene& scene, int x, int y) const {
-    const Booster* other = BoosterAt(scene, x, y);
-    return other && IsBombKind(other->type);
-}
-
-bool Bomb::IsMatchingCombo(GameScene& scene, int x, int y) const {
-    const Booster* other = BoosterAt(scene, x, y);
-    return other && IsBombKind(other->type) && static_cast<const Bomb*>(other)->direction == direction;
-}
-
-Bomb::ComboType Bomb::GetCombo(GameScene& scene, int x, int y) const {
-    bool matching = false, nonMatching = false;
-    for (int n = 0; n < 4; ++n) {
-        const int nx = x + kDx[n], ny = y + kDy[n];
-        if (!IsCombo(scene, nx, ny)) continue;
-        if (IsMatchingCombo(scene, nx, ny)) matching = true;
-        else nonMatching = true;
-    }
-    if (nonMatching) return ComboType::NonMatching;
-    if (matching) return ComboType::Matching;
-    return ComboType::None;
-}
-
-std::vector<GameObject*> Bomb::Resolve(GameScene& scene, int index) {
-    hasMatchingCombo = false;
-    hasNonMatchingCombo = false;
-    const int x = index % scene.level.width, y = index / scene.level.width;
-    std::vector<GameObject*> area;
-    const bool horizontal = direction == Direction::Horizontal;
-    if (horizontal) AddRow(area, scene, y);
-    else AddColumn(area, scene, x);
-    switch (GetCombo(scene, x, y)) {
-    case ComboType::Matching:
-        if (horizontal) {
-            AddRow(area, scene, y - 1);
-            AddRow(area, scene, y + 1);
-        } else {
-            AddColumn(area, scene, x - 1);
-            AddColumn(area, scene, x + 1);
-        }
-        hasMatchingCombo = true;
-        break;
-    case ComboType::NonMatching:
-        if (horizontal) AddColumn(area, scene, x);
-        else AddRow(area, scene, y);
-        hasNonMatchingCombo = true;
-        break;
-    case ComboType::None: break;
-    }
-    return area;
-}
-
-void Bomb::ShowFx(GamePools& pools, GameScene& scene, int index) {
-    const int x = index % scene.level.width, y = index / scene.level.width;
+void Bomb::ShowFx(GamePools& pools, GameScene& scene, const Blast& blast) {
+    hasMatchingCombo = blast.combo == BombCombo::Matching;
+    hasNonMatchingCombo = blast.combo == BombCombo::NonMatching;
+    const int x = blast.cell % scene.level.width, y = blast.cell / scene.level.width;
     if (hasMatchingCombo) {
         if (direction == Direction::Horizontal) {
             for (int row : {y - 1, y, y + 1}) ShowFx(pools, scene, x, row, Direction::Horizontal);
@@ -170,44 +88,12 @@ void Bomb::ShowFx(GamePools& pools, GameScene& scene, int x, int y, Direction ef
 
 // ---- ColorBomb ---------------------------------------------------------------------------------------
 
-bool ColorBomb::IsCombo(GameScene& scene, int x, int y) const {
-    const Booster* other = IsValidTile(scene.level, x, y) ? BoosterAt(scene, x, y) : nullptr;
-    return other && other->type == BoosterType::ColorBomb;
-}
-
-bool ColorBomb::GetCombo(GameScene& scene, int x, int y) const {
-    for (int n = 0; n < 4; ++n)
-        if (IsCombo(scene, x + kDx[n], y + kDy[n])) return true;
-    return false;
-}
-
-std::vector<GameObject*> ColorBomb::Resolve(GameScene& scene, int index) {
-    const int w = scene.level.width, h = scene.level.height;
-    const int x = index % w, y = index / w;
-    std::vector<GameObject*> area;
-    if (GetCombo(scene, x, y)) {
-        for (int yy = 0; yy < h; ++yy)
-            for (int xx = 0; xx < w; ++xx)
-                if (GameScene::IsColorBlock(scene.EntityAt(xx, yy))) AddTile(area, scene, xx, yy);
-        AddTile(area, scene, x, y);
-        for (int n = 0; n < 4; ++n)
-            if (IsCombo(scene, x + kDx[n], y + kDy[n])) AddTile(area, scene, x + kDx[n], y + kDy[n]);
-    } else {
-        const auto& colours = scene.level.availableColors;
-        const int pick = Random::Range(0, static_cast<int>(colours.size()));
-        const BlockType kind = ToBlockType(colours.at(static_cast<size_t>(pick)));
-        for (int yy = 0; yy < h; ++yy)
-            for (int xx = 0; xx < w; ++xx)
-                if (GameScene::IsBlockOfType(scene.EntityAt(xx, yy), kind)) AddTile(area, scene, xx, yy);
-        AddTile(area, scene, x, y);
-    }
-    targetCells_.clear();
-    for (GameObject* obj : area)
-        if (obj != gameObject()) targetCells_.push_back(scene.IndexOf(obj));
-    return area;
-}
-
-void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, int index) {
+void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, const Blast& blast) {
+    const int index = blast.cell;
+    // The sparks fly to every cell of the area but the bomb's own.
+    std::vector<int> targetCells;
+    for (int cell : blast.area)
+        if (cell != index) targetCells.push_back(cell);
     GameObject* fx = TakeEffect(pools.colorBombParticlesPool);
     if (fx) {
         const Vector2 at = scene.tilePositions[static_cast<size_t>(index)];
@@ -216,7 +102,7 @@ void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, int index) {
             std::vector<Vector2> targets;
             std::vector<SpriteRef> ghosts;
             std::vector<Color> colours;
-            for (int cell : targetCells_) {
+            for (int cell : targetCells) {
                 TileEntity* entity = cell >= 0 ? scene.tileEntities[static_cast<size_t>(cell)] : nullptr;
                 const Block* block = entity ? entity->AsBlock() : nullptr;
                 colours.push_back(MaskColour(block ? static_cast<int>(block->type) : -1));
@@ -224,7 +110,7 @@ void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, int index) {
                 ghosts.push_back(entity && entity->spriteRenderer ? entity->spriteRenderer->sprite : nullptr);
             }
             sparks->SetTargets(at, targets, ghosts, colours);
-            for (size_t i = 0; i < targetCells_.size(); ++i) scene.SetFxDelay(targetCells_[i], sparks->ArrivalTime(i));
+            for (size_t i = 0; i < targetCells.size(); ++i) scene.SetFxDelay(targetCells[i], sparks->ArrivalTime(i));
         }
         PlayAllParticles(fx);
     }
@@ -233,50 +119,24 @@ void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, int index) {
 
 // ---- Dynamite ----------------------------------------------------------------------------------------
 
-bool Dynamite::IsCombo(GameScene& scene, int x, int y) const {
-    const Booster* other = IsValidTile(scene.level, x, y) ? BoosterAt(scene, x, y) : nullptr;
-    return other && other->type == BoosterType::Dynamite;
-}
-
-bool Dynamite::GetCombo(GameScene& scene, int x, int y) const {
-    for (int n = 0; n < 4; ++n)
-        if (IsCombo(scene, x + kDx[n], y + kDy[n])) return true;
-    return false;
-}
-
-std::vector<GameObject*> Dynamite::Resolve(GameScene& scene, int index) {
-    const int x = index % scene.level.width, y = index / scene.level.width;
-    std::vector<GameObject*> area;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) AddTile(area, scene, x + dx, y + dy);
-    bigBlast_ = GetCombo(scene, x, y);
-    if (bigBlast_) {
-        for (int dx = -2; dx <= 2; ++dx) AddTile(area, scene, x + dx, y - 2);
-        for (int dy = -1; dy <= 1; ++dy) {
-            AddTile(area, scene, x - 2, y + dy);
-            AddTile(area, scene, x + 2, y + dy);
-        }
-        for (int dx = -2; dx <= 2; ++dx) AddTile(area, scene, x + dx, y + 2);
-    }
-    return area;
-}
-
-void Dynamite::ShowFx(GamePools& pools, GameScene& scene, int index) {
+void Dynamite::ShowFx(GamePools& pools, GameScene& scene, const Blast& blast) {
+    const int index = blast.cell;
+    const bool bigBlast = blast.pair;
     GameObject* fx = TakeEffect(pools.dynamiteParticlesPool);
     const int x = index % scene.level.width, y = index / scene.level.width;
     if (fx) {
         fx->transform.SetPosition(Vector3(scene.tilePositions[static_cast<size_t>(index)]));
         // The blast ring is bigger for a 5 x 5.
-        fx->transform.localScale = bigBlast_ ? Vector3{1.6f, 1.6f, 1} : Vector3::one();
+        fx->transform.localScale = bigBlast ? Vector3{1.6f, 1.6f, 1} : Vector3::one();
         PlayAllParticles(fx);
     }
-    const int reach = bigBlast_ ? 2 : 1;
+    const int reach = bigBlast ? 2 : 1;
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx)
             if (IsValidTile(scene.level, x + dx, y + dy))
                 scene.SetFxDelay((y + dy) * scene.level.width + x + dx,
                                  0.03f * static_cast<float>(std::max(std::abs(dx), std::abs(dy))));
-    scene.ShakeCamera(bigBlast_ ? 0.45f : 0.28f, bigBlast_ ? 0.5f : 0.35f);
+    scene.ShakeCamera(bigBlast ? 0.45f : 0.28f, bigBlast ? 0.5f : 0.35f);
     scene.PlaySound("Dynamite");
 }
 

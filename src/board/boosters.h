@@ -2,22 +2,20 @@
 
 #include <vector>
 
+#include "board/board_model.h"
 #include "board/tile_entity.h"
 
 namespace Vorlane::Game::Common {
 
-// A booster: tapping it (or catching it in another booster's area) clears its area.
+// A booster: tapping it (or catching it in another booster's area) clears its area. What it clears
+// is the board model's rule (board/board_model.h); the entity plays the blast.
 class Booster : public TileEntity {
 public:
     BoosterType type = BoosterType::HorizontalBomb;
     const Booster* AsBooster() const override { return this; }
 
-    // The area this booster clears from cell `index`, in the order cells are added.
-    virtual std::vector<host::GameObject*> Resolve(Scenes::GameScene& scene, int index);
-    virtual void ShowFx(GamePools& pools, Scenes::GameScene& scene, int index);
-    // Appends the entity in (x, y) unless the cell is off the board, vacant, a hole, a collectable,
-    // or already in the area.
-    virtual void AddTile(std::vector<host::GameObject*>& area, Scenes::GameScene& scene, int x, int y);
+    // The effects, sound and per-cell effect delays of one blast of this booster.
+    virtual void ShowFx(GamePools& pools, Scenes::GameScene& scene, const Blast& blast);
 
     static bool IsValidTile(const Level& level, int x, int y);
 };
@@ -25,48 +23,25 @@ public:
 class Bomb : public Booster {
 public:
     enum class Direction { Horizontal = 0, Vertical = 1 };
-    enum class ComboType { None = 0, Matching = 1, NonMatching = 2 };
 
     Direction direction = Direction::Horizontal;
-    // What the latest resolution found; cleared at the start of every resolution.
+    // What the latest blast found beside it; set by every blast.
     bool hasMatchingCombo = false;
     bool hasNonMatchingCombo = false;
 
-    std::vector<host::GameObject*> Resolve(Scenes::GameScene& scene, int index) override;
-    void ShowFx(GamePools& pools, Scenes::GameScene& scene, int index) override;
+    void ShowFx(GamePools& pools, Scenes::GameScene& scene, const Blast& blast) override;
     // One line effect through cell (x, y); nothing off the board.
     void ShowFx(GamePools& pools, Scenes::GameScene& scene, int x, int y, Direction effectDirection);
-
-    ComboType GetCombo(Scenes::GameScene& scene, int x, int y) const;
-    bool IsCombo(Scenes::GameScene& scene, int x, int y) const;
-    bool IsMatchingCombo(Scenes::GameScene& scene, int x, int y) const;
-
-private:
-    void AddRow(std::vector<host::GameObject*>& area, Scenes::GameScene& scene, int y);
-    void AddColumn(std::vector<host::GameObject*>& area, Scenes::GameScene& scene, int x);
 };
 
 class ColorBomb : public Booster {
 public:
-    std::vector<host::GameObject*> Resolve(Scenes::GameScene& scene, int index) override;
-    void ShowFx(GamePools& pools, Scenes::GameScene& scene, int index) override;
-    bool GetCombo(Scenes::GameScene& scene, int x, int y) const;
-    bool IsCombo(Scenes::GameScene& scene, int x, int y) const;
-
-private:
-    // The cells the sparks of the latest resolution fly to (the area without the bomb itself).
-    std::vector<int> targetCells_;
+    void ShowFx(GamePools& pools, Scenes::GameScene& scene, const Blast& blast) override;
 };
 
 class Dynamite : public Booster {
 public:
-    std::vector<host::GameObject*> Resolve(Scenes::GameScene& scene, int index) override;
-    void ShowFx(GamePools& pools, Scenes::GameScene& scene, int index) override;
-    bool GetCombo(Scenes::GameScene& scene, int x, int y) const;
-    bool IsCombo(Scenes::GameScene& scene, int x, int y) const;
-
-private:
-    bool bigBlast_ = false; // the latest resolution cleared 5 x 5
+    void ShowFx(GamePools& pools, Scenes::GameScene& scene, const Blast& blast) override;
 };
 
 } // namespace Vorlane::Game::Common

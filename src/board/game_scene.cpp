@@ -117,8 +117,9 @@ void GameScene::ResetLevelData() {
     gamePools->ResetAll();
     if (scoreTextPool) scoreTextPool->Reset();
     gamePools->WarmForLevel(level);
-    tileEntities.clear();
-    blockers.clear();
+    tileEntities.assign(static_cast<size_t>(std::max(0, cellCount())), nullptr);
+    blockers.assign(static_cast<size_t>(std::max(0, cellCount())), nullptr);
+    board = BoardModel(level.width, level.height);
     tilePositions.clear();
     fxDelay_.assign(static_cast<size_t>(std::max(0, cellCount())), 0.0f);
 
@@ -137,7 +138,7 @@ void GameScene::ResetLevelData() {
             blockHeight = size.y;
             entity->transform().SetPosition({(blockWidth + horizontalSpacing) * static_cast<float>(x),
                                              -(blockHeight + verticalSpacing) * static_cast<float>(y), 0});
-            tileEntities.push_back(entity);
+            SetEntity(y * level.width + x, entity);
             entity->SetSortingOrder(level.height - y);
             if (IsBlockOfType(entity, BlockType::Collectable)) ++generatedCollectables;
         }
@@ -164,9 +165,7 @@ void GameScene::ResetLevelData() {
                 ice->SetSortingOrder(10);
                 ice->spawnDelay = 0.2f + 0.025f * static_cast<float>(x + y);
                 ice->Spawn();
-                blockers.push_back(ice);
-            } else {
-                blockers.push_back(nullptr);
+                SetIce(i, ice);
             }
         }
     }
@@ -284,6 +283,25 @@ int GameScene::IndexOf(const GameObject* obj) const {
 TileEntity* GameScene::EntityAt(int x, int y) const {
     if (x < 0 || x >= level.width || y < 0 || y >= level.height) return nullptr;
     return tileEntities[static_cast<size_t>(y * level.width + x)];
+}
+
+void GameScene::SetEntity(int index, TileEntity* entity) {
+    tileEntities[static_cast<size_t>(index)] = entity;
+    const bool iced = board[index].iced;
+    board[index] = CellOf(entity);
+    board[index].iced = iced;
+}
+
+void GameScene::SetIce(int index, Blocker* ice) {
+    blockers[static_cast<size_t>(index)] = ice;
+    board[index].iced = ice != nullptr;
+}
+
+BoardCell GameScene::CellOf(const TileEntity* entity) {
+    if (!entity) return {};
+    if (const Block* block = entity->AsBlock()) return BoardCell::Of(block->type);
+    if (const Booster* booster = entity->AsBooster()) return BoardCell::Of(booster->type);
+    return {};
 }
 
 bool GameScene::IsColorBlock(const TileEntity* entity) {

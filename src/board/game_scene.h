@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_model.h"
 #include "core/level.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
@@ -60,6 +61,9 @@ public:
     Common::GameConfiguration gameConfig;
     Common::GameState gameState;
     Common::GamePools* gamePools = nullptr;
+    // The board's rules see this; the entities below follow it. Change a cell only through
+    // SetEntity / SetIce, which keep the two in step.
+    Common::BoardModel board;
     // One entry per cell (index = y * width + x); null while the cell is vacant. The entities are
     // pooled objects owned by the pools, which live as long as this scene.
     std::vector<Common::TileEntity*> tileEntities;
@@ -115,6 +119,11 @@ public:
     int IndexOf(const Common::TileEntity* entity) const;
     int IndexOf(const host::GameObject* obj) const;
     Common::TileEntity* EntityAt(int x, int y) const;
+    // Puts an entity (or nothing) in a cell, in the entity list and the model alike.
+    void SetEntity(int index, Common::TileEntity* entity);
+    void SetIce(int index, Common::Blocker* ice);
+    // The model's view of an entity.
+    static Common::BoardCell CellOf(const Common::TileEntity* entity);
 
     static bool IsColorBlock(const Common::TileEntity* entity);
     static bool IsBoosterBlock(const Common::TileEntity* entity);
@@ -151,8 +160,10 @@ public:
     void CreateBooster(host::GameObject* booster, int index);
     Vorlane::Core::ObjectPool* GetBoosterPool(Common::BoosterType type) const;
     void DestroyBooster(Common::TileEntity* booster);
+    // What setting off this booster clears, with the blasts' effects played; nothing is destroyed.
     void DestroyBoosterRecursive(Common::TileEntity* booster, std::vector<host::GameObject*>& blocksToDestroy,
                                  std::vector<host::GameObject*>& usedBoosters);
+    Common::ChainReaction SetOffBooster(int index);
     // Shakes the board camera (dynamite).
     // A shake budget: a new shake replaces the running one only when stronger than what is left of it,
     // and none goes past kMaxShake, so a chain of blasts stays readable.

@@ -34,48 +34,28 @@ void GameScene::AnimateFall(TileEntity* entity, Vector2 target) {
 
 void GameScene::ApplyGravity() {
     const int w = level.width, h = level.height;
-    auto cell = [&](int x, int y) -> TileEntity*& { return tileEntities[static_cast<size_t>(y * w + x)]; };
-
-    for (int x = 0; x < w; ++x) {
-        for (int y = h - 1; y >= 0; --y) {
-            TileEntity* entity = cell(x, y);
-            if (!entity || IsEmptyBlock(entity) || IsStoneBlock(entity)) continue;
-            int landing = -1;
-            for (int k = y; k < h; ++k) {
-                TileEntity* below = cell(x, k);
-                if (!below) landing = k;
-                else if (IsStoneBlock(below)) break;
-            }
-            if (landing < 0) continue;
-            cell(x, landing) = entity;
-            cell(x, y) = nullptr;
-            entity->SetSortingOrder(h - landing);
-            AnimateFall(entity, tilePositions[static_cast<size_t>(landing * w + x)]);
-        }
+    const GravityPlan plan = board.PlanGravity();
+    for (const auto& fall : plan.falls) {
+        TileEntity* entity = tileEntities[static_cast<size_t>(fall.from)];
+        SetEntity(fall.from, nullptr);
+        SetEntity(fall.to, entity);
+        entity->SetSortingOrder(h - fall.to / w);
+        AnimateFall(entity, tilePositions[static_cast<size_t>(fall.to)]);
     }
-
     const float pitch = blockHeight + verticalSpacing;
-    for (int x = 0; x < w; ++x) {
-        int remaining = 0;
-        for (int k = 0; k < h; ++k) {
-            TileEntity* entity = cell(x, k);
-            if (IsStoneBlock(entity)) break;
-            if (!entity) ++remaining;
-        }
-        if (remaining == 0) continue;
+    for (size_t r = 0; r < plan.refills.size(); ++r) {
+        const auto& refill = plan.refills[r];
+        const int x = refill.cell % w;
         const Vector2 top = tilePositions[static_cast<size_t>(x)];
-        for (int k = 0; k < h; ++k) {
-            if (IsStoneBlock(cell(x, k))) break;
-            if (!cell(x, k)) {
-                GameObject* obj = CreateNewBlock();
-                auto* entity = obj->GetComponent<TileEntity>();
-                obj->transform.SetPosition({top.x, top.y + pitch * static_cast<float>(remaining), 0});
-                cell(x, k) = entity;
-                AnimateFall(entity, tilePositions[static_cast<size_t>(k * w + x)]);
-                --remaining;
-            }
-            if (TileEntity* entity = cell(x, k)) entity->SetSortingOrder(h - k);
-        }
+        GameObject* obj = CreateNewBlock();
+        auto* entity = obj->GetComponent<TileEntity>();
+        obj->transform.SetPosition({top.x, top.y + pitch * static_cast<float>(refill.rowsAbove), 0});
+        SetEntity(refill.cell, entity);
+        AnimateFall(entity, tilePositions[static_cast<size_t>(refill.cell)]);
+        // The column's last refill: everything down to its top stone draws in row order again.
+        if (r + 1 == plan.refills.size() || plan.refills[r + 1].cell % w != x)
+            for (int k = 0; k < h && !board[k * w + x].Is(BlockType::Stone); ++k)
+                if (TileEntity* standing = tileEntities[static_cast<size_t>(k * w + x)]) standing->SetSortingOrder(h - k);
     }
 }
 
@@ -93,20 +73,12 @@ GameObject* GameScene::CreateNewBlock() {
 }
 
 void GameScene::CheckForCollectables() {
-    const int w = level.width, h = level.height;
     std::vector<TileEntity*> collected;
-    for (int x = 0; x < w; ++x) {
-        for (int y = h - 1; y >= 0; --y) {
-            TileEntity*& entity = tileEntities[static_cast<size_t>(y * w + x)];
-            if (!entity || IsEmptyBlock(entity)) continue;
-            if (IsBlockOfType(entity, BlockType::Collectable)) {
-                Log::Info("Gained BlockType.Collectable: " + std::to_string(10));
-                RaiseIncrementBlockCount(static_cast<int>(BlockType::Collectable));
-                collected.push_back(entity);
-                entity = nullptr;
-            }
-            break;
-        }
+    for (int cell : board.LandedCollectables()) {
+        Log::Info("Gained BlockType.Collectable: " + std::to_string(10));
+        RaiseIncrementBlockCount(static_cast<int>(BlockType::Collectable));
+        collected.push_back(tileEntities[static_cast<size_t>(cell)]);
+        SetEntity(cell, nullptr);
     }
     if (collected.empty()) return;
     for (TileEntity* entity : collected) {

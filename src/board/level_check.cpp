@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "board/board_model.h"
 #include "host/json/json_serializer.h"
 
 namespace Vorlane::Game::Common {
@@ -32,69 +33,13 @@ std::string Cell(int index, int width) {
            std::to_string(index / width) + ")";
 }
 
-// What the file fixes in a cell, for the checks that look at neighbours.
-struct CellView {
-    const BlockTile* block = nullptr;
-    const BoosterTile* booster = nullptr;
-    bool iced = false;
-};
+// The group of equal fixed colours around cell i as the file lays it out (random cells may enlarge
+// it in play, but cannot be counted on).
+std::vector<int> FixedGroup(const BoardModel& board, int i) {
+    return board[i].IsColour() ? board.Group(i) : std::vector<int>{};
+}
 
-class Board {
-public:
-    explicit Board(const Level& level) : width_(level.width), height_(level.height) {
-        for (const auto& tile : level.tiles) {
-            CellView c;
-            if (tile) {
-                c.block = dynamic_cast<const BlockTile*>(tile.get());
-                c.booster = dynamic_cast<const BoosterTile*>(tile.get());
-                c.iced = tile->blockerType == BlockerType::Ice;
-            }
-            cells_.push_back(c);
-        }
-    }
-
-    const CellView& at(int i) const { return cells_[static_cast<std::size_t>(i)]; }
-    bool Is(int i, BlockType type) const { return at(i).block && at(i).block->type == type; }
-    bool IsFixedColour(int i) const { return at(i).block && IsColorBlock(at(i).block->type); }
-
-    // Up, down, left, right, as the group search walks them.
-    std::vector<int> Neighbours(int i) const {
-        const int x = i % width_, y = i / width_;
-        std::vector<int> out;
-        if (y > 0) out.push_back(i - width_);
-        if (y + 1 < height_) out.push_back(i + width_);
-        if (x > 0) out.push_back(i - 1);
-        if (x + 1 < width_) out.push_back(i + 1);
-        return out;
-    }
-
-    // The group of equal fixed colours around cell i as the file lays it out (random cells may
-    // enlarge it in play, but cannot be counted on).
-    std::vector<int> FixedGroup(int i) const {
-        std::vector<int> group;
-        if (!IsFixedColour(i)) return group;
-        const BlockType type = at(i).block->type;
-        std::vector<int> todo{i};
-        std::set<int> seen{i};
-        while (!todo.empty()) {
-            const int c = todo.back();
-            todo.pop_back();
-            group.push_back(c);
-            for (int n : Neighbours(c))
-                if (!seen.count(n) && Is(n, type)) {
-                    seen.insert(n);
-                    todo.push_back(n);
-                }
-        }
-        return group.size() >= 2 ? group : std::vector<int>{};
-    }
-
-private:
-    int width_, height_;
-    std::vector<CellView> cells_;
-};
-
-void CheckTutorial(const Level& level, const Board& board, std::vector<std::string>& faults) {
+void CheckTutorial(const Level& level, const BoardModel& board, std::vector<std::string>& faults) {
     const int cell = TutorialCell(level.id);
     if (cell < 0) return;
     const std::string& rule = kTutorialRule[level.id];
@@ -104,26 +49,26 @@ void CheckTutorial(const Level& level, const Board& board, std::vector<std::stri
         return;
     }
     const std::string where = Cell(cell, level.width);
-    if (!board.IsFixedColour(cell)) {
+    if (!board[cell].IsColour()) {
         faults.push_back(rule + ", but " + where + " holds no fixed colour mask");
         return;
     }
-    const std::vector<int> group = board.FixedGroup(cell);
+    const std::vector<int> group = FixedGroup(board, cell);
     if (group.empty()) {
         faults.push_back(rule + ", but " + where + " has no neighbour of its colour");
         return;
     }
-    if (board.at(cell).iced) {
+    if (board[cell].iced) {
         faults.push_back(rule + ", but " + where + " is under ice, so the first tap there does nothing");
         return;
     }
     if (level.id == 2) {
-        const auto n = board.Neighbours(cell);
-        if (std::none_of(n.begin(), n.end(), [&](int c) { return board.Is(c, BlockType::Stone); }))
+        const auto n = board.NeighboursOf(cell);
+        if (std::none_of(n.begin(), n.end(), [&](int c) { return board[c].Is(BlockType::Stone); }))
             faults.push_back(rule + ", but " + where + " touches no stone");
     }
     if (level.id == 3) {
-        if (std::none_of(group.begin(), group.end(), [&](int c) { return board.at(c).iced; }))
+        if (std::none_of(group.begin(), group.end(), [&](int c) { return board[c].iced; }))
             faults.push_back(rule + ", but the group of " + where + " holds no mask under ice");
     }
 }
@@ -313,7 +258,7 @@ std::vector<std::string> CheckLevel(const Level& level, int fileNumber) {
             faults.push_back(std::string("availableBoosters does not list ") + std::string(v.name));
 
     CheckGoals(level, faults);
-    if (shapeOk) CheckTutorial(level, Board(level), faults);
+    if (shapeOk) CheckTutorial(level, BoardModel::FromLevel(level), faults);
     return faults;
 }
 

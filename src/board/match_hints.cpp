@@ -54,12 +54,10 @@ void GameScene::HighlightRandomMatch() {
         if (!entity && !tutorialPick) continue;
         if (++attempts >= kMaxAttempts) break;
         if (entity && IsColorBlock(entity)) {
-            GetMatches(entity->gameObject(), suggestedMatchBlocks);
-            const bool allIced = std::all_of(suggestedMatchBlocks.begin(), suggestedMatchBlocks.end(), [this](GameObject* obj) {
-                const int i = IndexOf(obj);
-                return i >= 0 && blockers[static_cast<size_t>(i)] != nullptr;
-            });
-            if (allIced) suggestedMatchBlocks.clear();
+            // A group wholly under ice cannot be started by any tap.
+            const std::vector<int> group = board.Group(index);
+            if (!std::all_of(group.begin(), group.end(), [this](int i) { return board[i].iced; }))
+                for (int i : group) suggestedMatchBlocks.push_back(tileEntities[static_cast<size_t>(i)]->gameObject());
         }
         if (!suggestedMatchBlocks.empty()) break;
     }
@@ -91,7 +89,7 @@ Routine GameScene::RegenerateLevel() {
             refillSpawnDelay_ = 0.02f * static_cast<float>(x + y);
             GameObject* obj = CreateNewBlock();
             auto* fresh = obj->GetComponent<TileEntity>();
-            tileEntities[i] = fresh;
+            SetEntity(static_cast<int>(i), fresh);
             obj->transform.SetPosition(Vector3(tilePositions[i]));
             fresh->SetSortingOrder(level.height - y);
         }

@@ -21,10 +21,6 @@ using namespace host;
 using namespace Vorlane::Game::Common;
 
 namespace {
-// Up, down, left, right: the order decides the group's order and so which stone goes first.
-constexpr int kDx[4] = {0, 0, -1, 1};
-constexpr int kDy[4] = {-1, 1, 0, 0};
-
 bool Contains(const std::vector<GameObject*>& list, const GameObject* obj) {
     return std::find(list.begin(), list.end(), obj) != list.end();
 }
@@ -41,29 +37,16 @@ void GameScene::SetFxDelay(int index, float seconds) {
 }
 
 void GameScene::GetMatches(GameObject* obj, std::vector<GameObject*>& matches) const {
-    const int index = IndexOf(obj);
-    if (index < 0) return;
-    const Block* block = tileEntities[static_cast<size_t>(index)]->AsBlock();
-    if (!block) return;
-    const BlockType type = block->type;
-    const int x = index % level.width, y = index / level.width;
-    bool hasEqualNeighbour = false;
-    for (int n = 0; n < 4; ++n)
-        if (IsBlockOfType(EntityAt(x + kDx[n], y + kDy[n]), type)) hasEqualNeighbour = true;
-    if (!hasEqualNeighbour) return;
-    if (!Contains(matches, obj)) matches.push_back(obj);
-    for (int n = 0; n < 4; ++n) {
-        TileEntity* neighbour = EntityAt(x + kDx[n], y + kDy[n]);
-        if (IsBlockOfType(neighbour, type) && !Contains(matches, neighbour->gameObject()))
-            GetMatches(neighbour->gameObject(), matches);
+    for (int i : board.Group(IndexOf(obj))) {
+        GameObject* member = tileEntities[static_cast<size_t>(i)]->gameObject();
+        if (!Contains(matches, member)) matches.push_back(member);
     }
 }
 
 void GameScene::DestroyBlock(TileEntity* tapped) {
     const int tappedIndex = IndexOf(tapped);
     if (tappedIndex < 0) return;
-    std::vector<GameObject*> group;
-    GetMatches(tapped->gameObject(), group);
+    const std::vector<int> group = board.Group(tappedIndex);
     if (group.empty()) {
         if (auto* animator = tapped->GetComponent<Animator>()) animator->SetTrigger("NoMatches");
         PlaySound("CubePressError");
@@ -78,10 +61,10 @@ void GameScene::DestroyBlock(TileEntity* tapped) {
     tapPitch_ = TapPitchSemitones(size, tapChain_);
     piecesAtOnce_ = size;
     int points = 0;
-    for (GameObject* member : group) {
-        const int i = IndexOf(member);
-        if (i < 0) continue;
-        if (blockers[static_cast<size_t>(i)]) points = host::SaturatingAdd(points, DestroyIce(member, i));
+    for (int i : group) {
+        TileEntity* member = tileEntities[static_cast<size_t>(i)];
+        if (!member) continue;
+        if (blockers[static_cast<size_t>(i)]) points = host::SaturatingAdd(points, DestroyIce(member->gameObject(), i));
         points = host::SaturatingAdd(points, DestroyConnectedStones(i));
         points =
             host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(i)], i, true));
@@ -121,7 +104,7 @@ int GameScene::DestroyTileEntity(TileEntity* entity, int index, bool playSound) 
         else if (playSound) PlaySoundAtPitch("CubePress", tapPitch_);
     }
     entity->Explode();
-    if (index >= 0 && static_cast<size_t>(index) < tileEntities.size()) tileEntities[static_cast<size_t>(index)] = nullptr;
+    if (index >= 0 && static_cast<size_t>(index) < tileEntities.size()) SetEntity(index, nullptr);
     ReturnToPool(entity->gameObject());
     return points;
 }
@@ -134,7 +117,7 @@ int GameScene::DestroyIce(GameObject* obj, int index) {
     if (static_cast<size_t>(index) < fxDelay_.size()) delay = fxDelay_[static_cast<size_t>(index)];
     if (cage) ReturnToPool(cage->gameObject());
     gameState.collectedBlockers[BlockerType::Ice] += 1;
-    blockers[static_cast<size_t>(index)] = nullptr;
+    SetIce(index, nullptr);
     if (GameObject* fx = GamePools::TakeEffect(gamePools->iceParticlesPool)) {
         fx->transform.SetPosition(obj->transform.position());
         if (auto* timer = fx->GetComponent<EffectTimer>()) timer->PlayAfter(delay);
@@ -146,13 +129,8 @@ int GameScene::DestroyIce(GameObject* obj, int index) {
 
 int GameScene::DestroyConnectedStones(int index) {
     int points = 0;
-    const int x = index % level.width, y = index / level.width;
-    for (int n = 0; n < 4; ++n) {
-        const int nx = x + kDx[n], ny = y + kDy[n];
-        TileEntity* neighbour = EntityAt(nx, ny);
-        if (IsBlockOfType(neighbour, BlockType::Ball) || IsBlockOfType(neighbour, BlockType::Stone))
-            points = host::SaturatingAdd(points, DestroyTileEntity(neighbour, ny * level.width + nx, true));
-    }
+    for (int n : board.BreakableNeighbours(index))
+        points = host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(n)], n, true));
     return points;
 }
 

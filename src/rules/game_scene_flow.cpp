@@ -338,7 +338,7 @@ Routine GameSceneFlow::AwardBoosters() {
         while (!takesBooster(index))
             index = Random::Range(0, cells);
         if (TileEntity* old = tileEntities[static_cast<size_t>(index)]) ReturnToPool(old->gameObject());
-        tileEntities[static_cast<size_t>(index)] = nullptr;
+        SetEntity(index, nullptr);
         CreateBooster(level.awardedBoosterType, index);
         PlaySound("BoosterAward");
         --currentLimit;

@@ -326,7 +326,7 @@ void GameSceneFlow::HandleBoosterModeInput() {
     }
     const BoosterType type = currentBoosterButton->boosterType;
     ReturnToPool(entity->gameObject());
-    tileEntities[static_cast<size_t>(index)] = nullptr;
+    SetEntity(index, nullptr);
     CreateBooster(type, index);
     const int stock = std::max(0, PlayerData::GetInt(StockKey(type), 0) - 1);
     PlayerData::SetInt(StockKey(type), stock);

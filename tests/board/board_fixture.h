@@ -196,7 +196,7 @@ protected:
     void Vacate(int x, int y) {
         TileEntity* entity = At(x, y);
         ASSERT_NE(entity, nullptr);
-        scene->tileEntities[static_cast<size_t>(Index(x, y))] = nullptr;
+        scene->SetEntity(Index(x, y), nullptr);
         scene->ReturnToPool(entity->gameObject());
     }
 

@@ -55,7 +55,7 @@ TEST_F(Boosters, TheLargestQualifyingThresholdChoosesTheKind) {
             Vacate(0, 0);
             scene->CreateBooster(c.size, 0);
             seen.insert(Code(At(0, 0)));
-            if (!At(0, 0)) scene->tileEntities[0] = scene->gamePools->GetTileEntity(scene->level, BlockTile{});
+            if (!At(0, 0)) scene->SetEntity(0, scene->gamePools->GetTileEntity(scene->level, BlockTile{}));
         }
         EXPECT_EQ(seen, c.kinds) << "group of " << c.size;
     }

@@ -28,117 +28,63 @@ bool ParseStrategy(const std::string& name, Strategy& out) {
 
 namespace {
 
-using Kind = Cell::Kind;
+using Vorlane::Game::Common::BlockType;
+using Vorlane::Game::Common::BoardCell;
+using Vorlane::Game::Common::BoardModel;
+using Vorlane::Game::Common::BoosterType;
 
-std::vector<int> Neighbours(const Snapshot& s, int i) {
-    const int x = i % s.width, y = i / s.width;
-    std::vector<int> out;
-    if (y > 0) out.push_back(i - s.width);
-    if (y + 1 < s.height) out.push_back(i + s.width);
-    if (x > 0) out.push_back(i - 1);
-    if (x + 1 < s.width) out.push_back(i + 1);
-    return out;
-}
+bool IsColour(const BoardCell& c, int colour) { return c.Is(static_cast<BlockType>(colour)); }
 
-bool IsBooster(const Snapshot& s, int i, int type) {
-    const Cell& c = s.cells[static_cast<std::size_t>(i)];
-    return c.kind == Kind::Booster && (type < 0 || c.booster == type);
-}
-
-// What a booster clears, close to the board's rules: lines, bands, crosses, squares, a colour.
-std::vector<int> BoosterArea(const Snapshot& s, int i) {
-    const int x0 = i % s.width, y0 = i / s.width;
-    std::set<int> area;
-    const auto add = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
-        const Kind k = s.at(x, y).kind;
-        if (k == Kind::Vacant || k == Kind::Hole || k == Kind::Collectable) return;
-        area.insert(y * s.width + x);
-    };
-    const auto row = [&](int y) {
-        for (int x = 0; x < s.width; ++x)
-            add(x, y);
-    };
-    const auto column = [&](int x) {
-        for (int y = 0; y < s.height; ++y)
-            add(x, y);
-    };
-    const Cell& me = s.cells[static_cast<std::size_t>(i)];
-    const auto around = Neighbours(s, i);
-    if (me.booster == 0 || me.booster == 1) {
-        const bool horizontal = me.booster == 0;
-        bool crossing = false, parallel = false;
-        for (int n : around) {
-            if (IsBooster(s, n, me.booster)) parallel = true;
-            if (IsBooster(s, n, horizontal ? 1 : 0)) crossing = true;
-        }
-        if (horizontal) {
-            row(y0);
-            if (crossing)
-                column(x0);
-            else if (parallel)
-                row(y0 - 1), row(y0 + 1);
-        } else {
-            column(x0);
-            if (crossing)
-                row(y0);
-            else if (parallel)
-                column(x0 - 1), column(x0 + 1);
-        }
-    } else if (me.booster == 2) {
-        bool pair = false;
-        for (int n : around)
-            pair = pair || IsBooster(s, n, 2);
-        const int r = pair ? 2 : 1;
-        for (int y = y0 - r; y <= y0 + r; ++y)
-            for (int x = x0 - r; x <= x0 + r; ++x)
-                add(x, y);
-    } else {
-        bool pair = false;
-        for (int n : around)
-            pair = pair || IsBooster(s, n, 3);
-        // Alone it takes one random available colour: the bot counts the most common one on the
-        // board, a little optimistic but it keeps the estimate cheap.
-        int best = -1, bestCount = -1;
-        for (int c : s.availableColours) {
+// What a booster clears, by the board's rules, with two guesses where the board rolls dice or the
+// bot keeps its estimate cheap: a lone colour bomb takes the most common colour on the board (a
+// little optimistic), and a pair of colour bombs counts the colours and itself, not its partner.
+std::vector<int> BoosterArea(const Turn& t, int i) {
+    const BoardModel& board = t.board;
+    BlockType guess = BlockType::Block1;
+    if (board.NeedsColourPick(i)) {
+        int bestCount = -1;
+        for (int c : t.availableColours) {
             int count = 0;
-            for (const Cell& cell : s.cells)
-                count += cell.kind == Kind::Colour && cell.colour == c;
-            if (count > bestCount) best = c, bestCount = count;
+            for (int j = 0; j < board.size(); ++j)
+                count += IsColour(board[j], c);
+            if (count > bestCount) guess = static_cast<BlockType>(c), bestCount = count;
         }
-        for (std::size_t j = 0; j < s.cells.size(); ++j) {
-            const Cell& cell = s.cells[j];
-            if (cell.kind == Kind::Colour && (pair || cell.colour == best)) area.insert(static_cast<int>(j));
-        }
-        area.insert(i);
     }
-    return {area.begin(), area.end()};
+    // With no colour to guess the bomb only takes itself.
+    std::vector<int> area = t.availableColours.empty() && board.NeedsColourPick(i) ? std::vector<int>{i}
+                                                                                   : board.BlastAt(i, guess).area;
+    if (board[i].IsBooster(BoosterType::ColorBomb) && !board.NeedsColourPick(i))
+        area.erase(std::remove_if(area.begin(), area.end(),
+                                  [&](int c) { return c != i && board[c].IsBooster(BoosterType::ColorBomb); }),
+                   area.end());
+    std::sort(area.begin(), area.end());
+    return area;
 }
 
 // How much a move moves the level towards its goals (the goal-directed bot's measure).
-double GoalValue(const Snapshot& s, const Move& m) {
-    const Needs& n = s.needs;
+double GoalValue(const Turn& t, const Move& m) {
+    const Needs& n = t.needs;
+    const BoardModel& board = t.board;
     double v = 0;
     int colour[6] = {0, 0, 0, 0, 0, 0};
     int ice = 0, balls = 0, stones = 0;
     std::set<int> touched;
     for (int c : m.group) {
-        const Cell& cell = s.cells[static_cast<std::size_t>(c)];
-        if (cell.kind == Kind::Colour) ++colour[cell.colour];
-        if (cell.ice) ++ice;
+        const BoardCell& cell = board[c];
+        if (cell.IsColour()) ++colour[static_cast<int>(cell.block)];
+        if (cell.iced) ++ice;
         if (m.booster) {
-            balls += cell.kind == Kind::Ball;
-            stones += cell.kind == Kind::Stone;
+            balls += cell.Is(BlockType::Ball);
+            stones += cell.Is(BlockType::Stone);
         } else {
             // A group breaks the balls and stones beside it.
-            for (int nb : Neighbours(s, c))
+            for (int nb : board.NeighboursOf(c))
                 touched.insert(nb);
         }
     }
-    for (int t : touched) {
-        const Kind k = s.cells[static_cast<std::size_t>(t)].kind;
-        balls += k == Kind::Ball;
-        stones += k == Kind::Stone;
+    for (int tc : touched) {
+        balls += board[tc].Is(BlockType::Ball);
+        stones += board[tc].Is(BlockType::Stone);
     }
     const int size = static_cast<int>(m.group.size());
     if (n.score > 0) v += size * 1.0;
@@ -151,19 +97,19 @@ double GoalValue(const Snapshot& s, const Move& m) {
         // Cells cleared under a collectable bring it down by as many rows; clearing every cell
         // under it lands it at the bottom, where it is collected.
         std::set<int> cleared(m.group.begin(), m.group.end());
-        for (int x = 0; x < s.width; ++x) {
-            for (int y = 0; y < s.height; ++y) {
-                if (s.at(x, y).kind != Kind::Collectable) continue;
+        for (int x = 0; x < board.width(); ++x) {
+            for (int y = 0; y < board.height(); ++y) {
+                if (!board.At(x, y).Is(BlockType::Collectable)) continue;
                 int below = 0, hit = 0;
-                for (int k = y + 1; k < s.height; ++k) {
-                    const Kind kind = s.at(x, k).kind;
-                    if (kind == Kind::Stone) {
+                for (int k = y + 1; k < board.height(); ++k) {
+                    const BoardCell& under = board.At(x, k);
+                    if (under.Is(BlockType::Stone)) {
                         below = -1; // it rests on a stone until the stone breaks
                         break;
                     }
-                    if (kind == Kind::Hole || kind == Kind::Vacant) continue;
+                    if (under.Is(BlockType::Empty) || under.vacant()) continue;
                     ++below;
-                    hit += cleared.count(k * s.width + x) ? 1 : 0;
+                    hit += cleared.count(k * board.width() + x) ? 1 : 0;
                 }
                 if (below < 0) continue;
                 v += hit * 8.0;
@@ -173,11 +119,11 @@ double GoalValue(const Snapshot& s, const Move& m) {
     }
     if (!m.booster) {
         // Lining up boosters: a large group leaves one behind.
-        if (size >= s.colourBombAt)
+        if (size >= t.colourBombAt)
             v += 8;
-        else if (size >= s.dynamiteAt)
+        else if (size >= t.dynamiteAt)
             v += 6;
-        else if (size >= s.bombAt)
+        else if (size >= t.bombAt)
             v += 4;
     }
     v += size * 0.25; // among equals, the bigger clear
@@ -186,41 +132,30 @@ double GoalValue(const Snapshot& s, const Move& m) {
 
 } // namespace
 
-std::vector<Move> LegalMoves(const Snapshot& s) {
+std::vector<Move> LegalMoves(const Turn& t) {
+    const BoardModel& board = t.board;
     std::vector<Move> moves;
-    std::vector<int> seenGroup(s.cells.size(), -1);
-    for (int i = 0; i < static_cast<int>(s.cells.size()); ++i) {
-        const Cell& c = s.cells[static_cast<std::size_t>(i)];
-        if (c.kind == Kind::Booster && !c.ice) {
+    std::vector<char> seen(static_cast<std::size_t>(board.size()), 0);
+    for (int i = 0; i < board.size(); ++i) {
+        const BoardCell& c = board[i];
+        if (c.IsBooster() && !c.iced) {
             Move m;
             m.cell = i;
             m.booster = true;
-            m.group = BoosterArea(s, i);
+            m.group = BoosterArea(t, i);
             moves.push_back(std::move(m));
             continue;
         }
-        if (c.kind != Kind::Colour || seenGroup[static_cast<std::size_t>(i)] >= 0) continue;
-        // Flood the region; every uncaged member is a tap that starts the same group.
-        std::vector<int> group{i}, todo{i};
-        seenGroup[static_cast<std::size_t>(i)] = i;
-        while (!todo.empty()) {
-            const int at = todo.back();
-            todo.pop_back();
-            for (int nb : Neighbours(s, at)) {
-                const Cell& n = s.cells[static_cast<std::size_t>(nb)];
-                if (n.kind == Kind::Colour && n.colour == c.colour &&
-                    seenGroup[static_cast<std::size_t>(nb)] < 0) {
-                    seenGroup[static_cast<std::size_t>(nb)] = i;
-                    group.push_back(nb);
-                    todo.push_back(nb);
-                }
-            }
-        }
-        if (group.size() < 2) continue;
+        if (!c.IsColour() || seen[static_cast<std::size_t>(i)]) continue;
+        // Every uncaged member of a group is a tap that starts the same group.
+        std::vector<int> group = board.Group(i);
+        for (int g : group)
+            seen[static_cast<std::size_t>(g)] = 1;
+        if (group.empty()) continue;
         std::sort(group.begin(), group.end());
         int tap = -1;
         for (int g : group)
-            if (!s.cells[static_cast<std::size_t>(g)].ice) {
+            if (!board[g].iced) {
                 tap = g;
                 break;
             }
@@ -233,8 +168,8 @@ std::vector<Move> LegalMoves(const Snapshot& s) {
     return moves;
 }
 
-int ChooseMove(Strategy strategy, const Snapshot& s, std::mt19937_64& rng) {
-    const std::vector<Move> moves = LegalMoves(s);
+int ChooseMove(Strategy strategy, const Turn& t, std::mt19937_64& rng) {
+    const std::vector<Move> moves = LegalMoves(t);
     if (moves.empty()) return -1;
     if (strategy == Strategy::Random) {
         std::uniform_int_distribution<std::size_t> pick(0, moves.size() - 1);
@@ -246,7 +181,7 @@ int ChooseMove(Strategy strategy, const Snapshot& s, std::mt19937_64& rng) {
         if (strategy == Strategy::Greedy)
             value[i] = m.booster ? 0.5 : static_cast<double>(m.group.size()); // boosters only when stuck
         else
-            value[i] = GoalValue(s, m);
+            value[i] = GoalValue(t, m);
     }
     const double best = *std::max_element(value.begin(), value.end());
     std::vector<int> ties;

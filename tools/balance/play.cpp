@@ -29,10 +29,9 @@ using namespace Vorlane::Game::Common;
 
 int g_regenerations = 0;
 
-Snapshot Snap(const GameScene& scene) {
-    Snapshot s;
-    s.width = scene.width();
-    s.height = scene.height();
+// The bot's turn: the scene's own board model and what its goals still need.
+Turn TurnOf(const GameScene& scene) {
+    Turn s(scene.board);
     for (ColorBlockType c : scene.level.availableColors)
         s.availableColours.push_back(static_cast<int>(c));
     const auto& thresholds = scene.gameConfig.boosterNeededMatches;
@@ -43,36 +42,6 @@ Snapshot Snap(const GameScene& scene) {
     s.bombAt = std::min(threshold(BoosterType::HorizontalBomb, 5), threshold(BoosterType::VerticalBomb, 5));
     s.dynamiteAt = threshold(BoosterType::Dynamite, 7);
     s.colourBombAt = threshold(BoosterType::ColorBomb, 9);
-    s.cells.resize(scene.tileEntities.size());
-    for (std::size_t i = 0; i < scene.tileEntities.size(); ++i) {
-        Cell& c = s.cells[i];
-        c.ice = i < scene.blockers.size() && scene.blockers[i] != nullptr;
-        const TileEntity* e = scene.tileEntities[i];
-        if (const auto* b = dynamic_cast<const Block*>(e)) {
-            switch (b->type) {
-            case BlockType::Empty:
-                c.kind = Cell::Kind::Hole;
-                break;
-            case BlockType::Ball:
-                c.kind = Cell::Kind::Ball;
-                break;
-            case BlockType::Stone:
-                c.kind = Cell::Kind::Stone;
-                break;
-            case BlockType::Collectable:
-                c.kind = Cell::Kind::Collectable;
-                break;
-            default:
-                if (IsColorBlock(b->type)) {
-                    c.kind = Cell::Kind::Colour;
-                    c.colour = static_cast<int>(b->type);
-                }
-            }
-        } else if (const auto* booster = dynamic_cast<const Booster*>(e)) {
-            c.kind = Cell::Kind::Booster;
-            c.booster = static_cast<int>(booster->type);
-        }
-    }
     const auto& state = scene.gameState;
     const auto count = [](const auto& map, auto key) {
         auto it = map.find(key);
@@ -223,7 +192,7 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
         if (!timeLevel && scene->currentLimit <= 0) continue; // the last move's end check is on its way
         if (f - lastTap < (timeLevel ? gapTime : gapMoves)) continue;
         if (!Settled(*scene)) continue;
-        const int cell = ChooseMove(bot, Snap(*scene), rng);
+        const int cell = ChooseMove(bot, TurnOf(*scene), rng);
         if (cell < 0) continue; // nothing to tap: the hint will regenerate the board
         const host::Vector2 world = scene->tilePositions[static_cast<std::size_t>(cell)];
         const host::Vector2 screen = scene->mainCamera->WorldToScreenPoint(host::Vector3(world)).xy();
@@ -239,39 +208,30 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
     if (scene && std::getenv("BALANCE_TRACE")) {
         // The final board, for looking into a level that loses: . mask, _ hole, S stone, o ball,
         // c collectable, B booster, space vacant; [ ] marks ice.
-        const Snapshot snap = Snap(*scene);
+        const Turn turn = TurnOf(*scene);
+        const BoardModel& board = turn.board;
         std::fprintf(
             stderr,
             "level %d attempt %d %s, %d taps, needs: score %d ice %d balls %d stones %d collectables %d\n",
-            levelNumber, attempt, r.won ? "won" : "lost", r.taps, snap.needs.score, snap.needs.ice,
-            snap.needs.balls, snap.needs.stones, snap.needs.collectables);
-        for (int y = 0; y < snap.height; ++y) {
-            for (int x = 0; x < snap.width; ++x) {
-                const Cell& c = snap.at(x, y);
-                const char* k = " ";
-                switch (c.kind) {
-                case Cell::Kind::Colour:
-                    k = "123456" + c.colour;
-                    break;
-                case Cell::Kind::Hole:
-                    k = "_";
-                    break;
-                case Cell::Kind::Stone:
-                    k = "S";
-                    break;
-                case Cell::Kind::Ball:
-                    k = "o";
-                    break;
-                case Cell::Kind::Collectable:
-                    k = "c";
-                    break;
-                case Cell::Kind::Booster:
-                    k = "B";
-                    break;
-                default:
-                    break;
-                }
-                std::fprintf(stderr, c.ice ? "[%c]" : " %c ", *k);
+            levelNumber, attempt, r.won ? "won" : "lost", r.taps, turn.needs.score, turn.needs.ice,
+            turn.needs.balls, turn.needs.stones, turn.needs.collectables);
+        for (int y = 0; y < board.height(); ++y) {
+            for (int x = 0; x < board.width(); ++x) {
+                const BoardCell& c = board.At(x, y);
+                char k = ' ';
+                if (c.IsColour())
+                    k = static_cast<char>('1' + static_cast<int>(c.block));
+                else if (c.Is(BlockType::Empty))
+                    k = '_';
+                else if (c.Is(BlockType::Stone))
+                    k = 'S';
+                else if (c.Is(BlockType::Ball))
+                    k = 'o';
+                else if (c.Is(BlockType::Collectable))
+                    k = 'c';
+                else if (c.IsBooster())
+                    k = 'B';
+                std::fprintf(stderr, c.iced ? "[%c]" : " %c ", k);
             }
             std::fprintf(stderr, "\n");
         }
