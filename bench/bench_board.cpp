@@ -82,7 +82,7 @@ void DropPending() {
 void BM_TapAndGravity(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     GameScene* scene = StartScene(MakeLevel(60 + size, size, false));
-    if (!scene || !scene->sceneStarted) {
+    if (!scene || !scene->sceneStarted()) {
         state.SkipWithError("the play scene did not start");
         return;
     }
@@ -130,7 +130,7 @@ BENCHMARK(BM_TapAndGravity)->Arg(9)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 void BM_WorstChain(benchmark::State& state) {
     GameScene* scene = StartScene(MakeLevel(80, 12, true));
-    if (!scene || !scene->sceneStarted) {
+    if (!scene || !scene->sceneStarted()) {
         state.SkipWithError("the play scene did not start");
         return;
     }

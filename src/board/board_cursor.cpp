@@ -28,7 +28,7 @@ void BoardCursor::Awake() {
 void BoardCursor::OnDestroy() { Vorlane::Core::FocusRing::cursorWantsKeys = nullptr; }
 
 bool BoardCursor::TakesKeys() const {
-    return scene_ && scene_->gameStarted && !scene_->gameFinished && !scene_->currentlyAwardingBoosters &&
+    return scene_ && scene_->gameStarted() && !scene_->gameFinished() && !scene_->currentlyAwardingBoosters() &&
            !scene_->AnyPopupOpen() && scene_->width() > 0 && scene_->height() > 0;
 }
 
@@ -57,7 +57,7 @@ Routine BoardCursor::Tap() {
 void BoardCursor::Update() {
     if (!scene_) return;
     // P opens the in-game settings on a board that plays, and closes them when they are in front.
-    if (Input::GetKeyDown(Key::Pause) && scene_->gameStarted && !scene_->gameFinished) {
+    if (Input::GetKeyDown(Key::Pause) && scene_->gameStarted() && !scene_->gameFinished()) {
         const bool settingsInFront = !scene_->currentPopups.empty() && scene_->currentPopups.back() &&
                                      scene_->currentPopups.back()->name == "InGameSettingsPopup";
         if (!scene_->AnyPopupOpen() || settingsInFront) scene_->OnSettingsButtonPressed();

@@ -104,7 +104,7 @@ ChainReaction GameScene::SetOffBooster(int index) {
         return ToBlockType(colours.at(static_cast<size_t>(pick)));
     };
     // Each blast plays as it goes off, before the next one is worked out.
-    return board.SetOff(index, !currentlyAwardingBoosters, pickColour, [this](const Blast& blast) {
+    return board.SetOff(index, !currentlyAwardingBoosters(), pickColour, [this](const Blast& blast) {
         if (Booster* booster = tileEntities[static_cast<size_t>(blast.cell)]->AsBooster())
             booster->ShowFx(*gamePools, *this, blast);
     });

@@ -58,7 +58,7 @@ void GameScene::Start() {
     BaseScene::Start();
     selectedLevelID = SelectedLevel();
     if (selectedLevelID >= 1 && selectedLevelID <= 3) {
-        isActiveTutorial = true;
+        phase.Set(PlayPhase::Tutorial, true);
         timeBetweenMatchSuggestions = 0.5f;
     }
     mainCamera = Camera::main();
@@ -78,7 +78,7 @@ void GameScene::Start() {
     ResetLevelData();
     CreateBackgroundTiles();
     StartFlow();
-    sceneStarted = true;
+    phase.SceneStarted();
 }
 
 void GameScene::RefuseLevel() {
@@ -95,14 +95,11 @@ GameObject* GameScene::CreateBlock(GameObject* obj) {
 }
 
 void GameScene::ResetLevelData() {
-    gameStarted = false;
-    gameFinished = false;
-    currentlyAwardingBoosters = false;
-    isActiveTutorial = true;
+    attempt_.End();
+    phase.NewAttempt();
     // A new attempt starts its idle time afresh, so the re-armed tutorial of levels 1 to 3 comes
     // back after one full hint interval; a hint of the old board means nothing on the new one.
     accTime = 0;
-    suggestedMatch = false;
     suggestedMatchBlocks.clear();
     generatedCollectables = 0;
     neededCollectables = 0;
@@ -361,9 +358,9 @@ void GameScene::Update() {
     // The back key never closes popups or changes the board here.
     if (Input::GetKeyDown(Key::Escape) && !AnyPopupExists())
         Log::Info("Back button pressed from level scene");
-    if (!gameStarted || gameFinished || currentlyAwardingBoosters) return;
+    if (!gameStarted() || gameFinished() || currentlyAwardingBoosters()) return;
     if (AnyPopupOpen()) return;
-    if (boosterMode) {
+    if (boosterMode()) {
         HandleBoosterModeInput();
         return;
     }
@@ -373,10 +370,10 @@ void GameScene::Update() {
         HighlightRandomMatch();
     }
     if (!Input::GetMouseButtonDown(0)) return;
-    suggestedMatch = false;
-    if (isActiveTutorial) {
+    phase.Set(PlayPhase::Hint, false);
+    if (isActiveTutorial()) {
         HideTutorial();
-        isActiveTutorial = false;
+        phase.Set(PlayPhase::Tutorial, false);
         timeBetweenMatchSuggestions = 5.0f;
     }
     accTime = 0;

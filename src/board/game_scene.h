@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/board_model.h"
+#include "board/play_phase.h"
 #include "core/level.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
@@ -86,18 +87,21 @@ public:
     int selectedLevelID = 0;
     int currentLimit = 0;
     host::RoutineHandle countdownRoutine;
-    bool gameStarted = false;
-    bool gameFinished = false;
-    bool gamePaused = false;
-    bool applyingPenalty = false;
-    bool currentlyAwardingBoosters = false;
-    bool boosterMode = false;
-    bool isActiveTutorial = false;
     float accTime = 0;
     float timeBetweenMatchSuggestions = 5.0f;
-    bool suggestedMatch = false;
     std::vector<host::GameObject*> suggestedMatchBlocks;
-    bool sceneStarted = false; // the scene start ran (the script runner waits for it)
+    // The stage of the attempt and what lies over it; the run flags below read it.
+    PlayPhase phase;
+
+    bool sceneStarted() const { return phase.sceneStarted(); } // the script runner waits for it
+    bool gameStarted() const { return phase.gameStarted(); }
+    bool gameFinished() const { return phase.gameFinished(); }
+    bool currentlyAwardingBoosters() const { return phase.awarding(); }
+    bool gamePaused() const { return phase.Has(PlayPhase::Paused); }
+    bool applyingPenalty() const { return phase.Has(PlayPhase::Penalty); }
+    bool boosterMode() const { return phase.Has(PlayPhase::BoosterMode); }
+    bool isActiveTutorial() const { return phase.Has(PlayPhase::Tutorial); }
+    bool suggestedMatch() const { return phase.Has(PlayPhase::Hint); }
 
     // ---- scene lifecycle ------------------------------------------------------------------------------
     void Awake() override;
@@ -267,10 +271,6 @@ public:
     virtual host::Routine AwardBoosters() = 0;
     virtual void OpenWinPopup() = 0;
     virtual bool countdownRunning() const = 0;
-    // Counts the attempts (every ResetLevelData): a delayed step of an abandoned attempt sees the
-    // number change and stops instead of acting on the new one.
-    int attemptSerial = 0;
-    host::RoutineHandle penaltyRoutine;
 
     // ---- board internals ---------------------------------------------------------------------------
     // Whether a popup is open on this scene's stack (taps and the hint timer wait meanwhile).
@@ -307,6 +307,9 @@ protected:
     double lastGoodTapAt_ = -100;
 
 protected:
+    // The routines of the current attempt (countdown, penalty, end-of-level steps, regeneration):
+    // every ResetLevelData ends them, so no step of an abandoned attempt acts on the new one.
+    host::RoutineScope attempt_;
     // The scene object's own player: effects play here when no sound manager runs (tests).
     host::AudioSource* sfx_ = nullptr;
 };

@@ -28,7 +28,7 @@ int GameScene::TutorialCellIndex(int levelId) {
 }
 
 void GameScene::HighlightRandomMatch() {
-    if (suggestedMatch) return;
+    if (suggestedMatch()) return;
     suggestedMatchBlocks.clear();
     const int cells = cellCount();
     // A board with nothing on it has nothing to probe (the search below would never end).
@@ -37,7 +37,7 @@ void GameScene::HighlightRandomMatch() {
     while (true) {
         int index = Random::Range(0, cells);
         bool tutorialPick = false;
-        if (isActiveTutorial && TutorialCellIndex(selectedLevelID) >= 0) {
+        if (isActiveTutorial() && TutorialCellIndex(selectedLevelID) >= 0) {
             const int fixed = TutorialCellIndex(selectedLevelID);
             Log::Info(std::to_string(fixed));
             Log::Info("Selected Level ID: " + std::to_string(selectedLevelID));
@@ -64,20 +64,18 @@ void GameScene::HighlightRandomMatch() {
     if (!suggestedMatchBlocks.empty()) {
         for (GameObject* obj : suggestedMatchBlocks)
             if (auto* animator = obj->GetComponent<Animator>()) animator->SetTrigger("SuggestedMatch");
-        suggestedMatch = true;
+        phase.Set(PlayPhase::Hint, true);
         return;
     }
     OpenPopup<Vorlane::Game::Popups::RegenLevelPopup>();
-    StartRoutine(RegenerateLevel());
+    attempt_.Start(this, RegenerateLevel());
     PauseGameTimer();
-    Log::Info(std::string("No matches possible, regenerating level. Time passed: ") + (gamePaused ? "True" : "False"));
+    Log::Info(std::string("No matches possible, regenerating level. Time passed: ") + (gamePaused() ? "True" : "False"));
 }
 
 Routine GameScene::RegenerateLevel() {
-    const int attempt = attemptSerial;
+    // A restart while the popup is up lays out the level afresh and ends this with its attempt.
     co_await WaitSeconds(2.0);
-    // A restart while the popup was up has laid out the level afresh: that board is not stuck.
-    if (attemptSerial != attempt) co_return;
     PlaySound("Shuffle");
     for (int x = 0; x < level.width; ++x) {
         for (int y = 0; y < level.height; ++y) {
@@ -96,7 +94,7 @@ Routine GameScene::RegenerateLevel() {
     }
     refillSpawnDelay_ = -1;
     UnpauseGameTimer();
-    Log::Info(std::string("Level regenerated. Time passed: ") + (gamePaused ? "True" : "False"));
+    Log::Info(std::string("Level regenerated. Time passed: ") + (gamePaused() ? "True" : "False"));
 }
 
 } // namespace Vorlane::Game::Scenes

@@ -153,7 +153,6 @@ void GameSceneFlow::SetPurchasableBoostersData() {
 }
 
 void GameSceneFlow::ResetHud() {
-    ++attemptSerial;
     // A new attempt builds a new board: the hand would point at a mask that is gone. The re-armed
     // tutorial shows again with the next hint.
     HideTutorial();
@@ -183,12 +182,12 @@ void GameSceneFlow::StartGame() {
     if (level.limitType == LimitType::Time) {
         if (gameUi && gameUi->limitTitleText) gameUi->limitTitleText->text = "Time";
         StopRoutine(countdownRoutine); // only ever one countdown
-        countdownRoutine = StartRoutine(Countdown());
+        countdownRoutine = attempt_.Start(this, Countdown());
     } else if (gameUi && gameUi->limitTitleText) {
         gameUi->limitTitleText->text = "Moves";
     }
     if (gameUi) gameUi->SetGoals(level.goals, goalTemplate);
-    gameStarted = true;
+    phase.StartGame();
 }
 
 void GameSceneFlow::UpdateLimitText() {
@@ -198,7 +197,7 @@ void GameSceneFlow::UpdateLimitText() {
                                                      : FormatMinutesSeconds(currentLimit);
     // The last few moves or seconds turn the number warm and make it beat.
     bool low =
-        gameStarted && currentLimit > 0 && currentLimit <= (level.limitType == LimitType::Moves ? 5 : 10);
+        gameStarted() && currentLimit > 0 && currentLimit <= (level.limitType == LimitType::Moves ? 5 : 10);
     text->color = low ? theme::kLowLimit : Color::white();
     if (low)
         if (auto* anim = text->GetComponent<Animator>()) anim->SetTrigger("GoalAchieved");
@@ -206,7 +205,7 @@ void GameSceneFlow::UpdateLimitText() {
 
 Routine GameSceneFlow::Countdown() {
     while (currentLimit > 0) {
-        if (!gamePaused) {
+        if (!gamePaused()) {
             --currentLimit;
             UpdateLimitText();
             if (currentLimit > 0 && currentLimit <= 10) PlaySound("ClockTick"); // the last seconds tick
@@ -221,7 +220,7 @@ bool GameSceneFlow::countdownRunning() const {
 }
 
 void GameSceneFlow::PerformMove(bool updateLimits) {
-    if (currentlyAwardingBoosters) return;
+    if (currentlyAwardingBoosters()) return;
     if (level.limitType == LimitType::Moves && updateLimits) {
         currentLimit = std::max(0, currentLimit - 1);
         UpdateLimitText();
@@ -230,32 +229,30 @@ void GameSceneFlow::PerformMove(bool updateLimits) {
 }
 
 void GameSceneFlow::ApplyPenalty() {
-    if (applyingPenalty || level.penalty < 1) return;
-    applyingPenalty = true;
-    penaltyRoutine = StartRoutine(AnimateLimitDown(level.penalty));
+    if (applyingPenalty() || level.penalty < 1) return;
+    phase.Set(PlayPhase::Penalty, true);
+    attempt_.Start(this, AnimateLimitDown(level.penalty));
 }
 
 Routine GameSceneFlow::AnimateLimitDown(int penalty) {
-    const int attempt = attemptSerial;
     const bool timed = level.limitType == LimitType::Time;
     if (timed) StopRoutine(countdownRoutine);
     // The restarted countdown takes the last second at once.
     const int target = currentLimit - penalty + (timed ? 1 : 0);
-    while (currentLimit >= 1 && currentLimit != target && !gameFinished) {
+    while (currentLimit >= 1 && currentLimit != target && !gameFinished()) {
         --currentLimit;
         UpdateLimitText();
         co_await WaitSeconds(0.1);
-        if (attemptSerial != attempt) co_return;
     }
     // A level won meanwhile keeps its clock stopped.
-    if (timed && !gameFinished) countdownRoutine = StartRoutine(Countdown());
-    applyingPenalty = false;
+    if (timed && !gameFinished()) countdownRoutine = attempt_.Start(this, Countdown());
+    phase.Set(PlayPhase::Penalty, false);
 }
 
 // ---- the end of an attempt ---------------------------------------------------------------------------
 
 void GameSceneFlow::CheckEndGame() {
-    if (currentlyAwardingBoosters || gameFinished) return;
+    if (currentlyAwardingBoosters() || gameFinished()) return;
     bool allComplete = true;
     for (const auto& goal : level.goals)
         if (!goal->IsComplete(gameState)) {
@@ -263,13 +260,12 @@ void GameSceneFlow::CheckEndGame() {
             break;
         }
     if (currentLimit == 0) {
-        gameFinished = true;
+        phase.Finish();
         StopRoutine(countdownRoutine);
     }
-    const int attempt = attemptSerial;
     Ref<GameScene> self(this);
     if (allComplete) {
-        gameFinished = true;
+        phase.Finish();
         StopRoutine(countdownRoutine);
         int n = PlayerData::GetInt("next_level", 0);
         if (n == 0) n = 1;
@@ -277,18 +273,20 @@ void GameSceneFlow::CheckEndGame() {
         if (unlocked) PlayerData::SetInt("next_level", n + 1);
         if (auto* manager = PuzzleMatchManager::instance) manager->unlockedNextLevel = unlocked;
         if (level.awardBoostersWithRemainingMoves && currentLimit >= 1) {
-            StartRoutine(AwardBoosters());
+            attempt_.Start(this, AwardBoosters());
         } else {
-            Invoke(
-                [self, attempt] {
-                    if (self && self->attemptSerial == attempt) self->OpenWinPopup();
+            attempt_.Invoke(
+                this,
+                [self] {
+                    if (self) self->OpenWinPopup();
                 },
                 endGamePopupDelay);
         }
-    } else if (gameFinished) {
-        Invoke(
-            [self, attempt] {
-                if (!self || self->attemptSerial != attempt) return;
+    } else if (gameFinished()) {
+        attempt_.Invoke(
+            this,
+            [self] {
+                if (!self) return;
                 Ref<GameScene> scene = self;
                 self->OpenPopup<NoMovesOrTimePopup>(
                                                     [scene](NoMovesOrTimePopup* popup) {
@@ -309,19 +307,24 @@ WaitUntil GameSceneFlow::AwardWait(float seconds, float hurriedSeconds) {
 }
 
 Routine GameSceneFlow::AwardBoosters() {
-    const int attempt = attemptSerial;
     // A tap anywhere hurries the finale: the same banner, placements and blasts in the same order,
     // only the waits between them shorten.
     awardHurried_ = false;
     co_await AwardWait(1.0f, kHurriedAwardWaits.beforeBanner);
-    if (attemptSerial != attempt) co_return;
     OpenPopup<BoosterAwardPopup>();
     co_await AwardWait(BoosterAwardPopup::kShowSeconds, kHurriedAwardWaits.banner);
-    if (attemptSerial != attempt) co_return;
     if (awardHurried_)
         if (auto* banner = Vorlane::Core::TopPopupInStack<BoosterAwardPopup>(); banner && !banner->closing())
             banner->Close();
-    currentlyAwardingBoosters = true;
+    phase.Award();
+    co_await Await(PlaceAwardedBoosters());
+    co_await Await(SetOffAwardedBoosters());
+    OpenWinPopup();
+}
+
+// Every remaining move or second (at most 10) puts the level's award booster on a random mask or
+// free cell, a quarter second apart.
+Routine GameSceneFlow::PlaceAwardedBoosters() {
     currentLimit = std::clamp(currentLimit, 0, 10);
     const int cells = cellCount();
     auto takesBooster = [this](int i) {
@@ -344,8 +347,11 @@ Routine GameSceneFlow::AwardBoosters() {
         --currentLimit;
         UpdateLimitText();
         co_await AwardWait(0.25f, kHurriedAwardWaits.placement);
-        if (attemptSerial != attempt) co_return;
     }
+}
+
+// Then the boosters on the board go off one by one, half a second apart.
+Routine GameSceneFlow::SetOffAwardedBoosters() {
     while (true) {
         TileEntity* first = nullptr;
         for (TileEntity* e : tileEntities)
@@ -356,9 +362,7 @@ Routine GameSceneFlow::AwardBoosters() {
         if (!first) break;
         DestroyBooster(first);
         co_await AwardWait(0.5f, kHurriedAwardWaits.blast);
-        if (attemptSerial != attempt) co_return;
     }
-    OpenWinPopup();
 }
 
 void GameSceneFlow::OpenWinPopup() {
@@ -404,7 +408,7 @@ void GameSceneFlow::OpenWinPopup() {
 }
 
 void GameSceneFlow::Continue() {
-    gameFinished = false;
+    phase.Continue();
     if (level.limitType == LimitType::Moves) {
         currentLimit = gameConfig.numExtraMoves;
         if (gameUi && gameUi->limitText) gameUi->limitText->text = std::to_string(currentLimit);
@@ -412,7 +416,7 @@ void GameSceneFlow::Continue() {
         currentLimit = gameConfig.numExtraTime;
         if (gameUi && gameUi->limitText) gameUi->limitText->text = std::to_string(currentLimit);
         StopRoutine(countdownRoutine);
-        countdownRoutine = StartRoutine(Countdown());
+        countdownRoutine = attempt_.Start(this, Countdown());
     }
 }
 
@@ -442,19 +446,19 @@ void GameSceneFlow::RestartGame() {
     flow::RaiseResetAchievementsTemp();
     Log::Info("Restarting game");
     StopRoutine(countdownRoutine);
-    // A penalty still counting down belongs to the abandoned attempt.
-    StopRoutine(penaltyRoutine);
-    applyingPenalty = false;
+    // A penalty still counting down belonged to the abandoned attempt, whose routines the new one
+    // ends.
+    phase.Set(PlayPhase::Penalty, false);
     ResetLevelData();
 }
 
 void GameSceneFlow::PauseGameTimer() {
-    gamePaused = true;
+    phase.Set(PlayPhase::Paused, true);
     Log::Info("Game paused");
 }
 
 void GameSceneFlow::UnpauseGameTimer() {
-    gamePaused = false;
+    phase.Set(PlayPhase::Paused, false);
     Log::Info("Game unpaused");
 }
 

@@ -62,6 +62,8 @@ public:
     bool countdownRunning() const override;
 
 private:
+    host::Routine PlaceAwardedBoosters();
+    host::Routine SetOffAwardedBoosters();
     // Waits `seconds` of game time, or `hurriedSeconds` once a tap has hurried the finale (a tap
     // during the wait hurries it too).
     host::WaitUntil AwardWait(float seconds, float hurriedSeconds);

@@ -206,9 +206,9 @@ void GameSceneFlow::OnBooster4ButtonPressed() {
 void GameSceneFlow::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
     if (!button) return;
     // Before play and after its end there is no board to place on (the award below has its own rule).
-    if (!currentlyAwardingBoosters && (!gameStarted || gameFinished)) return;
+    if (!currentlyAwardingBoosters() && (!gameStarted() || gameFinished())) return;
     PauseGameTimer();
-    if (currentlyAwardingBoosters) {
+    if (currentlyAwardingBoosters()) {
         UnpauseGameTimer();
         return;
     }
@@ -217,7 +217,7 @@ void GameSceneFlow::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
         return;
     }
     // A kind without stock while another waits to be placed: that one is put back first.
-    if (boosterMode) {
+    if (boosterMode()) {
         DisableBoosterMode();
         PauseGameTimer();
     }
@@ -241,14 +241,14 @@ void GameSceneFlow::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
 }
 
 void GameSceneFlow::EnableBoosterMode(UI::BuyBoosterButton* button) {
-    boosterMode = true;
+    phase.Set(PlayPhase::BoosterMode, true);
     currentBoosterButton = button;
     if (ingameBoosterOverlay && button) ingameBoosterOverlay->SetKind(button->boosterType);
     FadeInInGameBoosterOverlay();
 }
 
 void GameSceneFlow::DisableBoosterMode() {
-    boosterMode = false;
+    phase.Set(PlayPhase::BoosterMode, false);
     FadeOutInGameBoosterOverlay();
 }
 

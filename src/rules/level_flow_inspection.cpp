@@ -190,7 +190,7 @@ Field BoosterOverlay() {
     GameScene* s = Scene();
     if (!s || !s->ingameBoosterPanelGroup) return std::nullopt;
     Value kind = Value::MakeNull();
-    if (s->boosterMode && s->currentBoosterButton)
+    if (s->boosterMode() && s->currentBoosterButton)
         kind = Value::MakeString(Vorlane::Game::Common::NameOf(s->currentBoosterButton->boosterType));
     return Value::MakeObject({
         {"kind", std::move(kind)},
@@ -225,12 +225,12 @@ void InspectLevelFlow() {
     Inspector::AddDumpField("applyingPenalty", []() -> Field {
         GameScene* s = Scene();
         if (!s) return std::nullopt;
-        return Value::MakeBool(s->applyingPenalty);
+        return Value::MakeBool(s->applyingPenalty());
     });
     Inspector::AddDumpField("awardingBoosters", []() -> Field {
         GameScene* s = Scene();
         if (!s) return std::nullopt;
-        return Value::MakeBool(s->currentlyAwardingBoosters);
+        return Value::MakeBool(s->currentlyAwardingBoosters());
     });
     Inspector::AddDumpField("goalCounters", GoalCounters);
     Inspector::AddDumpField("winStars", WinStars);

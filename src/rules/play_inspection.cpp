@@ -129,7 +129,7 @@ std::string Play(const std::string& args) {
     if (!host::Inspector::RunUntil([&] { return host::SceneManager::loadCount() > loads; }, 600))
         return "GameScene did not load";
     // The scene's start runs in the frame after the load.
-    if (!host::Inspector::RunUntil([] { return Scene() && Scene()->sceneStarted; }, 3))
+    if (!host::Inspector::RunUntil([] { return Scene() && Scene()->sceneStarted(); }, 3))
         return "level " + std::to_string(level) + " did not start (see the log)";
     return "";
 }
@@ -139,7 +139,7 @@ std::string Tap(const std::string& args) {
     int column = -1, row = -1;
     if (!(in >> column >> row)) return "tap needs a column and a row";
     GameScene* scene = Scene();
-    if (!scene || !scene->sceneStarted) return "tap needs a started GameScene";
+    if (!scene || !scene->sceneStarted()) return "tap needs a started GameScene";
     if (column < 0 || column >= scene->width() || row < 0 || row >= scene->height())
         return "no cell " + std::to_string(column) + " " + std::to_string(row) + " on a " +
                std::to_string(scene->width()) + " x " + std::to_string(scene->height()) + " board";
@@ -161,10 +161,10 @@ void InspectPlayScene() {
     Field("limitType", [](GameScene& s) { return Value::MakeString(NameOf(s.level.limitType)); });
     Field("currentLimit", [](GameScene& s) { return Value::MakeInt(s.currentLimit); });
     Field("score", [](GameScene& s) { return Value::MakeInt(s.gameState.score); });
-    Field("gameStarted", [](GameScene& s) { return Value::MakeBool(s.gameStarted); });
-    Field("gameFinished", [](GameScene& s) { return Value::MakeBool(s.gameFinished); });
-    Field("gamePaused", [](GameScene& s) { return Value::MakeBool(s.gamePaused); });
-    Field("boosterMode", [](GameScene& s) { return Value::MakeBool(s.boosterMode); });
+    Field("gameStarted", [](GameScene& s) { return Value::MakeBool(s.gameStarted()); });
+    Field("gameFinished", [](GameScene& s) { return Value::MakeBool(s.gameFinished()); });
+    Field("gamePaused", [](GameScene& s) { return Value::MakeBool(s.gamePaused()); });
+    Field("boosterMode", [](GameScene& s) { return Value::MakeBool(s.boosterMode()); });
     Field("width", [](GameScene& s) { return Value::MakeInt(s.width()); });
     Field("height", [](GameScene& s) { return Value::MakeInt(s.height()); });
     Field("cells", [](GameScene& s) {
@@ -184,7 +184,7 @@ void InspectPlayScene() {
     // The cells of the hint on show, in group order ([] when none).
     Field("hint", [](GameScene& s) {
         Value cells = Value::MakeArray();
-        if (s.suggestedMatch)
+        if (s.suggestedMatch())
             for (auto* obj : s.suggestedMatchBlocks)
                 if (const int i = s.IndexOf(obj); i >= 0) cells.AsArray().push_back(Value::MakeInt(i));
         return cells;

@@ -99,7 +99,7 @@ TEST_F(BoardConstruction, HolesGetAnEntityButNoBackgroundSquare) {
 TEST_F(BoardConstruction, ABareCellStopsTheBoardFromBeingBuilt) {
     Load({{"1 X", "1 1"}}, /*expectStart=*/false);
     ASSERT_NE(scene, nullptr);
-    EXPECT_FALSE(scene->sceneStarted);
+    EXPECT_FALSE(scene->sceneStarted());
     EXPECT_TRUE(Logged("makes no board entity"));
 }
 
@@ -121,8 +121,8 @@ TEST_F(BoardConstruction, RestartCountsNeededCollectablesOverGoalsAndReusesThePo
     EXPECT_EQ(scene->neededCollectables, 5);
     EXPECT_EQ(scene->generatedCollectables, 2) << "the file's collectables count as generated";
     EXPECT_EQ(scene->gameState.score, 0);
-    EXPECT_TRUE(scene->isActiveTutorial);
-    EXPECT_FALSE(scene->gameStarted);
+    EXPECT_TRUE(scene->isActiveTutorial());
+    EXPECT_FALSE(scene->gameStarted());
     EXPECT_EQ(scene->tileEntities.size(), 9u);
     EXPECT_EQ(scene->gamePools->TotalCreated(), created) << "a restart takes its objects from the pools";
     int active = 0;

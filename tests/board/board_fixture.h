@@ -31,6 +31,7 @@ namespace board_test {
 
 using namespace Vorlane::Game::Common;
 using Vorlane::Game::Scenes::GameScene;
+using Vorlane::Game::Scenes::PlayPhase;
 
 struct BoardSpec {
     std::vector<std::string> rows;
@@ -163,14 +164,14 @@ protected:
         host::SceneManager::LoadScene("GameScene");
         Frames(1);
         scene = GameScene::instance;
-        if (expectStart && (!scene || !scene->sceneStarted)) ADD_FAILURE() << "the play scene did not start";
+        if (expectStart && (!scene || !scene->sceneStarted())) ADD_FAILURE() << "the play scene did not start";
         return scene;
     }
 
     // Runs until the goals popup has closed and the level runs.
     void Play() {
-        for (int i = 0; i < 400 && !(scene->gameStarted && !scene->AnyPopupOpen()); ++i) Frames(1);
-        ASSERT_TRUE(scene->gameStarted);
+        for (int i = 0; i < 400 && !(scene->gameStarted() && !scene->AnyPopupOpen()); ++i) Frames(1);
+        ASSERT_TRUE(scene->gameStarted());
     }
 
     // Runs frames until no routine is left (moves settled, popups and texts done), at most `limit`.

@@ -169,7 +169,7 @@ TEST_F(Boosters, DuringTheAwardBoostersInAnAreaAreDestroyedWithoutGoingOff) {
     std::vector<std::string> rows(5, "1 1 1 1 1");
     Load({WithCells(rows, {{{0, 2}, 'H'}, {{3, 2}, 'V'}})});
     Play();
-    scene->currentlyAwardingBoosters = true;
+    scene->phase.Award();
     const int limit = scene->currentLimit;
     scene->DestroyBooster(At(0, 2));
     EXPECT_EQ(Rows()[1], "1 1 1 1 1") << "the column bomb did not go off";

@@ -32,7 +32,7 @@ protected:
 TEST_F(Hints, AStuckBoardIsProbedNinetyNineTimesThenRegenerated) {
     Load({Checkerboard(6, 6)});
     Play();
-    scene->suggestedMatch = false;
+    scene->phase.Set(PlayPhase::Hint, false);
     auto expected = host::Random::Engine();
     for (int i = 0; i < 100; ++i) {
         std::uniform_int_distribution<int> d(0, 35);
@@ -40,8 +40,8 @@ TEST_F(Hints, AStuckBoardIsProbedNinetyNineTimesThenRegenerated) {
     }
     scene->HighlightRandomMatch();
     EXPECT_TRUE(host::Random::Engine() == expected) << "100 picks: 99 probes and the pick that ends the search";
-    EXPECT_FALSE(scene->suggestedMatch);
-    EXPECT_TRUE(scene->gamePaused);
+    EXPECT_FALSE(scene->suggestedMatch());
+    EXPECT_TRUE(scene->gamePaused());
     EXPECT_TRUE(Logged("No matches possible, regenerating level. Time passed: True"));
     Frames(1);
     EXPECT_TRUE(RegenPopupOpen());
@@ -69,7 +69,7 @@ TEST_F(Hints, APairIsFoundOnlyWhenOneOfItsCellsIsProbed) {
     bool sawFound = false, sawMissed = false;
     for (uint64_t seed = 1; seed < 400 && !(sawFound && sawMissed); ++seed) {
         Load({rows});
-        scene->suggestedMatch = false;
+        scene->phase.Set(PlayPhase::Hint, false);
         host::Random::Seed(seed);
         // Which of the first 99 picks hits the pair decides the outcome.
         auto probe = host::Random::Engine();
@@ -80,7 +80,7 @@ TEST_F(Hints, APairIsFoundOnlyWhenOneOfItsCellsIsProbed) {
             hit = cell == 0 || cell == 1 || cell == 2 || cell == 13;
         }
         scene->HighlightRandomMatch();
-        EXPECT_EQ(scene->suggestedMatch, hit) << "seed " << seed;
+        EXPECT_EQ(scene->suggestedMatch(), hit) << "seed " << seed;
         if (hit) {
             EXPECT_TRUE(Suggested(0, 0) && Suggested(1, 0) && Suggested(2, 0) && Suggested(1, 1));
             EXPECT_TRUE(At(0, 0)->GetComponent<host::Animator>()->IsInState("SuggestedMatch"));
@@ -93,16 +93,16 @@ TEST_F(Hints, APairIsFoundOnlyWhenOneOfItsCellsIsProbed) {
 TEST_F(Hints, GroupsWhollyUnderIceDoNotCount) {
     std::vector<std::string> rows{"1* 1* 2 3", "2 3 1 2", "3 1 2 1"};
     Load({rows});
-    scene->suggestedMatch = false;
+    scene->phase.Set(PlayPhase::Hint, false);
     scene->HighlightRandomMatch();
-    EXPECT_FALSE(scene->suggestedMatch) << "cells 0 and 1 can't be started by a tap";
-    EXPECT_TRUE(scene->gamePaused);
+    EXPECT_FALSE(scene->suggestedMatch()) << "cells 0 and 1 can't be started by a tap";
+    EXPECT_TRUE(scene->gamePaused());
 
     rows[0] = "1* 1 2 3";
     Load({rows});
-    scene->suggestedMatch = false;
+    scene->phase.Set(PlayPhase::Hint, false);
     scene->HighlightRandomMatch();
-    EXPECT_TRUE(scene->suggestedMatch) << "one uncaged member is enough";
+    EXPECT_TRUE(scene->suggestedMatch()) << "one uncaged member is enough";
 }
 
 TEST_F(Hints, RegenerationReplacesColourBlocksOnlyAndResumesTheTimer) {
@@ -112,9 +112,9 @@ TEST_F(Hints, RegenerationReplacesColourBlocksOnlyAndResumesTheTimer) {
     Play();
     std::vector<TileEntity*> kept = {At(2, 0), At(0, 1), At(1, 1), At(2, 1), At(2, 2)};
     host::GameObject* cage = scene->blockers[static_cast<size_t>(Index(0, 2))]->gameObject();
-    scene->suggestedMatch = false;
+    scene->phase.Set(PlayPhase::Hint, false);
     scene->HighlightRandomMatch();
-    ASSERT_TRUE(scene->gamePaused);
+    ASSERT_TRUE(scene->gamePaused());
     Frames(60);
     EXPECT_EQ(Rows()[0], "1 2 H") << "nothing changes before 2 s";
     Frames(61);
@@ -125,7 +125,7 @@ TEST_F(Hints, RegenerationReplacesColourBlocksOnlyAndResumesTheTimer) {
     EXPECT_EQ(At(2, 1), kept[3]);
     EXPECT_EQ(At(2, 2), kept[4]);
     EXPECT_EQ(scene->blockers[static_cast<size_t>(Index(0, 2))]->gameObject(), cage);
-    EXPECT_FALSE(scene->gamePaused);
+    EXPECT_FALSE(scene->gamePaused());
     EXPECT_TRUE(Logged("Level regenerated. Time passed: False"));
     for (int i = 0; i < scene->cellCount(); ++i) {
         const auto p = scene->tileEntities[static_cast<size_t>(i)]->transform().position();
@@ -142,7 +142,7 @@ TEST_F(Hints, RegenerationCanBringCollectablesWhileMoreAreNeeded) {
     layout.collectablesNeeded = 2;
     layout.collectableChance = 100;
     Load(layout);
-    scene->suggestedMatch = false;
+    scene->phase.Set(PlayPhase::Hint, false);
     scene->HighlightRandomMatch();
     Frames(125);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"C 1", "C 1"})) << "column by column, the first two new blocks";
@@ -162,8 +162,8 @@ TEST_F(Hints, TheTutorialPointsAtItsFixedCellOnTheFirstLevels) {
         log.clear();
         Play();
         // The hint comes half a second after the level starts and takes the fixed cell's group.
-        for (int i = 0; i < 40 && !scene->suggestedMatch; ++i) Frames(1);
-        ASSERT_TRUE(scene->suggestedMatch) << "level " << c.level;
+        for (int i = 0; i < 40 && !scene->suggestedMatch(); ++i) Frames(1);
+        ASSERT_TRUE(scene->suggestedMatch()) << "level " << c.level;
         EXPECT_TRUE(Suggested(cx, cy)) << "level " << c.level;
         EXPECT_TRUE(Logged(std::to_string(c.cell)));
         EXPECT_TRUE(Logged("Selected Level ID: " + std::to_string(c.level)));
@@ -177,18 +177,18 @@ TEST_F(Hints, AfterTheFirstTapHintsComeEveryFiveSecondsAndATapResetsThem) {
     layout.id = 1;
     Load(layout);
     Play();
-    for (int i = 0; i < 40 && !scene->suggestedMatch; ++i) Frames(1);
-    ASSERT_TRUE(scene->suggestedMatch);
+    for (int i = 0; i < 40 && !scene->suggestedMatch(); ++i) Frames(1);
+    ASSERT_TRUE(scene->suggestedMatch());
     auto hinted = scene->suggestedMatchBlocks;
     EXPECT_TRUE(Suggested(0, 2));
     TapCell(2, 0); // a lone block: a failed tap still clears the hint
-    EXPECT_FALSE(scene->suggestedMatch);
+    EXPECT_FALSE(scene->suggestedMatch());
     for (auto* obj : hinted) EXPECT_TRUE(obj->GetComponent<host::Animator>()->IsInState("Reset"));
-    EXPECT_FALSE(scene->isActiveTutorial);
+    EXPECT_FALSE(scene->isActiveTutorial());
     Frames(60 * 4);
-    EXPECT_FALSE(scene->suggestedMatch) << "no hint within 5 s of the tap";
+    EXPECT_FALSE(scene->suggestedMatch()) << "no hint within 5 s of the tap";
     Frames(65);
-    EXPECT_TRUE(scene->suggestedMatch);
+    EXPECT_TRUE(scene->suggestedMatch());
 }
 
 TEST_F(Hints, LevelsPastTheTutorialWaitFiveSecondsForTheFirstHint) {
@@ -197,9 +197,9 @@ TEST_F(Hints, LevelsPastTheTutorialWaitFiveSecondsForTheFirstHint) {
     Load(layout);
     Play();
     Frames(60 * 4);
-    EXPECT_FALSE(scene->suggestedMatch);
+    EXPECT_FALSE(scene->suggestedMatch());
     Frames(65);
-    EXPECT_TRUE(scene->suggestedMatch);
+    EXPECT_TRUE(scene->suggestedMatch());
     EXPECT_FALSE(Logged("Selected Level ID"));
 }
 

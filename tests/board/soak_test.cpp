@@ -136,9 +136,9 @@ TEST_F(Soak, RandomTapsKeepTheBoardConsistentAndThePoolsFlat) {
         if (tap == warmUp) afterWarmUp = Created();
         if (tap % 53 == 52) {
             // An idle player: a hint, or a regeneration on a stuck board.
-            scene->suggestedMatch = false;
+            scene->phase.Set(PlayPhase::Hint, false);
             scene->HighlightRandomMatch();
-            if (scene->gamePaused) ++regenerations;
+            if (scene->gamePaused()) ++regenerations;
         } else if (tap % 89 == 88) {
             // A regeneration whatever the board holds.
             scene->StartRoutine(scene->RegenerateLevel());

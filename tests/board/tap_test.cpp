@@ -156,14 +156,13 @@ TEST_F(Taps, TapsCountOnlyWhileTheLevelRunsWithoutPopupsOrAward) {
     TapCell(0, 0);
     EXPECT_EQ(Rows()[0], "2 2 1") << "the goals popup is open";
     Play();
-    scene->gameFinished = true;
+    scene->phase.Finish();
     TapCell(0, 0);
     EXPECT_EQ(Rows()[0], "2 2 1") << "the level has ended";
-    scene->gameFinished = false;
-    scene->currentlyAwardingBoosters = true;
+    scene->phase.Award();
     TapCell(0, 0);
     EXPECT_EQ(Rows()[0], "2 2 1") << "remaining moves are being awarded";
-    scene->currentlyAwardingBoosters = false;
+    scene->phase.StartGame();
     TapCell(0, 0);
     EXPECT_EQ(Rows()[0], "_ _ 1");
 }
@@ -185,7 +184,7 @@ TEST_F(Taps, TheFirstPressHidesTheTutorialEvenWhenItFails) {
     EXPECT_FLOAT_EQ(scene->timeBetweenMatchSuggestions, 0.5f);
     Play();
     TapCell(1, 1); // a lone block
-    EXPECT_FALSE(scene->isActiveTutorial);
+    EXPECT_FALSE(scene->isActiveTutorial());
     EXPECT_FLOAT_EQ(scene->timeBetweenMatchSuggestions, 5.0f);
 }
 

@@ -144,21 +144,21 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
     for (long f = 0; f < maxFrames; ++f) {
         host::Engine::Frame(false);
         GameScene* scene = GameScene::instance;
-        if (!scene || !scene->sceneStarted || !scene->gameStarted) continue;
+        if (!scene || !scene->sceneStarted() || !scene->gameStarted()) continue;
         const bool timeLevel = scene->level.limitType == LimitType::Time;
         if (startedAt < 0) startedAt = f;
-        if (!scene->gamePaused) ++unpausedFrames;
-        if (scene->gameFinished) {
+        if (!scene->gamePaused()) ++unpausedFrames;
+        if (scene->gameFinished()) {
             if (finishedAt < 0) {
                 finishedAt = f;
                 r.won = AllGoalsComplete(*scene);
                 r.limitLeft = scene->currentLimit;
                 if (!r.won) break;
             }
-            sawAward = sawAward || scene->currentlyAwardingBoosters;
+            sawAward = sawAward || scene->currentlyAwardingBoosters();
             const bool awarding = scene->level.awardBoostersWithRemainingMoves && r.limitLeft > 0;
             // The award's points count for the stars: wait for the win popup after it.
-            if (!awarding || WinPopupOpen(*scene) || (sawAward && !scene->currentlyAwardingBoosters) ||
+            if (!awarding || WinPopupOpen(*scene) || (sawAward && !scene->currentlyAwardingBoosters()) ||
                 f - finishedAt > 60 * 60) {
                 if (awarding && !WinPopupOpen(*scene)) {
                     // Let the last detonation's points land.
@@ -169,7 +169,7 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
             }
             continue;
         }
-        if (scene->currentlyAwardingBoosters || scene->boosterMode || scene->AnyPopupExists()) continue;
+        if (scene->currentlyAwardingBoosters() || scene->boosterMode() || scene->AnyPopupExists()) continue;
         // Referee: when the end is plainly due and the level flow has not ended the attempt three
         // seconds later, the simulator judges it (a board without its level flow never ends).
         const bool due = AllGoalsComplete(*scene) || (!timeLevel && scene->currentLimit <= 0) ||

@@ -18,6 +18,8 @@ struct Entry {
     Routine::Handle handle;
     Ref<Component> owner;
     bool ownerless;
+    uint64_t scope = 0;
+    uint64_t parent = 0; // the routine awaiting this one (Await), or 0
     bool finished = false;
     bool inEndPhase = false; // set while the end-of-frame pass resumes it
 };
@@ -25,6 +27,8 @@ struct Entry {
 struct RunnerState {
     std::vector<Entry> entries;
     uint64_t nextId = 1;
+    uint64_t nextScope = 1;
+    uint64_t current = 0; // the routine being resumed
     bool inEndOfFramePass = false;
 };
 RunnerState& RState() {
@@ -40,11 +44,14 @@ bool OwnerGone(const Entry& e) {
 
 // Resumes one routine; returns false when it has ended (done, failed or stopped).
 // Takes copies: resuming may grow the entry list and move the entries.
-bool Resume(Routine::Handle h, Ref<Component> owner) {
+bool Resume(uint64_t id, Routine::Handle h, Ref<Component> owner) {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::None;
     p.predicate = nullptr;
+    const uint64_t outer = RState().current;
+    RState().current = id;
     h.resume();
+    RState().current = outer;
     if (p.error) {
         std::string what = "unknown exception";
         try {
@@ -68,6 +75,33 @@ Entry* FindEntry(uint64_t id) {
     return nullptr;
 }
 
+// Ends a routine and the routines it awaits.
+void StopEntry(uint64_t id) {
+    Entry* e = FindEntry(id);
+    if (!e || e->finished) return;
+    e->finished = true;
+    std::vector<uint64_t> children;
+    for (auto& c : RState().entries)
+        if (c.parent == id && !c.finished) children.push_back(c.id);
+    for (uint64_t c : children) StopEntry(c);
+}
+
+// A routine ran to its end: the routine awaiting it goes on at once, in the same step.
+void Finished(uint64_t id) {
+    while (id) {
+        Entry* e = FindEntry(id);
+        if (!e) return;
+        e->finished = true;
+        const uint64_t parentId = e->parent;
+        Entry* parent = parentId ? FindEntry(parentId) : nullptr;
+        if (!parent || parent->finished || OwnerGone(*parent)) return;
+        auto& p = parent->handle.promise();
+        if (p.wait != Routine::WaitKind::Child || p.child != id) return;
+        const bool alive = Resume(parentId, parent->handle, parent->owner);
+        id = alive ? 0 : parentId;
+    }
+}
+
 } // namespace
 
 namespace detail {
@@ -88,9 +122,26 @@ void SuspendOnEndOfFrame(Routine::promise_type& p) {
     // Asked for during the end-of-frame pass itself: that is the next frame's end.
     p.frame = Time::frameCount() + (RState().inEndOfFramePass ? 1 : 0);
 }
+bool SuspendOnChild(Routine::promise_type& p, Routine child) {
+    const uint64_t parentId = RState().current;
+    const Entry* parent = FindEntry(parentId);
+    if (!parent) return false; // not resumed by the scheduler: nothing to wait in
+    Component* owner = parent->ownerless ? nullptr : parent->owner.get();
+    const RoutineHandle h = Routines::Start(owner, std::move(child), parent->scope);
+    Entry* started = h ? FindEntry(h.id) : nullptr;
+    if (!started || started->finished) return false;
+    started->parent = parentId;
+    p.wait = Routine::WaitKind::Child;
+    p.child = h.id;
+    return true;
+}
 } // namespace detail
 
 RoutineHandle Routines::Start(Component* owner, Routine routine) {
+    return Start(owner, std::move(routine), 0);
+}
+
+RoutineHandle Routines::Start(Component* owner, Routine routine, uint64_t scope) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     auto& s = RState();
@@ -101,21 +152,36 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
         return {};
     }
     uint64_t id = s.nextId++;
-    s.entries.push_back(Entry{id, h, Ref<Component>(owner), owner == nullptr});
+    Entry entry{id, h, Ref<Component>(owner), owner == nullptr};
+    entry.scope = scope;
+    s.entries.push_back(std::move(entry));
     // The routine runs now up to its first wait; it may start routines itself (entries may grow).
-    bool alive = Resume(h, Ref<Component>(owner));
+    bool alive = Resume(id, h, Ref<Component>(owner));
     if (Entry* e = FindEntry(id); e && !alive) e->finished = true;
     return {id};
 }
 
 void Routines::Stop(RoutineHandle handle) {
     if (!handle) return;
-    if (Entry* e = FindEntry(handle.id)) e->finished = true;
+    StopEntry(handle.id);
 }
 
 void Routines::StopAll(const Component* owner) {
     for (auto& e : RState().entries)
         if (!e.ownerless && e.owner.get() == owner) e.finished = true;
+}
+
+void Routines::StopScope(uint64_t scope) {
+    if (!scope) return;
+    for (auto& e : RState().entries)
+        if (e.scope == scope) e.finished = true;
+}
+
+size_t Routines::CountInScope(uint64_t scope) {
+    size_t n = 0;
+    for (auto& e : RState().entries)
+        if (scope && e.scope == scope && !e.finished && !OwnerGone(e)) ++n;
+    return n;
 }
 
 bool Routines::IsRunning(RoutineHandle handle) {
@@ -143,12 +209,12 @@ void Routines::RunFrameStep() {
         case Routine::WaitKind::RealTime: ready = real + kEpsilon >= p.until; break;
         case Routine::WaitKind::Until: ready = p.predicate && p.predicate(); break;
         case Routine::WaitKind::EndOfFrame: ready = false; break;
+        case Routine::WaitKind::Child: ready = !IsRunning({p.child}); break; // stopped, not finished
         }
         if (!ready) continue;
         uint64_t id = e.id;
-        bool alive = Resume(e.handle, e.owner); // may push entries: `e` may dangle afterwards
-        if (!alive)
-            if (Entry* again = FindEntry(id)) again->finished = true;
+        bool alive = Resume(id, e.handle, e.owner); // may push entries: `e` may dangle afterwards
+        if (!alive) Finished(id);
     }
 }
 
@@ -166,9 +232,8 @@ void Routines::RunEndOfFrame() {
         auto& p = e.handle.promise();
         if (p.wait != Routine::WaitKind::EndOfFrame || p.frame > frame) continue;
         uint64_t id = e.id;
-        bool alive = Resume(e.handle, e.owner);
-        if (!alive)
-            if (Entry* again = FindEntry(id)) again->finished = true;
+        bool alive = Resume(id, e.handle, e.owner);
+        if (!alive) Finished(id);
     }
     s.inEndOfFramePass = false;
     // Free finished frames last: a frame's locals may still be in use by callers up the stack until now.
@@ -205,6 +270,12 @@ Routine DelayedCall(double seconds, std::function<void()> fn) {
 
 RoutineHandle Invoke(Component* owner, std::function<void()> fn, double seconds) {
     return Routines::Start(owner, DelayedCall(seconds, std::move(fn)));
+}
+
+RoutineScope::RoutineScope() : id_(RState().nextScope++) {}
+
+RoutineHandle RoutineScope::Invoke(Component* owner, std::function<void()> fn, double seconds) {
+    return Routines::Start(owner, DelayedCall(seconds, std::move(fn)), id_);
 }
 
 } // namespace host

@@ -16,13 +16,14 @@ class Component;
 //   host::Routine Blink() { co_await host::WaitSeconds(0.5f); Hide(); }
 class Routine {
 public:
-    enum class WaitKind { None, Frame, GameTime, RealTime, EndOfFrame, Until };
+    enum class WaitKind { None, Frame, GameTime, RealTime, EndOfFrame, Until, Child };
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double until = 0;
         int64_t frame = 0;
         std::function<bool()> predicate;
+        uint64_t child = 0; // the routine awaited (WaitKind::Child)
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -76,6 +77,8 @@ void SuspendOnGameTime(Routine::promise_type& p, double seconds);
 void SuspendOnRealTime(Routine::promise_type& p, double seconds);
 void SuspendOnNextFrame(Routine::promise_type& p);
 void SuspendOnEndOfFrame(Routine::promise_type& p);
+// Starts `child` beside the running routine; false when it ended at once (no need to wait).
+bool SuspendOnChild(Routine::promise_type& p, Routine child);
 } // namespace detail
 
 // Waits `seconds` of game time (scaled).
@@ -140,12 +143,32 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
+// Runs another routine to its end and then resumes, in the same routine step: the awaited routine
+// belongs to the same owner and scope, so ending either ends both.
+//
+//   host::Routine Award() { co_await host::Await(PlaceBoosters()); co_await host::Await(SetThemOff()); }
+struct Await {
+    Routine child;
+    explicit Await(Routine r) : child(std::move(r)) {}
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> h) {
+        detail::CheckPromise<P>();
+        return detail::SuspendOnChild(h.promise(), std::move(child));
+    }
+    void await_resume() const noexcept {}
+};
+
 // The host's scheduler of routines. The engine calls the Run* steps; game code uses Component's
 // StartRoutine / StopRoutine / Invoke.
 class Routines {
 public:
     static RoutineHandle Start(Component* owner, Routine routine);
+    // Starts a routine that also ends when its scope ends (scope 0: none).
+    static RoutineHandle Start(Component* owner, Routine routine, uint64_t scope);
     static void Stop(RoutineHandle handle);
+    static void StopScope(uint64_t scope);
+    static size_t CountInScope(uint64_t scope);
     static void StopAll(const Component* owner);
     static bool IsRunning(RoutineHandle handle);
     static void RunFrameStep();    // time, frame and predicate waits
@@ -156,5 +179,25 @@ public:
 
 // Delayed call: `fn` runs after `seconds` of game time, unless the owner is gone by then.
 RoutineHandle Invoke(Component* owner, std::function<void()> fn, double seconds);
+
+// Routines that end together, kept as a member: when the scope ends (End, or its destruction) every
+// routine started through it ends, wherever it waits, together with the routines they await. A
+// level attempt keeps one, so a restart cannot leave a step of the old attempt behind.
+class RoutineScope {
+public:
+    RoutineScope();
+    ~RoutineScope() { End(); }
+    RoutineScope(const RoutineScope&) = delete;
+    RoutineScope& operator=(const RoutineScope&) = delete;
+
+    RoutineHandle Start(Component* owner, Routine routine) { return Routines::Start(owner, std::move(routine), id_); }
+    RoutineHandle Invoke(Component* owner, std::function<void()> fn, double seconds);
+    // Ends every routine of the scope; routines started afterwards belong to it again.
+    void End() { Routines::StopScope(id_); }
+    size_t count() const { return Routines::CountInScope(id_); }
+
+private:
+    uint64_t id_;
+};
 
 } // namespace host
