@@ -81,8 +81,10 @@ BombCombo BoardModel::BombComboAt(int i) const {
     for (int n : NeighboursOf(i)) {
         const BoardCell& other = (*this)[n];
         if (!other.IsLineBomb()) continue;
-        if (other.booster == me.booster) matching = true;
-        else nonMatching = true;
+        if (other.booster == me.booster)
+            matching = true;
+        else
+            nonMatching = true;
     }
     if (nonMatching) return BombCombo::NonMatching;
     if (matching) return BombCombo::Matching;
@@ -108,11 +110,13 @@ void BoardModel::AddToArea(std::vector<int>& area, int x, int y) const {
 }
 
 void BoardModel::AddRow(std::vector<int>& area, int y) const {
-    for (int x = 0; x < width_; ++x) AddToArea(area, x, y);
+    for (int x = 0; x < width_; ++x)
+        AddToArea(area, x, y);
 }
 
 void BoardModel::AddColumn(std::vector<int>& area, int x) const {
-    for (int y = 0; y < height_; ++y) AddToArea(area, x, y);
+    for (int y = 0; y < height_; ++y)
+        AddToArea(area, x, y);
 }
 
 Blast BoardModel::BlastAt(int i, BlockType colour) const {
@@ -127,8 +131,10 @@ Blast BoardModel::BlastAt(int i, BlockType colour) const {
     case BoosterType::HorizontalBomb:
     case BoosterType::VerticalBomb: {
         const bool horizontal = me.booster == BoosterType::HorizontalBomb;
-        if (horizontal) AddRow(area, y);
-        else AddColumn(area, x);
+        if (horizontal)
+            AddRow(area, y);
+        else
+            AddColumn(area, x);
         blast.combo = BombComboAt(i);
         if (blast.combo == BombCombo::Matching) {
             if (horizontal) {
@@ -139,29 +145,35 @@ Blast BoardModel::BlastAt(int i, BlockType colour) const {
                 AddColumn(area, x + 1);
             }
         } else if (blast.combo == BombCombo::NonMatching) {
-            if (horizontal) AddColumn(area, x);
-            else AddRow(area, y);
+            if (horizontal)
+                AddColumn(area, x);
+            else
+                AddRow(area, y);
         }
         break;
     }
     case BoosterType::Dynamite:
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) AddToArea(area, x + dx, y + dy);
+            for (int dx = -1; dx <= 1; ++dx)
+                AddToArea(area, x + dx, y + dy);
         blast.pair = HasPairAt(i);
         if (blast.pair) {
             // The ring around the 3 x 3, row by row.
-            for (int dx = -2; dx <= 2; ++dx) AddToArea(area, x + dx, y - 2);
+            for (int dx = -2; dx <= 2; ++dx)
+                AddToArea(area, x + dx, y - 2);
             for (int dy = -1; dy <= 1; ++dy) {
                 AddToArea(area, x - 2, y + dy);
                 AddToArea(area, x + 2, y + dy);
             }
-            for (int dx = -2; dx <= 2; ++dx) AddToArea(area, x + dx, y + 2);
+            for (int dx = -2; dx <= 2; ++dx)
+                AddToArea(area, x + dx, y + 2);
         }
         break;
     case BoosterType::ColorBomb:
         blast.pair = HasPairAt(i);
         for (int c = 0; c < size(); ++c)
-            if (blast.pair ? (*this)[c].IsColour() : (*this)[c].Is(colour)) AddToArea(area, c % width_, c / width_);
+            if (blast.pair ? (*this)[c].IsColour() : (*this)[c].Is(colour))
+                AddToArea(area, c % width_, c / width_);
         AddToArea(area, x, y);
         if (blast.pair)
             for (int n : NeighboursOf(i))
@@ -196,7 +208,8 @@ void BoardModel::SetOffFrom(int i, bool chain, const std::function<BlockType()>&
         }
     // A chained blast's cells come first: it went off inside this one.
     for (int c : area)
-        if (std::find(out.cleared.begin(), out.cleared.end(), c) == out.cleared.end()) out.cleared.push_back(c);
+        if (std::find(out.cleared.begin(), out.cleared.end(), c) == out.cleared.end())
+            out.cleared.push_back(c);
 }
 
 // ---- gravity -------------------------------------------------------------------------------------------
@@ -210,8 +223,10 @@ GravityPlan BoardModel::PlanGravity() const {
             if (!cell(x, y).Falls()) continue;
             int landing = -1;
             for (int k = y; k < height_; ++k) {
-                if (cell(x, k).vacant()) landing = k;
-                else if (cell(x, k).Is(BlockType::Stone)) break;
+                if (cell(x, k).vacant())
+                    landing = k;
+                else if (cell(x, k).Is(BlockType::Stone))
+                    break;
             }
             if (landing < 0) continue;
             // Ice stays in its cell; only what stands there moves.

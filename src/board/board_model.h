@@ -22,8 +22,12 @@ struct BoardCell {
     BoosterType booster = BoosterType::HorizontalBomb; // when a booster
     bool iced = false;                                 // an ice cage over the cell
 
-    static BoardCell Of(BlockType type, bool iced = false) { return {Kind::Block, type, BoosterType::HorizontalBomb, iced}; }
-    static BoardCell Of(BoosterType type, bool iced = false) { return {Kind::Booster, BlockType::Empty, type, iced}; }
+    static BoardCell Of(BlockType type, bool iced = false) {
+        return {Kind::Block, type, BoosterType::HorizontalBomb, iced};
+    }
+    static BoardCell Of(BoosterType type, bool iced = false) {
+        return {Kind::Booster, BlockType::Empty, type, iced};
+    }
 
     bool vacant() const { return kind == Kind::Vacant; }
     bool Is(BlockType type) const { return kind == Kind::Block && block == type; }

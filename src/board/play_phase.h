@@ -17,7 +17,9 @@ public:
 
     Stage stage() const { return stage_; }
     bool Has(Overlay o) const { return (overlays_ & o) != 0; }
-    void Set(Overlay o, bool on) { overlays_ = static_cast<std::uint8_t>(on ? overlays_ | o : overlays_ & ~o); }
+    void Set(Overlay o, bool on) {
+        overlays_ = static_cast<std::uint8_t>(on ? overlays_ | o : overlays_ & ~o);
+    }
 
     // The scene's start has run: the board stands and the goals popup is up.
     void SceneStarted() { stage_ = Stage::Intro; }

@@ -23,36 +23,64 @@ BoardModel Parse(const std::vector<std::string>& rows) {
         for (std::string t; in >> t; ++width) {
             BoardCell c;
             switch (t[0]) {
-            case 'R': c = BoardCell::Of(BlockType::RandomBlock); break;
-            case '.': c = BoardCell::Of(BlockType::Empty); break;
-            case 'o': c = BoardCell::Of(BlockType::Ball); break;
-            case 'S': c = BoardCell::Of(BlockType::Stone); break;
-            case 'C': c = BoardCell::Of(BlockType::Collectable); break;
-            case 'H': c = BoardCell::Of(BoosterType::HorizontalBomb); break;
-            case 'V': c = BoardCell::Of(BoosterType::VerticalBomb); break;
-            case 'D': c = BoardCell::Of(BoosterType::Dynamite); break;
-            case 'B': c = BoardCell::Of(BoosterType::ColorBomb); break;
-            case '_': break;
-            default: c = BoardCell::Of(static_cast<BlockType>(t[0] - '1'));
+            case 'R':
+                c = BoardCell::Of(BlockType::RandomBlock);
+                break;
+            case '.':
+                c = BoardCell::Of(BlockType::Empty);
+                break;
+            case 'o':
+                c = BoardCell::Of(BlockType::Ball);
+                break;
+            case 'S':
+                c = BoardCell::Of(BlockType::Stone);
+                break;
+            case 'C':
+                c = BoardCell::Of(BlockType::Collectable);
+                break;
+            case 'H':
+                c = BoardCell::Of(BoosterType::HorizontalBomb);
+                break;
+            case 'V':
+                c = BoardCell::Of(BoosterType::VerticalBomb);
+                break;
+            case 'D':
+                c = BoardCell::Of(BoosterType::Dynamite);
+                break;
+            case 'B':
+                c = BoardCell::Of(BoosterType::ColorBomb);
+                break;
+            case '_':
+                break;
+            default:
+                c = BoardCell::Of(static_cast<BlockType>(t[0] - '1'));
             }
             c.iced = t.size() > 1 && t[1] == '*';
             cells.push_back(c);
         }
     }
     BoardModel board(width, static_cast<int>(rows.size()));
-    for (int i = 0; i < board.size(); ++i) board[i] = cells[static_cast<size_t>(i)];
+    for (int i = 0; i < board.size(); ++i)
+        board[i] = cells[static_cast<size_t>(i)];
     return board;
 }
 
 std::string Code(const BoardCell& c) {
     std::string s = "_";
-    if (c.IsColour()) s = std::to_string(static_cast<int>(c.block) + 1);
-    else if (c.Is(BlockType::RandomBlock)) s = "R";
-    else if (c.Is(BlockType::Empty)) s = ".";
-    else if (c.Is(BlockType::Ball)) s = "o";
-    else if (c.Is(BlockType::Stone)) s = "S";
-    else if (c.Is(BlockType::Collectable)) s = "C";
-    else if (c.IsBooster()) s = std::string(1, "HVDB"[static_cast<int>(c.booster)]);
+    if (c.IsColour())
+        s = std::to_string(static_cast<int>(c.block) + 1);
+    else if (c.Is(BlockType::RandomBlock))
+        s = "R";
+    else if (c.Is(BlockType::Empty))
+        s = ".";
+    else if (c.Is(BlockType::Ball))
+        s = "o";
+    else if (c.Is(BlockType::Stone))
+        s = "S";
+    else if (c.Is(BlockType::Collectable))
+        s = "C";
+    else if (c.IsBooster())
+        s = std::string(1, "HVDB"[static_cast<int>(c.booster)]);
     return c.iced ? s + "*" : s;
 }
 
@@ -60,7 +88,8 @@ std::vector<std::string> Rows(const BoardModel& board) {
     std::vector<std::string> rows;
     for (int y = 0; y < board.height(); ++y) {
         std::string row;
-        for (int x = 0; x < board.width(); ++x) row += (x ? " " : "") + Code(board.At(x, y));
+        for (int x = 0; x < board.width(); ++x)
+            row += (x ? " " : "") + Code(board.At(x, y));
         rows.push_back(row);
     }
     return rows;
@@ -117,13 +146,15 @@ TEST(BoardModel, BoosterAreasAndTheirCombos) {
     const std::vector<std::string> field5{"1 1 1 1 1", "1 1 1 1 1", "1 1 1 1 1", "1 1 1 1 1", "1 1 1 1 1"};
     auto with = [&](std::vector<std::pair<int, char>> cells) {
         std::vector<std::string> rows = field5;
-        for (auto [cell, code] : cells) rows[static_cast<size_t>(cell / 5)][static_cast<size_t>(cell % 5 * 2)] = code;
+        for (auto [cell, code] : cells)
+            rows[static_cast<size_t>(cell / 5)][static_cast<size_t>(cell % 5 * 2)] = code;
         return rows;
     };
     auto rect = [](int x0, int y0, int x1, int y1, int width) {
         std::vector<int> cells;
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) cells.push_back(y * width + x);
+            for (int x = x0; x <= x1; ++x)
+                cells.push_back(y * width + x);
         return cells;
     };
     auto join = [](std::vector<int> a, const std::vector<int>& b) {
@@ -142,16 +173,22 @@ TEST(BoardModel, BoosterAreasAndTheirCombos) {
     } cases[] = {
         {"horizontal bomb: its row", with({{12, 'H'}}), 12, rect(0, 2, 4, 2, 5)},
         {"vertical bomb: its column", with({{12, 'V'}}), 12, rect(2, 0, 2, 4, 5)},
-        {"parallel bombs: three rows", with({{12, 'H'}, {13, 'H'}}), 12, rect(0, 1, 4, 3, 5), BombCombo::Matching},
-        {"parallel on the top edge: two rows", with({{1, 'H'}, {2, 'H'}}), 1, rect(0, 0, 4, 1, 5), BombCombo::Matching},
-        {"crossing bombs: a cross", with({{12, 'H'}, {7, 'V'}}), 12, join(rect(0, 2, 4, 2, 5), rect(2, 0, 2, 4, 5)),
-         BombCombo::NonMatching},
+        {"parallel bombs: three rows", with({{12, 'H'}, {13, 'H'}}), 12, rect(0, 1, 4, 3, 5),
+         BombCombo::Matching},
+        {"parallel on the top edge: two rows", with({{1, 'H'}, {2, 'H'}}), 1, rect(0, 0, 4, 1, 5),
+         BombCombo::Matching},
+        {"crossing bombs: a cross", with({{12, 'H'}, {7, 'V'}}), 12,
+         join(rect(0, 2, 4, 2, 5), rect(2, 0, 2, 4, 5)), BombCombo::NonMatching},
         {"a crossing partner wins over a parallel one", with({{12, 'V'}, {11, 'V'}, {13, 'H'}}), 12,
          join(rect(0, 2, 4, 2, 5), rect(2, 0, 2, 4, 5)), BombCombo::NonMatching},
         {"dynamite: 3 x 3", with({{12, 'D'}}), 12, rect(1, 1, 3, 3, 5)},
         {"dynamite in a corner", with({{0, 'D'}}), 0, rect(0, 0, 1, 1, 5)},
-        {"dynamite pair: 5 x 5", with({{12, 'D'}, {13, 'D'}}), 12, rect(0, 0, 4, 4, 5), BombCombo::None, true},
-        {"areas pass over holes, collectables and vacant cells", {"C S 1", "1 D .", "o _ 1"}, 4, {1, 2, 3, 4, 6, 8}},
+        {"dynamite pair: 5 x 5", with({{12, 'D'}, {13, 'D'}}), 12, rect(0, 0, 4, 4, 5), BombCombo::None,
+         true},
+        {"areas pass over holes, collectables and vacant cells",
+         {"C S 1", "1 D .", "o _ 1"},
+         4,
+         {1, 2, 3, 4, 6, 8}},
         {"ice is inside the area", {"1 1 1", "1* H 1*", "1 1 1"}, 4, {3, 4, 5}},
     };
     for (const auto& c : cases) {
@@ -167,7 +204,8 @@ TEST(BoardModel, BoosterAreasAndTheirCombos) {
 TEST(BoardModel, AColourBombTakesTheGivenColourAloneAndEveryColourWithAPartner) {
     const BoardModel alone = Parse({"1 2 1", "2 B 3", "1 C 2"});
     EXPECT_TRUE(alone.NeedsColourPick(4));
-    EXPECT_EQ(alone.BlastAt(4, BlockType::Block1).area, (std::vector<int>{0, 2, 6, 4})) << "colour first, itself last";
+    EXPECT_EQ(alone.BlastAt(4, BlockType::Block1).area, (std::vector<int>{0, 2, 6, 4}))
+        << "colour first, itself last";
     EXPECT_EQ(Sorted(alone.BlastAt(4, BlockType::Block3).area), (std::vector<int>{4, 5}));
 
     const BoardModel pair = Parse({"1 2 S", "B B 3", "1 C H"});
@@ -181,8 +219,8 @@ TEST(BoardModel, AChainSetsOffEachBoosterOnceInsideOutAndOnlyWhenAsked) {
     // A horizontal bomb whose row holds a dynamite; the dynamite's square holds a vertical bomb.
     const BoardModel board = Parse({"1 1 1 1", "H 1 D 1", "1 1 1 V", "2 2 2 2"});
     std::vector<int> seen;
-    const ChainReaction chain =
-        board.SetOff(4, true, [] { return BlockType::Block1; }, [&](const Blast& b) { seen.push_back(b.cell); });
+    const ChainReaction chain = board.SetOff(
+        4, true, [] { return BlockType::Block1; }, [&](const Blast& b) { seen.push_back(b.cell); });
     EXPECT_EQ(seen, (std::vector<int>{4, 6, 11}));
     ASSERT_EQ(chain.blasts.size(), 3u);
     // The innermost blast's cells come first, then the dynamite's, then the first bomb's row.
@@ -207,7 +245,8 @@ TEST(BoardModel, AChainSetsOffEachBoosterOnceInsideOutAndOnlyWhenAsked) {
         return BlockType::Block2;
     });
     EXPECT_EQ(picks, 1);
-    EXPECT_EQ(Sorted(bomb.cleared), (std::vector<int>{4, 6, 8})) << "two 2s and itself; no booster in its area";
+    EXPECT_EQ(Sorted(bomb.cleared), (std::vector<int>{4, 6, 8}))
+        << "two 2s and itself; no booster in its area";
     EXPECT_TRUE(board.SetOff(0, true, {}).blasts.empty()) << "a mask is no booster";
 }
 
@@ -223,14 +262,18 @@ TEST(BoardModel, GravityPlansFallsThenRefillsAndApplyingItSettlesTheBoard) {
         {"nothing refills below a stone", {"_ 1", "S 1", "_ 1"}, {"R 1", "S 1", "_ 1"}, {1}},
         {"ice stays in its cell", {"1 2", "_* 3"}, {"R 2", "1* 3"}, {1}},
         {"balls, boosters and collectables fall too", {"o H C", "_ _ _"}, {"R R R", "o H C"}, {1, 1, 1}},
-        {"a column of gaps refills from the top down", {"_ 1", "_ 2", "_ 3"}, {"R 1", "R 2", "R 3"}, {3, 2, 1}},
+        {"a column of gaps refills from the top down",
+         {"_ 1", "_ 2", "_ 3"},
+         {"R 1", "R 2", "R 3"},
+         {3, 2, 1}},
         {"a settled board stays", {"1 2", "3 4"}, {"1 2", "3 4"}, {}},
     };
     for (const auto& c : cases) {
         BoardModel board = Parse(c.before);
         const GravityPlan plan = board.PlanGravity();
         std::vector<int> rowsAbove;
-        for (const auto& r : plan.refills) rowsAbove.push_back(r.rowsAbove);
+        for (const auto& r : plan.refills)
+            rowsAbove.push_back(r.rowsAbove);
         EXPECT_EQ(rowsAbove, c.rowsAbove) << c.name;
         board.Apply(plan);
         EXPECT_EQ(Rows(board), c.after) << c.name;
@@ -256,7 +299,8 @@ TEST(BoardModel, CollectablesLandOnTheLowestStandingCell) {
         {"above a vacant cell", {"C 1", "_ 2"}, {0}},
         {"resting on a mask", {"C 1", "3 2"}, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Parse(c.rows).LandedCollectables(), c.landed) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.rows).LandedCollectables(), c.landed) << c.name;
 }
 
 TEST(BoardModel, ALevelFileBecomesItsBoard) {

@@ -24,7 +24,8 @@ Routine Ticks(int* ticks) {
 // Logs its name at the start and after `frames` frames.
 Routine Step(std::vector<std::string>* trace, std::string name, int frames) {
     trace->push_back(name + ">" + std::to_string(Time::frameCount()));
-    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    for (int i = 0; i < frames; ++i)
+        co_await NextFrame();
     trace->push_back(name + "<" + std::to_string(Time::frameCount()));
 }
 
@@ -51,7 +52,8 @@ TEST_F(RoutineScopeTest, EndingAScopeEndsItsRoutinesAndDelayedCallsOnly) {
     RoutineScope attempt;
     int inScope = 0, outside = 0, calls = 0;
     attempt.Start(h, Ticks(&inScope));
-    attempt.Invoke(h, [&] { ++calls; }, 0.1);
+    attempt.Invoke(
+        h, [&] { ++calls; }, 0.1);
     h->StartRoutine(Ticks(&outside));
     EXPECT_EQ(attempt.count(), 2u);
     Frames(2);
