@@ -88,7 +88,7 @@ void GameScene::DestroyBooster(TileEntity* booster) {
     piecesAtOnce_ = 1;
     // Boosters set off together earn a word and a moment of dark round their light.
     const int setOff = static_cast<int>(reaction.blasts.size());
-    if (!currentlyAwardingBoosters) ShowCallout(CalloutForBoosters(setOff));
+    if (!currentlyAwardingBoosters()) ShowCallout(CalloutForBoosters(setOff));
     if (setOff >= 2) DimBoard(setOff >= 3 ? 0.45f : 0.35f, 0.55f);
     ShowScoreText(points, at);
     UpdateScore(points);
