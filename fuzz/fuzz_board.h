@@ -71,7 +71,7 @@ inline int BoardBuildTarget(const std::uint8_t* data, std::size_t size,
     host::Engine::Frame(false);
     GameScene* scene = GameScene::instance;
     Check(scene != nullptr, "the play scene exists");
-    Check(scene->sceneStarted == playable, "a board is built exactly when the level checks pass");
+    Check(scene->sceneStarted() == playable, "a board is built exactly when the level checks pass");
     if (playable) {
         Check(scene->tileEntities.size() == static_cast<std::size_t>(level.width * level.height),
               "one entity slot per cell");
