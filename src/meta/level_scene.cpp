@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "host/core/log.h"
@@ -151,6 +153,52 @@ private:
     float t_ = 0;
 };
 
+// The chapters of the road, each ended by a story comic's level (the art gives each its season).
+constexpr const char* kChapterNames[] = {"The Jungle Village", "The Jade River",  "The Sacred Cenote",
+                                         "The Lost City",      "The Mirror Lake", "The Great Pyramid"};
+static_assert(std::size(kChapterNames) == std::size(SceneTransition::playComicAtLevels));
+
+// Ground below the first level, so it sits clear of the buttons along the bottom edge.
+constexpr float kMapFoot = 300;
+// The band of the view the focused level keeps to: clear of the top bar and of the bottom buttons.
+constexpr float kFocusTopMargin = 330;
+constexpr float kFocusBottomMargin = 360;
+
+// A map tile's art with mirrored copies beside it: a view wider than the map sees the ground go on.
+void AddMapTile(GameObject* content, const std::string& name, const SpriteRef& sprite, Vector2 pos,
+                Vector2 size) {
+    for (int side = -1; side <= 1; ++side) {
+        GameObject* tile = ui::Node(name + (side < 0   ? "Left"
+                                            : side > 0 ? "Right"
+                                                       : ""),
+                                    content, {0, 1}, {pos.x + side * size.x, pos.y}, size);
+        auto* image = tile->AddComponent<Image>();
+        image->sprite = sprite;
+        image->raycastTarget = false;
+        image->flipX = side != 0; // a mirror meets its original without a seam
+    }
+}
+
+// The sign where a chapter begins: its number and name on a ribbon beside the wall across the road,
+// with a padlock until the player gets there.
+void AddChapterSign(GameObject* levels, int chapter, Vector2 at, bool locked) {
+    GameObject* sign = ui::Node("Chapter" + std::to_string(chapter), levels, {0, 1}, at, {460, 150});
+    Rt(sign)->pivot = {0.5f, 0.5f};
+    GameObject* ribbon = ui::Node("Ribbon", sign, {0.5f, 0}, {0, 0}, {460, 102});
+    Rt(ribbon)->pivot = {0.5f, 0};
+    ui::AddImage(ribbon, "UI/Ribbon", locked ? Color(0.62f, 0.6f, 0.58f, 1) : Color::white())->raycastTarget =
+        false;
+    GameObject* name = ui::Node("Name", ribbon, {0.5f, 0.5f}, {0, 5}, {310, 56});
+    ui::AddTitle(name, kChapterNames[chapter - 1], 34, Color::white());
+    GameObject* number = ui::Node("Number", sign, {0.5f, 1}, {0, 0}, {400, 48});
+    Rt(number)->pivot = {0.5f, 1};
+    ui::AddTitle(number, "Chapter " + std::to_string(chapter), 34, theme::kCream);
+    if (locked) {
+        GameObject* lock = ui::Node("Lock", ribbon, {0, 0.5f}, {84, 4}, {50, 50});
+        ui::AddImage(lock, "UI/Lock")->raycastTarget = false;
+    }
+}
+
 GameObject* MakeIconButton(GameObject* parent, const std::string& name, const std::string& face,
                            const std::string& icon, Vector2 anchor, Vector2 pos, float size) {
     auto* button = ui::MakeButton(parent, name, face, anchor, pos, {size, size});
@@ -208,6 +256,11 @@ void LevelScene::Start() {
         return;
     }
 
+    // The map opens at the start of the road, whatever the view's height; then it scrolls up to the
+    // current level.
+    if (scrollView && canvas)
+        if (auto* c = canvas->GetComponent<Canvas>())
+            scrollView->anchoredPosition.y = std::max(0.0f, scrollView->sizeDelta.y - c->size().y);
     const float offset = FocusOffset(*targetButton);
     if (scrollView && scrollView->anchoredPosition.y > offset) scrollView->anchoredPosition.y = offset;
 
@@ -293,7 +346,11 @@ float LevelScene::FocusOffset(const LevelButton& button) const {
     auto* rt = button.GetComponent<RectTransform>();
     const float depth = rt ? -rt->anchoredPosition.y : 0; // below the content's top edge
     const float range = std::max(0.0f, scrollView->sizeDelta.y - viewHeight);
-    return std::clamp(depth - kFocusFromTop * viewHeight, 0.0f, range);
+    // The level keeps clear of the top bar and of the buttons along the bottom on any view height.
+    const float wanted =
+        std::clamp(depth - kFocusFromTop * viewHeight, depth - viewHeight + kFocusBottomMargin,
+                   std::max(depth - kFocusTopMargin, depth - viewHeight + kFocusBottomMargin));
+    return std::clamp(wanted, 0.0f, range);
 }
 
 void LevelScene::OnBackKey() {
@@ -353,39 +410,67 @@ void BuildLevelScene() {
     ui::AddImage(ui::Fill("Backdrop", canvas), "", theme::kJungleNight);
 
     const MapLayout layout = LoadLayout();
-    const float mapHeight = static_cast<float>(layout.tiles * layout.tileHeight);
+    const Vector2 tileSize{static_cast<float>(layout.tileWidth), static_cast<float>(layout.tileHeight)};
+    const float tilesHeight = static_cast<float>(layout.tiles) * tileSize.y;
+    const float mapHeight = tilesHeight + kMapFoot;
 
     GameObject* scroll = ui::Fill("MapScroll", canvas);
     auto* scrollRect = scroll->AddComponent<ScrollRect>();
     scrollRect->decelerationRate = 0.12f;
     GameObject* content = GameObject::Create("ScrollView", scroll);
     auto* contentRt = Rt(content);
-    contentRt->Place({0.5f, 1}, {0, 0}, {static_cast<float>(layout.tileWidth), mapHeight}, {0.5f, 1});
+    contentRt->Place({0.5f, 1}, {0, 0}, {tileSize.x, mapHeight}, {0.5f, 1});
     scrollRect->content = contentRt;
-    for (int k = 1; k <= layout.tiles; ++k) {
-        GameObject* tile =
-            ui::Node("MapTile" + std::to_string(k), content, {0, 1},
-                     {0, -static_cast<float>((layout.tiles - k) * layout.tileHeight)},
-                     {static_cast<float>(layout.tileWidth), static_cast<float>(layout.tileHeight)});
-        ui::AddImage(tile, "Backgrounds/Map" + std::to_string(k));
-    }
+    for (int k = 1; k <= layout.tiles; ++k)
+        AddMapTile(content, "MapTile" + std::to_string(k),
+                   Sprite::Load("Backgrounds/Map" + std::to_string(k)),
+                   {0, -static_cast<float>(layout.tiles - k) * tileSize.y}, tileSize);
+    // Below the first tile, ground where the road comes in.
+    AddMapTile(content, "MapFoot", Sprite::Load("Backgrounds/MapFoot"), {0, -tilesHeight},
+               {tileSize.x, kMapFoot});
     // The map opens at the start of the road; the scene then scrolls to the current level.
     contentRt->anchoredPosition.y = std::max(0.0f, mapHeight - 1920);
 
     GameObject* levels = ui::Fill("Levels", content);
+    std::map<int, Vector2> spots;
     for (const auto& spot : layout.levels) {
-        auto* button = Vorlane::Game::UI::MakeLevelButton(
-            levels, spot.level, {static_cast<float>(spot.x), -static_cast<float>(spot.y)});
+        const Vector2 at{static_cast<float>(spot.x), -static_cast<float>(spot.y)};
+        spots[spot.level] = at;
+        auto* button = Vorlane::Game::UI::MakeLevelButton(levels, spot.level, at);
         // The stone markers replay the comics of their levels.
         if (SceneTransition::ComicIndexOfLevel(spot.level) != 0) Marrowick::Scripts::AddStoneMarker(*button);
+    }
+    // Where a chapter ends the art has a wall across the road; its sign stands beside the gap, on the
+    // side the road leaves free.
+    const int current = Vorlane::Game::UI::CurrentLevel();
+    for (size_t c = 0; c + 1 < std::size(SceneTransition::playComicAtLevels); ++c) {
+        const int last = SceneTransition::playComicAtLevels[c];
+        if (!spots.count(last) || !spots.count(last + 1)) continue;
+        const Vector2 gap = (spots[last] + spots[last + 1]) * 0.5f;
+        const float x = gap.x < tileSize.x / 2 ? tileSize.x - 250 : 250;
+        AddChapterSign(levels, static_cast<int>(c) + 2, {x, gap.y + 40}, current <= last);
+    }
+    // The road's end: the great pyramid, with the journey's last word over its stair.
+    if (spots.count(100)) {
+        GameObject* end =
+            ui::Node("JourneyEnd", levels, {0, 1}, {tileSize.x / 2, spots[100].y + 330}, {620, 150});
+        Rt(end)->pivot = {0.5f, 0.5f};
+        ui::AddImage(end, "UI/Ribbon")->raycastTarget = false;
+        GameObject* words = ui::Node("Text", end, {0.5f, 0.5f}, {0, 8}, {420, 76});
+        ui::AddTitle(words, current > 100 ? "Journey complete!" : "Journey's end", 46, Color::white());
     }
 
     // Depth: leaves in front that drift faster than the ground, then the warm light over it all.
     GameObject* canopy = GameObject::Create("Canopy", canvas);
-    Rt(canopy)->Place({0.5f, 1}, {0, 0}, {1080, 1920 * 3}, {0.5f, 1});
+    // The leaves reach in from the screen's edges, whatever its width.
+    auto* canopyRt = Rt(canopy);
+    canopyRt->anchorMin = {0, 1}, canopyRt->anchorMax = {1, 1}, canopyRt->pivot = {0.5f, 1};
+    canopyRt->anchoredPosition = {0, 0}, canopyRt->sizeDelta = {0, 1920 * 3};
     for (int i = 0; i < 3; ++i) {
-        GameObject* leaves =
-            ui::Node("Leaves" + std::to_string(i), canopy, {0, 1}, {0, -1920.0f * i}, {1080, 1920});
+        GameObject* leaves = GameObject::Create("Leaves" + std::to_string(i), canopy);
+        auto* lrt = leaves->AddComponent<RectTransform>();
+        lrt->anchorMin = {0, 1}, lrt->anchorMax = {1, 1}, lrt->pivot = {0.5f, 1};
+        lrt->anchoredPosition = {0, -1920.0f * i}, lrt->sizeDelta = {0, 1920};
         ui::AddImage(leaves, "Backgrounds/MapCanopy")->raycastTarget = false;
     }
     auto* parallax = canopy->AddComponent<MapParallax>();
@@ -404,8 +489,12 @@ void BuildLevelScene() {
     }
 
     // The top bar: lives on the left, coins on the right, over a shade that keeps them readable.
+    GameObject* shade = GameObject::Create("TopShade", canvas);
+    auto* srt = shade->AddComponent<RectTransform>();
+    srt->anchorMin = {0, 1}, srt->anchorMax = {1, 1}, srt->pivot = {0.5f, 1};
+    srt->anchoredPosition = {0, 0}, srt->sizeDelta = {0, 210};
+    ui::AddImage(shade, "Backgrounds/MapTopShade")->raycastTarget = false;
     GameObject* top = ui::Node("TopBar", canvas, {0.5f, 1}, {0, 0}, {1080, 210});
-    ui::AddImage(ui::Fill("Shade", top), "Backgrounds/MapTopShade")->raycastTarget = false;
 
     GameObject* back =
         MakeIconButton(canvas, "BackButton", "UI/ButtonRoundBlue", "UI/IconBack", {0, 0}, {100, 110}, 128);

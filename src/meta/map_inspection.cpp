@@ -94,9 +94,12 @@ Field FocusedOnScreen() {
     auto* canvas = scene->canvas->GetComponent<Canvas>();
     auto* rt = scene->targetButton->GetComponent<RectTransform>();
     if (!canvas || !rt) return std::nullopt;
-    // Where the button's centre is now, from the view's top edge.
+    // Where the button's centre is now, from the view's top edge. The whole button with its star row
+    // must be in view, below the top bar (210) and above the buttons along the bottom (up to 180).
     const float fromTop = -rt->anchoredPosition.y - scene->scrollView->anchoredPosition.y;
-    return Value::MakeBool(fromTop > 100 && fromTop < canvas->size().y - 100);
+    constexpr float kHalfButton = 80, kStarRow = 40, kTopBar = 210, kBottomButtons = 180;
+    return Value::MakeBool(fromTop - kHalfButton >= kTopBar &&
+                           fromTop + kHalfButton + kStarRow <= canvas->size().y - kBottomButtons);
 }
 
 // The button the avatar is over by its position (0: between buttons).

@@ -147,10 +147,17 @@ private:
 };
 using namespace ui;
 
+// The end popups' column (centre y, canvas units): the score ends at -93 and the buttons begin at
+// -275 (-360 less half their 170), so the tray sits between with a gap on each side.
+constexpr float kGoalsBoxHeight = 150;
+constexpr float kGoalsBoxY = -184;
+
+// The final goal counters, on a tray between the score and the buttons (clear of both).
 GameObject* GoalsBox(GameObject& root, EndGamePopup* popup, float y) {
-    GameObject* box = Inset(&root, "GoalsBox", {0, y}, {740, 190});
+    GameObject* box = Inset(&root, "GoalsBox", {0, y}, {740, kGoalsBoxHeight});
     GameObject* group = ui::Fill("GoalGroup", box);
-    Rt(group)->Stretch(24, 8, 24, 8);
+    // A counter's icon sits in its upper half (its number, hidden here, below): lowered to the middle.
+    Rt(group)->Stretch(24, -26, 24, 42);
     auto* layout = group->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = 40;
     popup->goalGroup = Ref<GameObject>(group);
@@ -232,7 +239,7 @@ void BuildWinPopup(GameObject& root) {
         "Fonts/Lato-Black";
     popup->scoreText = Number(&root, "ScoreText", "0", {0, -38}, {600, 110}, 96, theme::kGold);
     popup->scoreText->outlineColor = theme::kOutlineAmber;
-    GoalsBox(root, popup, -188);
+    GoalsBox(root, popup, kGoalsBoxY);
 
     Button(&root, "ReplayButton", "Orange", "Medium", {-205, -360}, "Replay",
            Bind(root, &EndGamePopup::OnReplayButtonPressed));
@@ -261,7 +268,7 @@ void BuildLosePopup(GameObject& root) {
         "Fonts/Lato-Black";
     popup->scoreText = Number(&root, "ScoreText", "0", {0, -40}, {600, 100}, 84, theme::kGold);
     popup->scoreText->outlineColor = theme::kOutlineAmber;
-    GoalsBox(root, popup, -188);
+    GoalsBox(root, popup, kGoalsBoxY);
 
     Button(&root, "ReplayButton", "Green", "Large", {0, -360}, "Try again",
            Bind(root, &EndGamePopup::OnReplayButtonPressed), 64);

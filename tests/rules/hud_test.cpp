@@ -319,3 +319,24 @@ TEST_F(HudTest, GoalRowsFitFourCountersInsideTheirTray) {
             GameObject::DestroyImmediate(group);
         }
 }
+
+// The end popups' column, top to bottom: no two of its pieces overlap, and each lies inside the
+// panel (positions are centres on the popup's middle, y up).
+TEST_F(HudTest, EndPopupsStackTheirPiecesWithoutOverlap) {
+    for (const char* path : {"Popups/WinPopup", "Popups/LosePopup"}) {
+        GameObject* popup = GameObject::Instantiate(path, canvas);
+        const std::vector<std::string> column = {"ScoreText", "GoalsBox", "ReplayButton"};
+        float above = 1e9f;
+        for (const std::string& name : column) {
+            GameObject* piece = popup->FindChild(name);
+            ASSERT_NE(piece, nullptr) << path << " " << name;
+            const auto* rt = Rt(piece);
+            const float top = rt->anchoredPosition.y + rt->sizeDelta.y * (1 - rt->pivot.y);
+            const float bottom = rt->anchoredPosition.y - rt->sizeDelta.y * rt->pivot.y;
+            EXPECT_LT(top, above) << path << ": " << name << " overlaps the piece above it";
+            EXPECT_GT(bottom, -Rt(popup)->sizeDelta.y / 2) << path << ": " << name << " leaves the panel";
+            above = bottom;
+        }
+        GameObject::DestroyImmediate(popup);
+    }
+}

@@ -2,6 +2,17 @@ import sys, random, math, json
 sys.path.insert(0, __import__('os').path.dirname(__file__))
 from mappath import sample, d
 N_TILES=10
+# The chapters end on the comic levels; each has its own season and light, laid over the same
+# ground by a colour filter, and a low carved wall with a gap for the road where one ends.
+CHAPTER_ENDS=[16,36,53,66,81]
+BIOMES=[
+  None,                                               # 1 the jungle village: morning green
+  '<feColorMatrix type="hueRotate" values="26"/><feColorMatrix type="saturate" values="1.3"/><feComponentTransfer><feFuncR type="linear" slope="0.86"/><feFuncG type="linear" slope="0.94"/><feFuncB type="linear" slope="0.94"/></feComponentTransfer>',   # 2 the jade river: deep and lush
+  '<feColorMatrix type="hueRotate" values="-34"/><feColorMatrix type="saturate" values="1.08"/>', # 3 the sacred cenote: dry gold
+  '<feColorMatrix type="hueRotate" values="48"/><feColorMatrix type="saturate" values="0.8"/><feComponentTransfer><feFuncR type="linear" slope="0.86"/><feFuncG type="linear" slope="0.9"/><feFuncB type="linear" slope="1.0"/></feComponentTransfer>', # 4 the lost city: misty dusk
+  '<feColorMatrix type="hueRotate" values="-62"/><feColorMatrix type="saturate" values="1.18"/>', # 5 the mirror lake: autumn
+  '<feColorMatrix type="hueRotate" values="-78"/><feColorMatrix type="saturate" values="0.78"/><feComponentTransfer><feFuncR type="linear" slope="1.0"/><feFuncG type="linear" slope="0.8"/><feFuncB type="linear" slope="0.78"/></feComponentTransfer>', # 6 the great pyramid: red earth at dusk
+]
 DEFS='''  <defs>
     <linearGradient id="m-ground" x1="0" y1="0" x2="0" y2="1">
       <stop offset="0" stop-color="#5fb04c"/>
@@ -114,6 +125,44 @@ def scatter(rng, n, pts, r, avoid, box=(40,1040,40,1900)):
         if far(p,pts,r) and all(math.dist(p,q)>90 for q in out) and all(math.dist(p,q)>rr for q,rr in avoid):
             out.append(p)
     return out
+
+def level_y(n):
+    """A level's pad centre, y from the top of the whole map."""
+    k=(n-1)//10+1
+    stops,_,_=sample(k%2==0, final=(k==N_TILES))
+    return stops[(n-1)%10][1]+(N_TILES-k)*1920
+def chapter_boundary(c):
+    """Where chapter c ends: halfway between its last level and the next."""
+    e=CHAPTER_ENDS[c-1]
+    return (level_y(e)+level_y(e+1))/2
+def chapter_at(y):
+    c=1
+    for i in range(len(CHAPTER_ENDS)):
+        if y < chapter_boundary(i+1): c=i+2
+    return c
+def gate(pts, cut):
+    """A low carved wall across the map where a chapter ends, open where the road passes, with a
+    torch at each side of the gap."""
+    cross=min(pts, key=lambda p: abs(p[1]-cut))
+    gx=cross[0]; half=96; h=46
+    segs=[(-40, gx-half), (gx+half, 1120)]
+    out=['  <!-- the chapter wall, open for the road -->']
+    for x0,x1 in segs:
+        if x1-x0<20: continue
+        out.append(f'  <rect x="{x0:.0f}" y="{cut-h+10:.0f}" width="{x1-x0:.0f}" height="{h}" rx="6" fill="#5a4a36" opacity="0.45" transform="translate(0 8)"/>')
+        out.append(f'  <rect x="{x0:.0f}" y="{cut-h:.0f}" width="{x1-x0:.0f}" height="{h}" rx="6" fill="url(#m-stone)" stroke="#5a5040" stroke-width="4"/>')
+        out.append(f'  <rect x="{x0:.0f}" y="{cut-h:.0f}" width="{x1-x0:.0f}" height="10" fill="#fff6e0" opacity="0.55"/>')
+        # carved step-fret blocks along the face
+        x=x0+18
+        while x < x1-40:
+            out.append(f'  <path d="M{x:.0f} {cut-10:.0f} v-22 h14 v10 h10 v12" fill="none" stroke="#7a6a50" stroke-width="4"/>')
+            x+=52
+    for px in (gx-half, gx+half):
+        out.append(f'  <g transform="translate({px:.0f} {cut:.0f})"><ellipse cx="0" cy="6" rx="30" ry="10" fill="#1e4a26" opacity="0.45"/><rect x="-20" y="-92" width="40" height="96" rx="5" fill="url(#m-stone)" stroke="#5a5040" stroke-width="4"/><rect x="-26" y="-104" width="52" height="16" rx="4" fill="#d8c8a0" stroke="#5a5040" stroke-width="4"/><path d="M-12 -60 q12 -14 24 0 M-12 -36 h24" fill="none" stroke="#7a6a50" stroke-width="4"/><path d="M-10 -104 Q-14 -130 0 -146 Q4 -128 14 -124 Q14 -108 10 -104Z" fill="#ff8a2a"/><path d="M-4 -106 Q-4 -122 2 -130 Q6 -118 6 -106Z" fill="#ffe27a"/></g>')
+    return chr(10).join(out)
+def unfiltered(landmark):
+    """Water keeps its blue and the pyramid its stone in every season."""
+    return any(w in landmark for w in ('m-water', 'm-pool', 'great pyramid', '#lily'))
 def tile(k):
     mirror=(k%2==0)
     final=(k==N_TILES)
@@ -194,22 +243,76 @@ def tile(k):
     patches="\n".join(f'  <ellipse cx="{rng.uniform(100,980):.0f}" cy="{rng.uniform(200,1720):.0f}" rx="{rng.uniform(160,300):.0f}" ry="{rng.uniform(90,160):.0f}" fill="url(#{rng.choice(["m-patch","m-shadepatch"])})"/>' for i in range(8))
     pads="\n".join(f'  <use href="#pad" transform="translate({x:.0f} {y+50:.0f})"/>' for x,y in stops)
     first=(k-1)*10+1
-    svg=f'''<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920" viewBox="0 0 1080 1920">
-  <!-- Map{k}: tile {k} of {N_TILES} of the level map, levels {first} to {first+9} (tile 1 at the bottom; the road
-       enters at the bottom centre and leaves at the top centre, so the tiles stack). A stone pad under each
-       level button; the button centres are listed in MapLevels.json. -->
-{DEFS}
-  <rect width="1080" height="1920" fill="url(#m-ground)"/>
+    # the chapters on this tile: the lower part belongs to the earlier one
+    top=(N_TILES-k)*1920
+    lo_ch, hi_ch, cut = chapter_at(top+1919), chapter_at(top), None
+    if lo_ch!=hi_ch: cut=chapter_boundary(lo_ch)-top
+    ground=f"""  <rect width="1080" height="1920" fill="url(#m-ground)"/>
 {patches}
-{chr(10).join(l for l in land if 'bridge' not in l)}
+{chr(10).join(l for l in land if 'bridge' not in l and not unfiltered(l))}"""
+    growth=f"""{tf}
+{fl}
+{chr(10).join(i[1] for i in items)}"""
+    road=f"""{chr(10).join(l for l in land if 'bridge' not in l and unfiltered(l))}
 {path_group(mirror, final)}
 {chr(10).join(l for l in land if 'bridge' in l)}
-{pads}
-{tf}
-{fl}
-{chr(10).join(i[1] for i in items)}
+{pads}"""
+    filters="".join(f'<filter id="biome{c}" x="0" y="0" width="1" height="1" color-interpolation-filters="sRGB">{BIOMES[c-1]}</filter>' for c in {lo_ch,hi_ch} if BIOMES[c-1])
+    mask=""
+    if cut is not None:
+        mask=f"""<linearGradient id="later-fade" x1="0" y1="0" x2="0" y2="1920" gradientUnits="userSpaceOnUse"><stop offset="{(cut-150)/1920:.4f}" stop-color="#fff"/><stop offset="{(cut+150)/1920:.4f}" stop-color="#000"/></linearGradient><mask id="later" maskUnits="userSpaceOnUse" x="0" y="0" width="1080" height="1920"><rect width="1080" height="1920" fill="url(#later-fade)"/></mask>"""
+    def layer(ref):
+        out=[]
+        for c,m in ((lo_ch,''),(hi_ch,' mask="url(#later)"')) if cut is not None else ((lo_ch,''),):
+            f=f' filter="url(#biome{c})"' if BIOMES[c-1] else ''
+            out.append(f'  <use href="#{ref}"{f}{m}/>')
+        return chr(10).join(out)
+    wall=gate(pts, cut) if cut is not None else ''
+    chapters=f"chapter {lo_ch}" if cut is None else f"chapters {lo_ch} and {hi_ch}, the wall between them at y {cut:.0f}"
+    svg=f'''<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920" viewBox="0 0 1080 1920">
+  <!-- Map{k}: tile {k} of {N_TILES} of the level map, levels {first} to {first+9}, {chapters} (tile 1 at the
+       bottom; the road enters at the bottom centre and leaves at the top centre, so the tiles stack). A stone
+       pad under each level button; the button centres are listed in MapLevels.json. Each chapter's season
+       is a colour filter over the ground and its growth; the road and the pads keep their stone. -->
+{DEFS}
+  <defs>{filters}{mask}
+  <g id="ground">
+{ground}
+  </g>
+  <g id="growth">
+{growth}
+  </g>
+  </defs>
+{layer("ground")}
+{road}
+{wall}
+{layer("growth")}
 </svg>'''
     return svg, stops
+def foot():
+    """The ground under tile 1: the road comes in from below the screen, grass on either side."""
+    rng=random.Random(99)
+    road=[(540,y) for y in range(-40,340)]
+    tufts=scatter(rng, 10, road, 90, [], (30,1050,30,290))
+    flowers=scatter(rng, 8, road, 90, [(p,50) for p in tufts], (40,1040,30,280))
+    bushes=[(110,230,0.8),(960,210,0.85)]
+    cols=['#ff5a5a','#ffd23a','#ff8ad0','#ffffff','#b08aff']
+    body="\n".join([
+        '  <rect width="1080" height="300" fill="#5fb04c"/>',
+        '  <ellipse cx="250" cy="150" rx="240" ry="110" fill="url(#m-shadepatch)"/><ellipse cx="840" cy="120" rx="220" ry="100" fill="url(#m-patch)"/>',
+        '  <path d="M540 -40 V340" fill="none" stroke="#8a6030" stroke-width="124"/>',
+        '  <path d="M540 -40 V340" fill="none" stroke="#eccc92" stroke-width="104"/>',
+        '  <path d="M540 -40 V340" fill="none" stroke="#fff4d8" stroke-width="8" stroke-dasharray="2 44" stroke-linecap="round" opacity="0.8"/>']
+        +[f'  <use href="#tuft" transform="translate({x:.0f} {y:.0f}) scale({rng.uniform(0.8,1.3):.2f})" fill="{rng.choice(["#3a8a34","#3a8a34","#9ae060"])}"/>' for x,y in tufts]
+        +[f'  <use href="#flower" transform="translate({x:.0f} {y:.0f})" fill="{rng.choice(cols)}"/>' for x,y in flowers]
+        +[f'  <use href="#bush" transform="translate({x} {y}) scale({k})"/>' for x,y,k in bushes])
+    return f'''<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="300" viewBox="0 0 1080 300">
+  <!-- MapFoot: the ground under the level map's first tile, where the road comes in; it gives level 1
+       room above the screen's bottom edge. -->
+{DEFS}
+{body}
+</svg>'''
+open(__import__('os').path.join(__import__('os').path.dirname(__file__), '..', 'Backgrounds', 'MapFoot.svg'),'w').write(foot())
 levels=[]
 for k in range(1,N_TILES+1):
     svg,stops=tile(k)

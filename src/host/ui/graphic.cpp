@@ -120,7 +120,9 @@ void Image::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale)
         dst = {dst.x + (dst.width - w) / 2, dst.y + (dst.height - h) / 2, w, h};
     }
     switch (type) {
-    case Type::Simple: Renderer::Draw(sprite->texture.get(), src, dst, q.rotation, tint); break;
+    case Type::Simple:
+        Renderer::Draw(sprite->texture.get(), src, dst, q.rotation, tint, flipX, flipY);
+        break;
     case Type::Sliced:
         Renderer::DrawSliced(sprite->texture.get(), src, sprite->border, dst,
                              canvasScale * q.sx * pixelsPerUnitMultiplier, tint);

@@ -32,6 +32,7 @@ public:
     float fillAmount = 1.0f;     // Filled: horizontal, from the left
     bool preserveAspect = false;
     float pixelsPerUnitMultiplier = 1.0f; // Sliced: border scale
+    bool flipX = false, flipY = false;    // Simple: mirrored (art that continues itself at an edge)
 
     Image() = default;
     explicit Image(SpriteRef s, Color c = Color::white()) : sprite(std::move(s)) { color = c; }
