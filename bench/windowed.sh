@@ -28,9 +28,14 @@ for _ in $(seq 50); do [ -e "/tmp/.X${display#:}-lock" ] && break; sleep 0.1; do
 sleep 0.5
 export DISPLAY="$display"
 
-# Milliseconds on the CPU (user and system, every thread, those that ended too) of a process.
+# Milliseconds on the CPU (user and system, every thread, those that ended too) of a process; of
+# its main thread alone with a second argument (the rest is the audio mixer's and the system's).
 tick="$(getconf CLK_TCK)"
-cpu_ms() { awk -v t="$tick" '{ sub(/^.*\) /, ""); printf "%d", ($12 + $13) * 1000 / t }' /proc/"$1"/stat; }
+cpu_ms() {
+  local stat=/proc/"$1"/stat
+  [ -n "${2:-}" ] && stat=/proc/"$1"/task/"$1"/stat
+  awk -v t="$tick" '{ sub(/^.*\) /, ""); printf "%d", ($12 + $13) * 1000 / t }' "$stat"
+}
 
 # Board cells of level 5 at 540 x 960 (window pixels): a sweep over the middle rows.
 tap_points=()
@@ -47,8 +52,9 @@ run() { # scene mode (idle: ambient looks running; rest: held still, as after a 
   sleep 3
   local wid
   wid="$(xdotool search --name '^Maskfall$' 2>/dev/null | head -1 || true)"
-  local c0 t0
+  local c0 m0 t0
   c0="$(cpu_ms "$pid")"
+  m0="$(cpu_ms "$pid" main)"
   t0="$(date +%s%N)"
   if [ "$mode" = taps ] && [ -n "$wid" ]; then
     local i now due
@@ -63,8 +69,9 @@ run() { # scene mode (idle: ambient looks running; rest: held still, as after a 
   else
     sleep "$seconds"
   fi
-  local c1 t1
+  local c1 m1 t1
   c1="$(cpu_ms "$pid")"
+  m1="$(cpu_ms "$pid" main)"
   t1="$(date +%s%N)"
   local rss threads
   rss="$(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/status)"
@@ -73,8 +80,8 @@ run() { # scene mode (idle: ambient looks running; rest: held still, as after a 
   wait "$pid" || true
   local stats
   stats="$(grep -m1 '^frames:' "$log" || echo 'frames: (none)')"
-  printf '%-6s %-5s cpu %6d ms over %5.2f s  rss %7s MiB  threads %3s  %s\n' "$scene" "$mode" \
-    "$((c1 - c0))" \
+  printf '%-6s %-5s cpu %6d ms (main thread %6d ms) over %5.2f s  rss %7s MiB  threads %3s  %s\n' \
+    "$scene" "$mode" "$((c1 - c0))" "$((m1 - m0))" \
     "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')" "$rss" "$threads" "$stats"
 }
 

@@ -64,9 +64,14 @@ bool GroupAllowsInput(GameObject* obj) {
     return true;
 }
 
+// Asked every frame: the screens keep their scene object at a root, so look there before walking
+// every object (the pools' too).
 BaseScene* ActiveScene() {
     BaseScene* found = nullptr;
     Scene* active = SceneManager::GetActiveScene();
+    for (const auto& root : active->roots())
+        if (!root->isDestroyed())
+            if (auto* scene = root->GetComponent<BaseScene>()) return scene;
     SceneManager::ForEachObject([&](GameObject* o) {
         if (!found && !o->isDestroyed() && o->scene() == active) found = o->GetComponent<BaseScene>();
     });
