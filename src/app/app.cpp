@@ -24,6 +24,7 @@
 #include "host/platform/credential_store.h"
 #include "host/resources/resources.h"
 #include "core/inspection.h"
+#include "core/motion.h"
 #include "core/world_time_api.h"
 #include "framework/inspection.h"
 #include "framework/popup_manager.h"
@@ -255,6 +256,7 @@ int RunMaskfall(int argc, char** argv) {
     eo.height = cl.height;
     eo.fullscreen = cl.fullscreen;
     eo.silent = cl.mute;
+    Motion::Force(cl.reducedMotion);
     eo.frameStats = cl.frameStats;
     eo.restAfterSeconds = cl.restAfter;
     if (!host::Engine::Init(eo)) return 1;

@@ -36,6 +36,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.logPanel = true;
         else if (a == "--mute")
             cl.mute = true;
+        else if (a == "--reduced-motion")
+            cl.reducedMotion = true;
         else if (a == "--no-ads")
             cl.noAds = true;
         else if (a == "--frame-stats")
@@ -113,6 +115,8 @@ Options:
   --windowed WxH         window size in pixels (default 540x960)
   --fullscreen           fill the screen
   --mute                 no sound
+  --reduced-motion       no screen shakes, comic zooms or big flashes and thinner particle bursts,
+                         whatever the settings say (the rules and their timings stay)
   --headless             run without a window or audio (a software renderer draws into memory)
   --frames N             quit after N frames
   --screenshot FILE      write the last frame as PNG when quitting (works headless)

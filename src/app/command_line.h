@@ -21,6 +21,7 @@ struct CommandLine {
     bool freshSave = false;              // start with an empty save folder (tests)
     bool logPanel = false;               // show the developer log panel
     bool mute = false;
+    bool reducedMotion = false;          // no shakes, zooms or big flashes, thinner bursts
     bool noAds = false;                  // show no adverts, whatever the settings say
     std::string adsFile;                 // the advert deployment file instead of the data folder's "ads"
     std::string caFile;                  // certificates to trust instead of the system's (tests)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/motion.h"
 #include "host/core/time.h"
 #include "host/render/camera.h"
 #include "host/render/renderer.h"
@@ -89,6 +90,7 @@ void SpriteFx::OnEnable() {
 }
 
 void SpriteFx::Play() {
+    if (blinding && Motion::Reduced()) return;
     t_ = 0;
     playing_ = true;
     if (renderer_) renderer_->SetEnabled(true);

@@ -40,6 +40,9 @@ public:
     host::Ease alphaEase = host::Ease::InQuad;
     // Stretches x only (streaks); 0 keeps the aspect.
     float stretchX = 0;
+    // One of the biggest flashes (the dynamite's white-hot core and shockwave): it stays dark while
+    // motion is reduced.
+    bool blinding = false;
 
     void Play() override;
     void Awake() override;

@@ -494,8 +494,8 @@ void BuildDynamiteEffect(GameObject& root) {
     EffectRoot(root, 2.0f);
     // The first frame already carries the blast: a white-hot core at full size and a shockwave
     // leaving it, while the pieces' own bursts follow the wave outwards.
-    Flash(root, "Core", "Game/Glow", 7, Color::Hex(0xfffbe8), 0.2f, 3.0f, 3.6f, 1.0f);
-    Flash(root, "Shockwave", "Game/Explosion", 8, Color::Hex(0xfff0c8), 0.34f, 0.9f, 3.4f, 1.0f);
+    Flash(root, "Core", "Game/Glow", 7, Color::Hex(0xfffbe8), 0.2f, 3.0f, 3.6f, 1.0f)->blinding = true;
+    Flash(root, "Shockwave", "Game/Explosion", 8, Color::Hex(0xfff0c8), 0.34f, 0.9f, 3.4f, 1.0f)->blinding = true;
     Flash(root, "Glow", "Game/Glow", 1, Color::Hex(0xfff1c0), 0.4f, 2.6f, 5.0f, 1.0f);
     Flash(root, "Rays", "Game/Shine", 2, Color::Hex(0xffc860), 0.5f, 0.9f, 1.9f, 1.0f, 60);
     Flash(root, "Ring", "Game/Explosion", 3, Color::Hex(0xffb347), 0.42f, 0.5f, 1.9f, 1.0f);

@@ -9,6 +9,7 @@
 #include "board/game_scene.h"
 #include "board/move_feedback.h"
 #include "board/tile_entity.h"
+#include "core/motion.h"
 #include "host/core/math.h"
 #include "host/core/random.h"
 #include "host/core/time.h"
@@ -124,7 +125,7 @@ void GameScene::DestroyBoosterRecursive(TileEntity* entity, std::vector<GameObje
 }
 
 void GameScene::ShakeCamera(float strength, float seconds) {
-    if (!mainCamera) return;
+    if (!mainCamera || Motion::Reduced()) return;
     strength = std::min(strength, kMaxShake);
     if (shakeRoutine_ && shakeStrength_ >= strength) return; // the running shake is still the bigger one
     StopRoutine(shakeRoutine_);
@@ -154,7 +155,8 @@ void GameScene::ShowCallout(const std::string& word) {
 }
 
 void GameScene::DimBoard(float depth, float seconds) {
-    if (!mainCamera) return;
+    // A dark flash over the whole view: none while motion is reduced.
+    if (!mainCamera || Motion::Reduced()) return;
     if (!dim_) {
         // A dark sheet over the view: above the pieces, under every effect.
         GameObject* sheet = GameObject::Create("BoardDim");

@@ -168,7 +168,7 @@ public:
     void DestroyBoosterRecursive(Common::TileEntity* booster, std::vector<host::GameObject*>& blocksToDestroy,
                                  std::vector<host::GameObject*>& usedBoosters);
     Common::ChainReaction SetOffBooster(int index);
-    // Shakes the board camera (dynamite).
+    // Shakes the board camera (dynamite); not while motion is reduced.
     // A shake budget: a new shake replaces the running one only when stronger than what is left of it,
     // and none goes past kMaxShake, so a chain of blasts stays readable.
     void ShakeCamera(float strength, float seconds);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "board/board_fx.h"
+#include "core/motion.h"
 #include "host/core/random.h"
 #include "host/render/animator.h"
 #include "host/tween/tween.h"
@@ -54,7 +55,7 @@ int TileEntity::sortingOrder() const {
 void PlayAllParticles(GameObject* effect) {
     if (!effect) return;
     // Particle systems draw from the effects' own sequence: gameplay draws stay put.
-    for (auto* ps : effect->GetComponentsInChildren<ParticleSystem>(false)) ps->Play();
+    for (auto* ps : effect->GetComponentsInChildren<ParticleSystem>(false)) ps->Play(Motion::BurstCount(ps->settings.burst));
     for (auto* fx : effect->GetComponentsInChildren<EffectPlayer>(false)) fx->Play();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/motion.h"
 #include "host/core/random.h"
 #include "host/core/time.h"
 #include "host/render/animator.h"
@@ -27,7 +28,8 @@ float Rand(float lo, float hi) {
 
 void UiParticles::Play() {
     if (!gameObject()->activeInHierarchy()) return;
-    while (static_cast<int>(particles_.size()) < settings.count) {
+    const int count = Motion::BurstCount(settings.count);
+    while (static_cast<int>(particles_.size()) < count) {
         GameObject* o = GameObject::Create("Particle", gameObject());
         auto* rt = o->AddComponent<RectTransform>();
         rt->Place({0.5f, 0.5f}, {0, 0}, {40, 40});
@@ -39,7 +41,7 @@ void UiParticles::Play() {
         o->SetActive(false);
         particles_.push_back(p);
     }
-    for (int i = 0; i < settings.count; ++i) {
+    for (int i = 0; i < count; ++i) {
         Particle& p = particles_[static_cast<size_t>(i)];
         if (!p.obj) continue;
         float angle = Rand(settings.angleMin, settings.angleMax) * kPi / 180.0f;

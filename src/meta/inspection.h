@@ -12,7 +12,8 @@ void InspectCloud();
 // "bannerShowing", "adButton", "adPlaying"; commands "ads-settle", "ads-wait-ready", "ads-play-to-end",
 // "banner-show", "banner-hide", "banner-toggle", "ad-server-reset", "expect-ad-requests".
 void InspectAds();
-// Dump field "settingsPopup": what the open settings popup's controls show.
+// Dump fields "settingsPopup": what the open settings popup's controls show; "reducedMotion": whether
+// motion is reduced now.
 void InspectSettings();
 // Dump fields "achievements" (the counters), "achievementPopup" (the rows on screen) and
 // "achievementButton" (the indicator).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/motion.h"
 #include "host/core/log.h"
 #include "host/core/scene.h"
 #include "host/input/input.h"
@@ -9,6 +10,21 @@
 
 namespace Marrowick::Scripts::Pan {
 using namespace host;
+
+namespace {
+// The camera's way to a panel over `seconds`: a glide that also zooms (the depth changes), or with
+// reduced motion a cut onto the panel that then holds still for the same time.
+Tween CameraTo(GameObject* cam, Vector3 to, float seconds) {
+    if (!Motion::Reduced()) return Tween::Move(cam, to, seconds);
+    Ref<GameObject> ref(cam);
+    return Tween::Value(
+        0, 1, seconds,
+        [ref, to](float) {
+            if (ref) ref->transform.SetPosition(to);
+        },
+        cam);
+}
+} // namespace
 
 float PanZoomComic::DepthOffset(float widthInPixels) {
     if (widthInPixels >= 1000) return 0;
@@ -80,7 +96,7 @@ void PanZoomComic::AutoPlay() {
     const size_t first = static_cast<size_t>(currentStripePosition);
     Tween sequence = Tween::Sequence(_cam->gameObject());
     for (size_t i = first; i < _stripes.size(); ++i)
-        sequence.Append(Tween::Move(_cam->gameObject(), camPositions[i], animationTimes[i]));
+        sequence.Append(CameraTo(_cam->gameObject(), camPositions[i], animationTimes[i]));
     Ref<PanZoomComic> self(this);
     sequence.OnStepStart([self, first](int step) {
         if (!self) return;
@@ -151,7 +167,7 @@ void PanZoomComic::OnClickPlayNext() {
     if (!_cam) return;
     Ref<PanZoomComic> self(this);
     _lastPlayedAnimation =
-        Tween::Move(_cam->gameObject(), camPositions[i], animationTimes[i]).OnStart([self, i] {
+        CameraTo(_cam->gameObject(), camPositions[i], animationTimes[i]).OnStart([self, i] {
             if (!self) return;
             self->_lastFadeOutAnimation.Kill();
             self->_lastFadeOutAnimation = self->Tint(i, kFull, self->timing.startTransitionTime);

@@ -1,3 +1,4 @@
+#include "core/motion.h"
 #include "framework/animated_button.h"
 #include "framework/popup_lookup.h"
 #include "host/inspect/inspector.h"
@@ -29,4 +30,6 @@ void InspectSettings() {
             {"reset", Value::MakeBool(resetShown)},
         });
     });
+    // Whether motion is reduced now (the switch or --reduced-motion).
+    host::Inspector::AddDumpField("reducedMotion", [] { return std::optional<Value>(Value::MakeBool(Motion::Reduced())); });
 }

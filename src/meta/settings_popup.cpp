@@ -14,6 +14,7 @@
 #include "meta/home_scene.h"
 #include "meta/me_first.h"
 #include "meta/play_service_manager.h"
+#include "core/motion.h"
 #include "core/player_data.h"
 #include "framework/alert_popup.h"
 #include "framework/applovin_manager.h"
@@ -175,6 +176,8 @@ void SettingsPopup::Start() {
     if (soundSlider) soundSlider->SetValue(static_cast<float>(PlayerData::GetInt("sound_enabled", 0)), false);
     if (musicSlider) musicSlider->SetValue(static_cast<float>(PlayerData::GetInt("music_enabled", 0)), false);
     if (advertsSlider) advertsSlider->SetValue(AdvertsAllowed() ? 1.0f : 0.0f, false);
+    // On while the command line reduces motion too: the switch shows what the player sees.
+    if (motionSlider) motionSlider->SetValue(Motion::Reduced() ? 1.0f : 0.0f, false);
     if (notificationsToggle)
         notificationsToggle->SetIsOn(PlayerData::GetInt("notifications_enabled", 0) == 1, false);
 
@@ -184,6 +187,7 @@ void SettingsPopup::Start() {
     ShowSwitchIcon(soundSlider);
     ShowSwitchIcon(musicSlider);
     ShowSwitchIcon(advertsSlider);
+    ShowSwitchIcon(motionSlider);
 }
 
 void SettingsPopup::OnAdvertsSliderValueChanged(float value) {
@@ -191,6 +195,14 @@ void SettingsPopup::OnAdvertsSliderValueChanged(float value) {
     ShowSwitchIcon(advertsSlider);
     // Takes effect at once: off stops every request, on lets the manager load again.
     if (ApplovinManager::onAdvertsChoiceChanged) ApplovinManager::onAdvertsChoiceChanged();
+}
+
+void SettingsPopup::OnMotionSliderValueChanged(float value) {
+    const bool on = value >= 1;
+    Motion::SetStored(on);
+    // Turned off, the run's --reduced-motion goes too: the player has chosen.
+    if (!on) Motion::Force(false);
+    ShowSwitchIcon(motionSlider);
 }
 
 void SettingsPopup::OnSoundSliderValueChanged(float value) {
@@ -348,7 +360,7 @@ SwitchSlider* SwitchRow(GameObject& root, GameObject* box, const std::string& na
     swapper->enabledSprite = Sprite::Load(iconOn);
     swapper->disabledSprite = Sprite::Load(iconOff);
 
-    GameObject* track = ui::Node(name, row, {1, 0.5f}, {0, 0}, {380, 48});
+    GameObject* track = ui::Node(name, row, {1, 0.5f}, {0, 0}, {330, 48});
     Rt(track)->pivot = {1, 0.5f};
     ui::AddSlicedImage(track, "UI/SliderTrack", 22)->raycastTarget = true;
     GameObject* fill = ui::Fill("Fill", track);
@@ -444,29 +456,36 @@ void BuildSettingsPopup(GameObject& root) {
     Ribbon(&root, "Settings", 820);
     CloseButton(&root, Bind(root, &SettingsPopup::OnCloseButtonPressed));
 
-    // The four switches on a carved jade tray.
-    GameObject* box = ui::Node("Switches", &root, {0.5f, 0.5f}, {0, 346}, {kInsetWidth, 528});
+    // The five switches on a carved jade tray, one row every kRowStep from the top.
+    constexpr float kRowStep = 110;
+    auto rowY = [](int row) { return -8 - kRowStep * (static_cast<float>(row) + 0.5f); };
+    GameObject* box = ui::Node("Switches", &root, {0.5f, 0.5f}, {0, 610 - (5 * kRowStep + 16) / 2},
+                               {kInsetWidth, 5 * kRowStep + 16});
     ui::AddSlicedImage(box, "UI/HudGoals", 44)->raycastTarget = false;
-    popup->soundSlider = SwitchRow(root, box, "SoundSlider", -72, "Sound", "UI/IconSoundOn",
+    popup->soundSlider = SwitchRow(root, box, "SoundSlider", rowY(0), "Sound", "UI/IconSoundOn",
                                    "UI/IconSoundOff", &SettingsPopup::OnSoundSliderValueChanged);
-    popup->musicSlider = SwitchRow(root, box, "MusicSlider", -200, "Music", "UI/IconMusicOn",
+    popup->musicSlider = SwitchRow(root, box, "MusicSlider", rowY(1), "Music", "UI/IconMusicOn",
                                    "UI/IconMusicOff", &SettingsPopup::OnMusicSliderValueChanged);
-    popup->advertsSlider = SwitchRow(root, box, "AdvertsSlider", -328, "Adverts", "UI/IconVideo", "UI/IconVideo",
+    popup->advertsSlider = SwitchRow(root, box, "AdvertsSlider", rowY(2), "Adverts", "UI/IconVideo", "UI/IconVideo",
                                      &SettingsPopup::OnAdvertsSliderValueChanged);
-    popup->notificationsToggle = NotificationsRow(root, box, -456);
-    for (float y : {-136.0f, -264.0f, -392.0f}) {
-        const char* name = y > -200 ? "DividerUnderSound" : y > -300 ? "DividerUnderMusic" : "DividerUnderAdverts";
+    popup->motionSlider = SwitchRow(root, box, "MotionSlider", rowY(3), "Less motion", "UI/IconMotionCalm",
+                                    "UI/IconMotionFull", &SettingsPopup::OnMotionSliderValueChanged);
+    popup->notificationsToggle = NotificationsRow(root, box, rowY(4));
+    const char* dividers[] = {"DividerUnderSound", "DividerUnderMusic", "DividerUnderAdverts", "DividerUnderMotion"};
+    for (int row = 0; row < 4; ++row) {
+        const char* name = dividers[row];
+        const float y = rowY(row) - kRowStep / 2;
         GameObject* line = ui::Node(name, box, {0.5f, 1}, {0, y}, {kInsetWidth - 90, 3});
         Rt(line)->pivot = {0.5f, 0.5f};
         ui::AddImage(line, "", theme::kGoldPale.WithAlpha(0.22f))->raycastTarget = false;
     }
 
     // Who walks the map.
-    Label(&root, "AvatarCaption", "Choose your explorer", {0, 29}, {760, 70}, 46, true);
+    Label(&root, "AvatarCaption", "Choose your explorer", {0, 2}, {760, 70}, 46, true);
     popup->avatarToggleGroup = root.AddComponent<ToggleGroup>();
-    popup->girlToggle = AvatarChoice(root, popup->avatarToggleGroup, "GirlAvatar", "UI/AvatarGirl", -150, -145,
+    popup->girlToggle = AvatarChoice(root, popup->avatarToggleGroup, "GirlAvatar", "UI/AvatarGirl", -150, -164,
                                      &SettingsPopup::OnGirlAvatarSelected);
-    popup->boyToggle = AvatarChoice(root, popup->avatarToggleGroup, "BoyAvatar", "UI/AvatarBoy", 150, -145,
+    popup->boyToggle = AvatarChoice(root, popup->avatarToggleGroup, "BoyAvatar", "UI/AvatarBoy", 150, -164,
                                     &SettingsPopup::OnBoyAvatarSelected);
 
     ui::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -363}, {384, 128},

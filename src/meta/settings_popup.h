@@ -43,12 +43,13 @@ private:
 
 namespace Vorlane::Game::Popups {
 
-// The settings opened from the home screen: sound and music switches and the notifications toggle,
+// The settings opened from the home screen: sound, music, adverts and reduced-motion switches and
+// the notifications toggle,
 // the avatar shown on the level map, help and about, unlocking every level and resetting progress.
 //
 // The switches and the avatar are stored the moment they change; the notifications choice is
 // stored by the save button only. Store keys (integers): "sound_enabled", "music_enabled",
-// "notifications_enabled", "avatar_selected" (0 girl, 1 boy).
+// "notifications_enabled", "avatar_selected" (0 girl, 1 boy), "reduced_motion".
 class SettingsPopup : public Vorlane::Core::Popup {
 public:
     static constexpr const char* kTemplatePath = "Popups/SettingsPopup";
@@ -66,6 +67,7 @@ public:
     host::Slider* soundSlider = nullptr;
     host::Slider* musicSlider = nullptr;
     host::Slider* advertsSlider = nullptr; // "Adverts": whether the game may show any advert at all
+    host::Slider* motionSlider = nullptr;  // "Less motion": no shakes, zooms or big flashes
     host::Toggle* notificationsToggle = nullptr;
     Vorlane::Core::AnimatedButton* resetProgressButton = nullptr;
     host::Image* resetProgressImage = nullptr;
@@ -78,6 +80,7 @@ public:
     void OnSoundSliderValueChanged(float value);
     void OnMusicSliderValueChanged(float value);
     void OnAdvertsSliderValueChanged(float value);
+    void OnMotionSliderValueChanged(float value);
     void OnNotificationsToggleChanged(bool on);
     void OnGirlAvatarSelected(bool on);
     void OnBoyAvatarSelected(bool on);

@@ -9,6 +9,7 @@
 #include "host/render/camera.h"
 #include "host/render/sprite_renderer.h"
 #include "host/render/texture.h"
+#include "core/motion.h"
 #include "core/player_data.h"
 #include "core/save_game_manager.h"
 #include "meta/comic_scene.h"
@@ -140,6 +141,45 @@ TEST_F(ComicTest, FewerNarrationClipsThanPanelsLeaveTheRestOnTheFixedTimeAndSile
     EXPECT_FALSE(InLevelScene());
     Seconds(1.1); // 4.5 s in all: the last move ends, the viewer goes and the map loads
     EXPECT_TRUE(InLevelScene());
+}
+
+// With reduced motion the camera cuts: it stands on one panel's stop or the next, never between
+// them and never at a depth (a zoom) of its own, and every panel's turn starts on the same frame.
+TEST_F(ComicTest, ReducedMotionCutsFromPanelToPanelOnTheSameFrames) {
+    struct Run {
+        std::vector<int> steps;         // the panel shown, frame by frame
+        std::vector<Vector3> positions; // the camera, frame by frame
+        std::vector<Vector3> stops;
+    };
+    auto play = [&](bool reduced) {
+        Motion::Force(reduced);
+        Ref<PanZoomComic> viewer;
+        build = [&] {
+            viewer = Ref<PanZoomComic>(MakeComic({1000, 700, 1000}, [](PanZoomComic& v) { v.timing.fixedTransitionTime = 1.0f; }));
+        };
+        LoadTestScene();
+        Run run;
+        run.stops = viewer->camPositions;
+        while (viewer && !InLevelScene()) {
+            run.steps.push_back(viewer->currentStripePosition);
+            run.positions.push_back(camera->gameObject()->transform.position());
+            Frames(1);
+        }
+        Motion::Force(false);
+        return run;
+    };
+    const Run full = play(false), calm = play(true);
+    EXPECT_EQ(calm.steps, full.steps) << "the panels keep their timing";
+    auto atAStop = [](const Run& run, const Vector3& p) {
+        return std::any_of(run.stops.begin(), run.stops.end(), [&](const Vector3& s) { return (s - p).Length() < 1e-4f; });
+    };
+    int between = 0;
+    for (const Vector3& p : full.positions) between += !atAStop(full, p);
+    EXPECT_GT(between, 60) << "in full motion the camera glides and zooms between the stops";
+    for (const Vector3& p : calm.positions) EXPECT_TRUE(atAStop(calm, p)) << p.x << "," << p.y << "," << p.z;
+    int cuts = 0;
+    for (size_t i = 1; i < calm.positions.size(); ++i) cuts += (calm.positions[i] - calm.positions[i - 1]).Length() > 1e-4f;
+    EXPECT_EQ(cuts, 2) << "one cut onto each panel after the first";
 }
 
 TEST_F(ComicTest, TapModeLightsTheFirstPanelAtOnceAndIgnoresTapsAfterTheReturn) {

@@ -23,10 +23,12 @@ void ParticleSystem::OnEnable() {
     if (settings.playOnEnable) Play();
 }
 
-void ParticleSystem::Play() {
+void ParticleSystem::Play() { Play(settings.burst); }
+
+void ParticleSystem::Play(int burst) {
     if (particles_.size() != static_cast<size_t>(settings.maxParticles))
         particles_.assign(static_cast<size_t>(std::max(1, settings.maxParticles)), Particle{});
-    Emit(settings.burst);
+    Emit(burst);
     emitting_ = settings.rate > 0;
     emitTime_ = 0;
     emitCarry_ = 0;

@@ -34,6 +34,8 @@ public:
     Settings settings;
 
     void Play();
+    // The same with `burst` particles in place of the settings' burst (a thinned one).
+    void Play(int burst);
     void Stop(bool clear = false);
     bool isPlaying() const { return emitting_ || alive_ > 0; }
     int aliveCount() const { return alive_; }
