@@ -53,6 +53,9 @@ bool Interactable(GameObject* obj) {
     if (auto* b = obj->GetComponent<AnimatedButton>()) return b->interactable;
     if (auto* b = obj->GetComponent<Button>()) return b->interactable;
     if (auto* t = obj->GetComponent<Toggle>()) return t->interactable;
+    // An on/off switch drawn as a slider flips on a click, so Enter flips it too; a plain slider has
+    // nothing for Enter to do.
+    if (auto* s = obj->GetComponent<Slider>(); s && dynamic_cast<PointerClickHandler*>(s)) return s->interactable;
     return false;
 }
 
@@ -119,16 +122,24 @@ std::vector<GameObject*> FocusRing::Focusables() const {
         }
         for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) open.push_back(it->get());
     }
-    // Reading order: rows from the top (a row is a band a third of the smallest button high), then
-    // left to right.
+    // Reading order: rows from the top, then left to right. A row gathers the buttons whose centres
+    // lie within a third of the smallest button's height of its top one, so buttons a few units
+    // apart in height still read as one row.
     float band = std::numeric_limits<float>::max();
     for (GameObject* b : out)
         if (auto box = BoxOf(b)) band = std::min(band, std::max(8.0f, (box->max.y - box->min.y) / 3));
-    std::stable_sort(out.begin(), out.end(), [&](GameObject* a, GameObject* b) {
-        Vector2 ca = BoxOf(a)->center(), cb = BoxOf(b)->center();
-        long ra = std::lround(-ca.y / band), rb = std::lround(-cb.y / band);
-        return ra != rb ? ra < rb : ca.x < cb.x;
-    });
+    std::vector<std::pair<GameObject*, Vector2>> placed;
+    for (GameObject* b : out) placed.push_back({b, BoxOf(b)->center()});
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.second.y > b.second.y; });
+    out.clear();
+    for (size_t first = 0; first < placed.size();) {
+        size_t end = first + 1;
+        while (end < placed.size() && placed[first].second.y - placed[end].second.y <= band) ++end;
+        std::stable_sort(placed.begin() + static_cast<long>(first), placed.begin() + static_cast<long>(end),
+                         [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+        for (size_t i = first; i < end; ++i) out.push_back(placed[i].first);
+        first = end;
+    }
     return out;
 }
 
