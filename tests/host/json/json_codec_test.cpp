@@ -1,8 +1,8 @@
 // The record conventions, on a small record that has one field of every supported kind.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
