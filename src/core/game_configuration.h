@@ -150,6 +150,9 @@ struct GameConfiguration {
     };
     std::vector<ResolutionOverride> resolutionOverrides;
     std::vector<std::unique_ptr<TileScoreOverride>> tileScoreOverrides;
+    // Where the daily reward's internet time comes from: any reliable https:// server whose replies
+    // carry a standard "Date" header (an operator may point it at their own).
+    std::string timeServerUrl = "https://www.google.com/";
 
     // Points for destroying a board entity: the board passes a block's or a booster's type; any
     // other entity scores GetDefaultScore(). The first matching override in list order wins.
@@ -185,6 +188,7 @@ struct GameConfiguration {
         v.Field("ingameBoosterCost", ingameBoosterCost);
         v.Field("resolutionOverrides", resolutionOverrides);
         v.Field("tileScoreOverrides", tileScoreOverrides);
+        v.Field("timeServerUrl", timeServerUrl);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "core/world_time_api.h"
 
+#include "core/game_configuration.h"
+#include "core/puzzle_match_manager.h"
 #include "host/core/log.h"
 #include "host/platform/http_client.h"
 
@@ -61,10 +63,29 @@ WorldTimeAPI::Source WorldTimeAPI::HttpsSource() {
 
 void WorldTimeAPI::Awake() {
     _currentDateTime = host::Clock::Now();
+    anchorUtc_ = host::DateTime::UtcFromLocal(_currentDateTime);
     anchorRunningTime_ = host::Time::realtimeSinceStartup();
 }
 
+bool WorldTimeAPI::IsPlausibleServerTime(int64_t utcSeconds) {
+    // The build's date ("Dec 25 2026"), so the window moves on with every release.
+    static const int64_t built = [] {
+        static const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+        const std::string date = __DATE__;
+        host::DateTime d;
+        d.month = static_cast<int>(std::string(kMonths).find(date.substr(0, 3)) / 3 + 1);
+        d.day = std::stoi(date.substr(4, 2));
+        d.year = std::stoi(date.substr(7, 4));
+        return d.ToEpochSeconds();
+    }();
+    constexpr int64_t kDay = 86400;
+    return utcSeconds >= built - 2 * 366 * kDay && utcSeconds <= built + 50 * 366 * kDay;
+}
+
 void WorldTimeAPI::Start() {
+    // The configuration names the server; without one the built-in default stays.
+    if (const auto* manager = GetComponent<PuzzleMatchManager>(); manager && manager->gameConfig)
+        timeServerUrl = manager->gameConfig->timeServerUrl;
     GetInternetTime();
 }
 
@@ -99,11 +120,21 @@ void WorldTimeAPI::OnReply(const InternetTimeReply& reply) {
         host::Log::Error("Error: the time server's date '" + reply.dateHeader + "' could not be read");
         return;
     }
-    SetFetchedTime(host::DateTime::LocalFromUtc(*utc));
+    if (!IsPlausibleServerTime(*utc)) {
+        host::Log::Error("Error: the time server's date '" + reply.dateHeader + "' is not plausible; the time stays unknown");
+        return;
+    }
+    SetFetchedUtcTime(*utc);
+}
+
+void WorldTimeAPI::SetFetchedUtcTime(int64_t utcSeconds) {
+    SetFetchedTime(host::DateTime::LocalFromUtc(utcSeconds));
+    anchorUtc_ = utcSeconds; // exact, even in the hour a summer time change repeats
 }
 
 void WorldTimeAPI::SetFetchedTime(const host::DateTime& localTime) {
     _currentDateTime = localTime;
+    anchorUtc_ = host::DateTime::UtcFromLocal(localTime);
     // Advance from the moment the answer arrived, not from start-up: counting the start-up seconds
     // again would put the time ahead by however long the fetch took.
     anchorRunningTime_ = host::Time::realtimeSinceStartup();
@@ -120,4 +151,10 @@ host::DateTime WorldTimeAPI::GetCurrentDateTime(bool& isLoaded) const {
     isLoaded = isTimeLoaded;
     // The small margin keeps a sum of 1/60 s steps from falling just short of a whole second.
     return _currentDateTime.AddSeconds(host::Time::realtimeSinceStartup() - anchorRunningTime_ + 1e-6);
+}
+
+host::DateTime WorldTimeAPI::GetCurrentUtcDateTime(bool& isLoaded) const {
+    isLoaded = isTimeLoaded;
+    return host::DateTime::FromEpochSeconds(anchorUtc_).AddSeconds(host::Time::realtimeSinceStartup() -
+                                                                   anchorRunningTime_ + 1e-6);
 }

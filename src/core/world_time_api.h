@@ -39,7 +39,8 @@ public:
     // An HTTPS GET through the host's HTTP client; refuses an address that is not https://.
     static Source HttpsSource();
 
-    // The time server: any reliable HTTPS server whose replies carry a standard "Date" header.
+    // The time server: any reliable HTTPS server whose replies carry a standard "Date" header. Taken
+    // from the configuration's "timeServerUrl" when the component starts.
     std::string timeServerUrl = "https://www.google.com/";
     float timeoutSeconds = 10;
 
@@ -57,6 +58,12 @@ public:
     // The internet time now: the last fetched time plus the running seconds since it arrived.
     // `isLoaded` tells whether a fetch succeeded; before that the value follows the device's clock.
     host::DateTime GetCurrentDateTime(bool& isLoaded) const;
+    // The same moment in UTC, which no change of the device's time zone moves: what the daily
+    // reward's clock counts in.
+    host::DateTime GetCurrentUtcDateTime(bool& isLoaded) const;
+    // The server dates taken as true: from two years before this build to fifty after it. A date
+    // outside (a server's clock far off, a year past 9999) leaves the time unknown.
+    static bool IsPlausibleServerTime(int64_t utcSeconds);
     // Starts a new fetch (replacing one under way). Nothing in the game calls it: the time is fetched
     // once per run.
     void UpdateTime();
@@ -64,6 +71,8 @@ public:
 
     // What a successful fetch does, with the date already in local time (script command, tests).
     void SetFetchedTime(const host::DateTime& localTime);
+    // The same with the server's own form of the date: a UTC instant (seconds since the epoch).
+    void SetFetchedUtcTime(int64_t utcSeconds);
     // Forgets the fetched time, as if no fetch had succeeded (script command).
     void ForgetFetchedTime();
 
@@ -73,4 +82,5 @@ private:
 
     std::unique_ptr<InternetTimeRequest> request_;
     double anchorRunningTime_ = 0;
+    int64_t anchorUtc_ = 0; // `_currentDateTime` as a UTC instant
 };

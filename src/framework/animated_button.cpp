@@ -4,17 +4,30 @@
 
 #include "host/core/math.h"
 #include "host/ui/canvas.h"
+#include "framework/base_scene.h"
 #include "framework/sound_manager.h"
 
 namespace Vorlane::Core {
 using namespace host;
+
+namespace {
+// Whether the button sits in a popup that is closing. Its buttons act no more: a quick second tap
+// would otherwise run another choice on top of the first (replay and quit, give up and play on).
+bool InClosingPopup(const GameObject* obj) {
+    for (const GameObject* o = obj; o; o = o->parent())
+        if (const auto* popup = o->GetComponent<Popup>()) return popup->closing();
+    return false;
+}
+} // namespace
 
 void AnimatedButton::Start() {
     if (!animator) animator = GetComponent<Animator>();
 }
 
 void AnimatedButton::OnPointerClick(const PointerEvent& e) {
-    if (e.button != 0 || !interactable || blockInput || !UiSystem::Interactable(gameObject())) return;
+    if (e.button != 0 || !interactable || blockInput || !UiSystem::Interactable(gameObject()) ||
+        InClosingPopup(gameObject()))
+        return;
     blockInput = true;
     Press();
     StartRoutine(BlockInputTemporarily());
@@ -35,6 +48,7 @@ Routine AnimatedButton::BlockInputTemporarily() {
 
 Routine AnimatedButton::InvokeOnClickAction() {
     co_await WaitSeconds(0.1);
+    if (InClosingPopup(gameObject())) co_return; // another button of the popup acted meanwhile
     onClick.Invoke();
 }
 

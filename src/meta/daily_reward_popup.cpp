@@ -116,7 +116,9 @@ void DailyRewardPopup::SetRewardPanel() {
 
     bool loaded = false;
     WorldTimeAPI* api = TimeApi();
-    internetTime = api ? api->GetCurrentDateTime(loaded) : Clock::Now();
+    // The reward's clock runs in UTC, so a change of the device's time zone between two openings
+    // neither pays twice nor makes the player wait longer.
+    internetTime = api ? api->GetCurrentUtcDateTime(loaded) : Clock::Now();
     isTimeLoaded = loaded;
     if (!isTimeLoaded) {
         ShowPanel(internetNotAvailablePanel);
@@ -132,10 +134,15 @@ void DailyRewardPopup::SetRewardPanel() {
     const std::string stored = PlayerData::GetString(kLastRewardTimeKey, "");
     const std::optional<DateTime> last = DateTime::Parse(stored);
     if (!last) {
+        // Paying at once would pay at every opening while the value stays unreadable: a full
+        // period starts now instead.
         Log::Warning("The time of the last daily reward '" + stored +
                      "' could not be read; the clock starts again now");
         PlayerData::SetString(kLastRewardTimeKey, internetTime.ToIso());
-        ShowPanel(rewardAvailablePanel);
+        waitTime = nextRewardDelayTime;
+        ShowPanel(waitingPanel);
+        isWaitingPanelActive = true;
+        if (waitingTimeText) waitingTimeText->text = FormatWaitTime(waitTime);
         return;
     }
     timeDifference = static_cast<double>(internetTime.ToEpochSeconds() - last->ToEpochSeconds());
@@ -161,7 +168,7 @@ void DailyRewardPopup::OnCollectButtonPressed() {
         return;
     }
     bool loaded = false;
-    const DateTime now = api->GetCurrentDateTime(loaded);
+    const DateTime now = api->GetCurrentUtcDateTime(loaded);
     if (!loaded) {
         SetRewardPanel();
         return;
@@ -340,11 +347,11 @@ void BuildDailyRewardPopup(GameObject& root) {
 bool IsDailyRewardReady() {
     WorldTimeAPI* api = TimeApi();
     bool loaded = false;
-    const DateTime now = api ? api->GetCurrentDateTime(loaded) : DateTime{};
+    const DateTime now = api ? api->GetCurrentUtcDateTime(loaded) : DateTime{};
     if (!loaded) return false;
     if (!PlayerData::HasKey(DailyRewardPopup::kLastRewardTimeKey)) return true;
     const auto last = DateTime::Parse(PlayerData::GetString(DailyRewardPopup::kLastRewardTimeKey, ""));
-    return !last || static_cast<double>(now.ToEpochSeconds() - last->ToEpochSeconds()) >=
+    return last && static_cast<double>(now.ToEpochSeconds() - last->ToEpochSeconds()) >=
                         DailyRewardPopup::templateSettings.nextRewardDelayTime;
 }
 

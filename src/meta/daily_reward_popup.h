@@ -22,6 +22,8 @@ class UiParticles;
 class DailyRewardPopup : public Vorlane::Core::Popup {
 public:
     static constexpr const char* kTemplatePath = "Popups/DailyRewardPopup";
+    // The internet time of the last reward, in UTC, "YYYY-MM-DDTHH:MM:SS" (older saves hold the local
+    // time in the same form; it reads the same way).
     static constexpr const char* kLastRewardTimeKey = "LastRewardTime";
 
     host::Ref<host::GameObject> rewardAvailablePanel, waitingPanel, internetNotAvailablePanel;

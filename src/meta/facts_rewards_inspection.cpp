@@ -133,7 +133,7 @@ std::optional<Value> FactFiles() {
     });
 }
 
-// "T" (local YYYY-MM-DDTHH:MM:SS) or "off".
+// "T" (local YYYY-MM-DDTHH:MM:SS), "TZ" (the same in UTC, as a time server gives it) or "off".
 std::string SetInternetTime(const std::string& args) {
     const std::string value = Trim(args);
     WorldTimeAPI* api = TimeApi();
@@ -142,9 +142,13 @@ std::string SetInternetTime(const std::string& args) {
         api->ForgetFetchedTime();
         return "";
     }
-    const auto time = DateTime::Parse(value);
-    if (!time) return "internet-time needs YYYY-MM-DDTHH:MM:SS or off, got '" + value + "'";
-    api->SetFetchedTime(*time);
+    const bool utc = !value.empty() && value.back() == 'Z';
+    const auto time = DateTime::Parse(utc ? value.substr(0, value.size() - 1) : value);
+    if (!time) return "internet-time needs YYYY-MM-DDTHH:MM:SS[Z] or off, got '" + value + "'";
+    if (utc)
+        api->SetFetchedUtcTime(time->ToEpochSeconds());
+    else
+        api->SetFetchedTime(*time);
     return "";
 }
 

@@ -19,9 +19,9 @@ void InspectSettings();
 // "achievementButton" (the indicator).
 void InspectAchievements();
 // Headless runs never fetch the internet time; "internet-time" sets what a fetch would have
-// brought. Commands "internet-time T|off", "daily-reward-settings MIN MAX PERIOD", "fact-interval
-// S", "write-save-file PATH TEXT", "remove-save-file PATH". Dump fields "internetTime",
-// "dailyReward", "rewardBadge", "facts".
+// brought. Commands "internet-time T|TZ|off" (local, or UTC with the Z), "daily-reward-settings
+// MIN MAX PERIOD", "fact-interval S", "write-save-file PATH TEXT", "remove-save-file PATH". Dump
+// fields "internetTime", "dailyReward", "rewardBadge", "facts".
 void InspectFactsAndRewards();
 // The home screen, the level map and the level-start popup. Dump fields "activeScene", "mapLooks",
 // "focusedLevel", "focusedOnScreen", "avatarLevel", "avatarSpot", "avatarFloating", "avatar",

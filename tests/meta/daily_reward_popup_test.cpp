@@ -2,6 +2,7 @@
 // by hand: which panel shows, the offer, the countdown, collecting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -207,12 +208,52 @@ TEST_F(DailyReward, AStoredTimeOfTheFutureOrNoTimeAtAll) {
     Open();
     EXPECT_EQ(popup->ShownPanel(), "waiting");
     EXPECT_EQ(Countdown(), "01:00:20");
-    // Unreadable: the clock starts again now, with a reward.
-    PlayerData::SetString("LastRewardTime", "soon");
-    Open();
-    EXPECT_EQ(popup->ShownPanel(), "reward");
-    EXPECT_EQ(LastReward(), "2026-06-01T09:00:00");
+    // Unreadable: the clock starts again now, with a full period to wait (a reward at once would be
+    // paid at every opening while the value stays unreadable).
+    for (const char* stored : {"soon", "", "10000-01-01T00:00:00", "2026-02-30T10:00:00"}) {
+        SCOPED_TRACE(stored);
+        InternetTimeIs("2026-06-01T09:00:00");
+        PlayerData::SetString("LastRewardTime", stored);
+        Open();
+        EXPECT_EQ(popup->ShownPanel(), "waiting");
+        EXPECT_EQ(Countdown(), "00:00:20");
+        EXPECT_EQ(LastReward(), "2026-06-01T09:00:00");
+        EXPECT_EQ(Coins(), 300);
+        Open();
+        EXPECT_EQ(popup->ShownPanel(), "waiting") << "readable now: the wait goes on";
+    }
     EXPECT_TRUE(Logged("The time of the last daily reward 'soon' could not be read"));
+}
+
+// The reward's clock runs in UTC: moving the device from UTC-12 to UTC+14 between two runs (26 hours
+// of wall clock in an instant) does not pay again.
+TEST_F(DailyReward, ChangingTheTimeZoneDoesNotPayTwice) {
+    const char* tz = std::getenv("TZ");
+    const std::string oldTz = tz ? tz : "";
+    auto zone = [](const char* name) {
+        ::setenv("TZ", name, 1);
+        ::tzset();
+    };
+    zone("WEST+12"); // UTC-12
+    InternetTimeIs("2026-06-01T09:00:00");
+    Open();
+    popup->OnCollectButtonPressed();
+    const int paid = Coins();
+    EXPECT_GT(paid, 300);
+    EXPECT_EQ(LastReward(), "2026-06-01T21:00:00") << "stored in UTC";
+    zone("EAST-14"); // UTC+14: the same instant is the next day's 11:00
+    InternetTimeIs("2026-06-02T11:00:05");
+    Open();
+    EXPECT_EQ(popup->ShownPanel(), "waiting");
+    EXPECT_EQ(Countdown(), "00:00:15");
+    popup->OnCollectButtonPressed();
+    EXPECT_EQ(Coins(), paid);
+    EXPECT_FALSE(IsDailyRewardReady());
+    if (tz)
+        ::setenv("TZ", oldTz.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(DailyRewardCountdown, RoundsUpAndNeverWrapsHours) {

@@ -7,6 +7,10 @@
 
 #include "host/core/object.h"
 #include "core/world_time_api.h"
+#include "host/core/scene.h"
+#include "host/json/json_serializer.h"
+#include "core/game_configuration.h"
+#include "core/puzzle_match_manager.h"
 #include "support/engine_fixture.h"
 #include "support/local_http_server.h"
 
@@ -184,6 +188,62 @@ TEST_F(InternetTime, TheHttpsSourceRefusesAPlainHttpServer) {
     EXPECT_FALSE(Loaded(*api));
     EXPECT_EQ(local.connections(), 0);
     EXPECT_TRUE(Logged("Error: the time server must be an https:// address"));
+}
+
+// A server date far from the build's (a clock off by decades, a year past 9999 that would be stored
+// as a five-digit year no reader accepts) is not taken: the time stays unknown.
+TEST_F(InternetTime, ImplausibleServerDatesLeaveTheTimeUnknown) {
+    for (const char* date : {"Sat, 01 Jan 10000 00:00:00 GMT", "Fri, 31 Dec 1999 23:59:59 GMT",
+                             "Thu, 01 Jan 1970 00:00:00 GMT", "Mon, 01 Jan 2125 00:00:00 GMT"}) {
+        SCOPED_TRACE(date);
+        host::SceneManager::UnloadAll();
+        WorldTimeAPI* api = MakeApi();
+        Answer(date);
+        Frames(2);
+        EXPECT_FALSE(Loaded(*api));
+        EXPECT_TRUE(Logged(std::string("'") + date + "' is not plausible"));
+    }
+    WorldTimeAPI* api = MakeApi();
+    Answer("Tue, 03 Mar 2026 10:15:00 GMT");
+    Frames(2);
+    EXPECT_TRUE(Loaded(*api));
+}
+
+// The time server is part of the configuration, so an operator can name their own; it must be an
+// https:// address all the same.
+class ConfiguredTimeServer : public InternetTime {
+protected:
+    // The game manager's object as the game builds it: the configuration first, then the time.
+    WorldTimeAPI* StartWith(const std::string& configuration) {
+        host::GameObject* object = host::GameObject::Create("GameManager");
+        auto* manager = object->AddComponent<PuzzleMatchManager>();
+        manager->gameConfig = std::make_unique<Vorlane::Game::Common::GameConfiguration>(
+            host::json::Serializer().Read<Vorlane::Game::Common::GameConfiguration>(configuration, "config"));
+        return object->AddComponent<WorldTimeAPI>();
+    }
+};
+
+TEST_F(ConfiguredTimeServer, TheConfigurationNamesTheServer) {
+    StartWith(R"({"maxLives": 5, "timeServerUrl": "https://time.example.org/now"})");
+    Frames(1);
+    EXPECT_EQ(server->requests, 1);
+    EXPECT_EQ(server->url, "https://time.example.org/now");
+    EXPECT_EQ(Vorlane::Game::Common::GameConfiguration().timeServerUrl, "https://www.google.com/")
+        << "a configuration that leaves it out keeps the default";
+}
+
+TEST_F(ConfiguredTimeServer, APlainHttpServerInTheConfigurationIsNeverAsked) {
+    LocalHttpServer local([](int fd, const std::string&) {
+        LocalHttpServer::Send(fd, "HTTP/1.1 200 OK\r\nDate: Tue, 03 Mar 2026 10:15:00 GMT\r\n"
+                                  "Content-Length: 0\r\n\r\n");
+    });
+    WorldTimeAPI::source = WorldTimeAPI::HttpsSource();
+    WorldTimeAPI* api = StartWith(R"({"maxLives": 5, "timeServerUrl": ")" + local.url() + R"("})");
+    Frames(5);
+    EXPECT_EQ(api->timeServerUrl, local.url());
+    EXPECT_FALSE(Loaded(*api));
+    EXPECT_EQ(local.connections(), 0);
+    EXPECT_TRUE(Logged("Error: the time server must be an https:// address, not '" + local.url() + "'"));
 }
 
 } // namespace

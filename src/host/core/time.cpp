@@ -118,6 +118,18 @@ DateTime DateTime::LocalFromUtc(int64_t utcSeconds) {
     return d;
 }
 
+int64_t DateTime::UtcFromLocal(const DateTime& local) {
+    std::tm tm{};
+    tm.tm_year = local.year - 1900;
+    tm.tm_mon = local.month - 1;
+    tm.tm_mday = local.day;
+    tm.tm_hour = local.hour;
+    tm.tm_min = local.minute;
+    tm.tm_sec = local.second;
+    tm.tm_isdst = -1; // the zone's own rule for that date
+    return static_cast<int64_t>(std::mktime(&tm));
+}
+
 void Clock::UseVirtual(const DateTime& start) {
     ClockState& s = CState();
     s.isVirtual = true;

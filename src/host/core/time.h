@@ -41,6 +41,9 @@ struct DateTime {
     static DateTime FromEpochSeconds(int64_t seconds);
     // The machine's local wall-clock time at a real UTC instant (seconds since the Unix epoch).
     static DateTime LocalFromUtc(int64_t utcSeconds);
+    // The real UTC instant (seconds since the Unix epoch) of a local wall-clock time, by the
+    // machine's time zone now; the inverse of LocalFromUtc.
+    static int64_t UtcFromLocal(const DateTime& local);
     DateTime AddSeconds(double seconds) const;
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
