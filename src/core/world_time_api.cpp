@@ -78,8 +78,8 @@ bool WorldTimeAPI::IsPlausibleServerTime(int64_t utcSeconds) {
         d.year = std::stoi(date.substr(7, 4));
         return d.ToEpochSeconds();
     }();
-    constexpr int64_t kDay = 86400;
-    return utcSeconds >= built - 2 * 366 * kDay && utcSeconds <= built + 50 * 366 * kDay;
+    constexpr int64_t kYear = int64_t{366} * 86400;
+    return utcSeconds >= built - 2 * kYear && utcSeconds <= built + 50 * kYear;
 }
 
 void WorldTimeAPI::Start() {
