@@ -81,7 +81,7 @@ void Bomb::ShowFx(GamePools& pools, GameScene& scene, int x, int y, Direction ef
     for (int k = 0; k < cells; ++k) {
         const int distance = std::abs(k - (horizontal ? x : y));
         const int cell = horizontal ? y * scene.level.width + k : k * scene.level.width + x;
-        scene.SetFxDelay(cell, static_cast<float>(distance) / kBeamCellsPerSecond);
+        scene.moveFeedback().DelayFx(cell, static_cast<float>(distance) / kBeamCellsPerSecond);
     }
     PlayAllParticles(fx);
 }
@@ -110,7 +110,8 @@ void ColorBomb::ShowFx(GamePools& pools, GameScene& scene, const Blast& blast) {
                 ghosts.push_back(entity && entity->spriteRenderer ? entity->spriteRenderer->sprite : nullptr);
             }
             sparks->SetTargets(at, targets, ghosts, colours);
-            for (size_t i = 0; i < targetCells.size(); ++i) scene.SetFxDelay(targetCells[i], sparks->ArrivalTime(i));
+            for (size_t i = 0; i < targetCells.size(); ++i)
+                scene.moveFeedback().DelayFx(targetCells[i], sparks->ArrivalTime(i));
         }
         PlayAllParticles(fx);
     }
@@ -133,10 +134,13 @@ void Dynamite::ShowFx(GamePools& pools, GameScene& scene, const Blast& blast) {
     const int reach = bigBlast ? 2 : 1;
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx)
-            if (IsValidTile(scene.level, x + dx, y + dy))
-                scene.SetFxDelay((y + dy) * scene.level.width + x + dx,
-                                 0.03f * static_cast<float>(std::max(std::abs(dx), std::abs(dy))));
-    scene.ShakeCamera(bigBlast ? 0.45f : 0.28f, bigBlast ? 0.5f : 0.35f);
+            if (IsValidTile(scene.level, x + dx, y + dy)) {
+                // The blast reaches each ring of cells round the dynamite a little later.
+                const int ring = std::max(std::abs(dx), std::abs(dy));
+                scene.moveFeedback().DelayFx((y + dy) * scene.level.width + x + dx,
+                                             0.03f * static_cast<float>(ring));
+            }
+    scene.view().Shake(bigBlast ? 0.45f : 0.28f, bigBlast ? 0.5f : 0.35f);
     scene.PlaySound("Dynamite");
 }
 

@@ -47,7 +47,6 @@ void SetSelectedLevel(int level) {
 
 void GameScene::Awake() {
     ClaimNewestInstance();
-    sfx_ = GetComponent<AudioSource>();
 }
 
 void GameScene::OnDestroy() {
@@ -62,7 +61,7 @@ void GameScene::Start() {
         timeBetweenMatchSuggestions = 0.5f;
     }
     mainCamera = Camera::main();
-    if (mainCamera) cameraHome_ = mainCamera->transform().position();
+    view_.RememberCameraHome();
     host::json::Serializer serializer;
     gameConfig = FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration");
     // A level the board cannot be built from (or one so large it would exhaust memory) never gets
@@ -118,7 +117,7 @@ void GameScene::ResetLevelData() {
     blockers.assign(static_cast<size_t>(std::max(0, cellCount())), nullptr);
     board = BoardModel(level.width, level.height);
     tilePositions.clear();
-    fxDelay_.assign(static_cast<size_t>(std::max(0, cellCount())), 0.0f);
+    moveFeedback_.ResetCells(cellCount());
 
     for (int y = 0; y < level.height; ++y) {
         for (int x = 0; x < level.width; ++x) {
@@ -182,23 +181,7 @@ void GameScene::FitCamera() {
     const float boardHeight = (blockHeight + verticalSpacing) * static_cast<float>(level.height);
     const float byHeight = boardHeight / (2 * kBoardHeightShare);
     mainCamera->orthographicSize = std::max(byWidth, byHeight);
-    mainCamera->transform().SetPosition(cameraHome_);
-    FitBackdrop();
-}
-
-void GameScene::SetBackdrop(SpriteRenderer* backdrop) {
-    backdrop_ = backdrop;
-}
-
-void GameScene::FitBackdrop() {
-    if (!backdrop_ || !mainCamera || !backdrop_->sprite) return;
-    // Covers the whole view with a margin for the camera shake.
-    const float viewH = mainCamera->orthographicSize * 2 * 1.06f;
-    const float viewW = viewH * mainCamera->aspect();
-    const Vector2 s = backdrop_->sprite->sizeInUnits();
-    const float k = std::max(viewW / std::max(s.x, 0.01f), viewH / std::max(s.y, 0.01f));
-    backdrop_->transform().localScale = {k, k, 1};
-    backdrop_->transform().SetPosition({cameraHome_.x, cameraHome_.y, 0});
+    view_.Rehome();
 }
 
 void GameScene::CreateBackgroundTiles() {
@@ -370,16 +353,7 @@ void GameScene::Update() {
         HighlightRandomMatch();
     }
     if (!Input::GetMouseButtonDown(0)) return;
-    phase.Set(PlayPhase::Hint, false);
-    if (isActiveTutorial()) {
-        HideTutorial();
-        phase.Set(PlayPhase::Tutorial, false);
-        timeBetweenMatchSuggestions = 5.0f;
-    }
-    accTime = 0;
-    for (GameObject* obj : suggestedMatchBlocks)
-        if (obj && obj->activeInHierarchy())
-            if (auto* animator = obj->GetComponent<Animator>()) animator->SetTrigger("Reset");
+    ClearHintForTap();
     int index = -1;
     TileEntity* entity = TileUnderPointer(&index);
     if (!entity) {
@@ -395,6 +369,19 @@ void GameScene::Update() {
         DestroyBooster(entity);
     else
         DestroyBlock(entity);
+}
+
+void GameScene::ClearHintForTap() {
+    phase.Set(PlayPhase::Hint, false);
+    if (isActiveTutorial()) {
+        HideTutorial();
+        phase.Set(PlayPhase::Tutorial, false);
+        timeBetweenMatchSuggestions = 5.0f;
+    }
+    accTime = 0;
+    for (GameObject* obj : suggestedMatchBlocks)
+        if (obj && obj->activeInHierarchy())
+            if (auto* animator = obj->GetComponent<Animator>()) animator->SetTrigger("Reset");
 }
 
 } // namespace Vorlane::Game::Scenes

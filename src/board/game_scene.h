@@ -6,32 +6,29 @@
 #include <vector>
 
 #include "board/board_model.h"
+#include "board/board_view.h"
+#include "board/move_feedback.h"
 #include "board/play_phase.h"
+#include "core/game_configuration.h"
+#include "core/game_state.h"
 #include "core/level.h"
+#include "framework/base_scene.h"
+#include "framework/object_pool.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
 #include "host/core/single_instance.h"
 #include "host/render/camera.h"
 #include "host/render/texture.h"
 #include "host/routine/routine.h"
-#include "framework/base_scene.h"
-#include "framework/object_pool.h"
-#include "core/game_configuration.h"
-#include "core/game_state.h"
 
 namespace host {
 class AudioClip;
-class AudioSource;
-class CanvasGroup;
-class SpriteRenderer;
 class Text;
 } // namespace host
 
 namespace Vorlane::Game::UI {
 class GameUi;
-class Callout;
 class BuyBoosterButton;
-class InGameBoosterOverlay;
 } // namespace Vorlane::Game::UI
 
 class TutorialScript;
@@ -153,7 +150,8 @@ public:
     // ---- gravity ------------------------------------------------------------------------------------
     host::Routine ApplyGravityAsync();
     void ApplyGravity();
-    host::GameObject* CreateNewBlock();
+    // `spawnDelay` holds the new block back before it pops in (-1: it drops in whole from above).
+    host::GameObject* CreateNewBlock(float spawnDelay = -1);
     void CheckForCollectables();
     // Moves an entity to a cell position with the fall animation (quadratic ease-in, then "Falling").
     void AnimateFall(Common::TileEntity* entity, host::Vector2 target);
@@ -168,15 +166,10 @@ public:
     void DestroyBoosterRecursive(Common::TileEntity* booster, std::vector<host::GameObject*>& blocksToDestroy,
                                  std::vector<host::GameObject*>& usedBoosters);
     Common::ChainReaction SetOffBooster(int index);
-    // Shakes the board camera (dynamite); not while motion is reduced.
-    // A shake budget: a new shake replaces the running one only when stronger than what is left of it,
-    // and none goes past kMaxShake, so a chain of blasts stays readable.
-    void ShakeCamera(float strength, float seconds);
-    static constexpr float kMaxShake = 0.45f;
-    // The word a big move earns, over the board ("Great!"); an empty word shows nothing.
-    void ShowCallout(const std::string& word);
-    // Darkens the board for a moment under the effects, so the biggest blasts stand out.
-    void DimBoard(float depth, float seconds);
+    // The camera's look round the board (backdrop, shake, dim) and the answer to the move under way
+    // (pitch, effect delays, callouts): boosters' effects reach them here.
+    BoardView& view() { return view_; }
+    Common::MoveFeedback& moveFeedback() { return moveFeedback_; }
 
     // ---- hints and regeneration ---------------------------------------------------------------------
     void HighlightRandomMatch();
@@ -243,14 +236,12 @@ public:
     // ---- in-game boosters (GameSceneFlow, rules/ingame_boosters.cpp) --------------------------------
     // A bought booster is placed on a tapped mask while `boosterMode` is set; the overlay dims
     // everything but the board meanwhile and the clock stands still.
-    host::Ref<host::GameObject> ingameBoosterPanel; // the dimming overlay
-    host::Ref<host::GameObject> ingameBoosterText;  // its caption
-    host::CanvasGroup* ingameBoosterPanelGroup = nullptr;
-    host::CanvasGroup* ingameBoosterTextGroup = nullptr;
-    UI::InGameBoosterOverlay* ingameBoosterOverlay = nullptr;
+    // The dimming overlay (it carries UI::InGameBoosterOverlay) and its caption, each with a fading
+    // group (host::CanvasGroup).
+    host::Ref<host::GameObject> ingameBoosterPanel;
+    host::Ref<host::GameObject> ingameBoosterText;
     UI::BuyBoosterButton* currentBoosterButton = nullptr;
     std::uint64_t ingameBoosterBgTweenId = 0; // the running fade-in
-    std::uint64_t ingameBoosterFadeOutTweenId = 0;
 
     virtual void BuildInGameBoosterOverlay(host::GameObject* canvas) = 0;
     virtual void OnBooster1ButtonPressed() = 0;
@@ -275,43 +266,21 @@ public:
     // ---- board internals ---------------------------------------------------------------------------
     // Whether a popup is open on this scene's stack (taps and the hint timer wait meanwhile).
     bool AnyPopupOpen() const;
-    // Delay before the destruction effect of a cell plays: a blast reaching it. Set by the
-    // boosters' effects, used and cleared by DestroyTileEntity.
-    void SetFxDelay(int index, float seconds);
-    void SetBackdrop(host::SpriteRenderer* backdrop);
     void ReturnToPool(host::GameObject* obj);
 
 private:
     // Tells the player the selected level cannot be played and goes back to the map.
     void RefuseLevel();
-    void FitBackdrop();
-    host::Routine ShakeRoutine(float strength, float seconds);
-    std::vector<float> fxDelay_;
-    // The spawn delay of new blocks: refills drop in whole from above the board (-1).
-    float refillSpawnDelay_ = -1;
-    host::SpriteRenderer* backdrop_ = nullptr;
-    host::Vector3 cameraHome_{};
-    host::RoutineHandle shakeRoutine_;
-    float shakeStrength_ = 0; // what is left of the running shake
-    host::Routine DimRoutine(float depth, float seconds);
-    host::RoutineHandle dimRoutine_;
-    host::SpriteRenderer* dim_ = nullptr;
-    UI::Callout* callout_ = nullptr;
+    // The first tap of an attempt hides the tutorial, and every tap clears the hint on show.
+    void ClearHintForTap();
 
-protected:
-    // The pop's pitch for the pieces of the move under way, and how many go at once (fragments).
-    int tapPitch_ = 0;
-    int piecesAtOnce_ = 1;
-    // Quick good taps in a row, and when the last one was.
-    int tapChain_ = 0;
-    double lastGoodTapAt_ = -100;
+    BoardView view_{*this};
+    Common::MoveFeedback moveFeedback_;
 
 protected:
     // The routines of the current attempt (countdown, penalty, end-of-level steps, regeneration):
     // every ResetLevelData ends them, so no step of an abandoned attempt acts on the new one.
     host::RoutineScope attempt_;
-    // The scene object's own player: effects play here when no sound manager runs (tests).
-    host::AudioSource* sfx_ = nullptr;
 };
 
 // The level the next GameScene plays: PuzzleMatchManager.lastSelectedLevel once the game manager

@@ -59,7 +59,7 @@ void BuildGameScene(const std::function<GameScene*(GameObject*)>& addScene) {
     scene->levelLocation = Ref<GameObject>(location);
     scene->backgroundSprite = Sprite::Load("Game/TileBackground");
     scene->backgroundColor = theme::kBoardTile;
-    scene->SetBackdrop(backdropRenderer);
+    scene->view().SetBackdrop(backdropRenderer);
     scene->BuildFlowObjects(canvas);
 }
 } // namespace

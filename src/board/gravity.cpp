@@ -59,7 +59,7 @@ void GameScene::ApplyGravity() {
     }
 }
 
-GameObject* GameScene::CreateNewBlock() {
+GameObject* GameScene::CreateNewBlock(float spawnDelay) {
     const int roll = Random::Range(0, 100);
     BlockTile tile;
     tile.type = BlockType::RandomBlock;
@@ -68,7 +68,7 @@ GameObject* GameScene::CreateNewBlock() {
         tile.type = BlockType::Collectable;
     }
     TileEntity* entity = gamePools->GetTileEntity(level, tile);
-    entity->spawnDelay = refillSpawnDelay_;
+    entity->spawnDelay = spawnDelay;
     return CreateBlock(entity->gameObject());
 }
 

@@ -84,15 +84,13 @@ Routine GameScene::RegenerateLevel() {
             if (!IsColorBlock(entity)) continue;
             ReturnToPool(entity->gameObject());
             // The new masks pop in with a quick wave instead of dropping.
-            refillSpawnDelay_ = 0.02f * static_cast<float>(x + y);
-            GameObject* obj = CreateNewBlock();
+            GameObject* obj = CreateNewBlock(0.02f * static_cast<float>(x + y));
             auto* fresh = obj->GetComponent<TileEntity>();
             SetEntity(static_cast<int>(i), fresh);
             obj->transform.SetPosition(Vector3(tilePositions[i]));
             fresh->SetSortingOrder(level.height - y);
         }
     }
-    refillSpawnDelay_ = -1;
     UnpauseGameTimer();
     Log::Info(std::string("Level regenerated. Time passed: ") + (gamePaused() ? "True" : "False"));
 }

@@ -31,11 +31,6 @@ void GameScene::ReturnToPool(GameObject* obj) {
     if (auto* tag = obj->GetComponent<Vorlane::Core::PooledObject>(); tag && tag->pool) tag->pool->ReturnObject(obj);
 }
 
-void GameScene::SetFxDelay(int index, float seconds) {
-    if (index >= 0 && static_cast<size_t>(index) < fxDelay_.size())
-        fxDelay_[static_cast<size_t>(index)] = std::max(fxDelay_[static_cast<size_t>(index)], seconds);
-}
-
 void GameScene::GetMatches(GameObject* obj, std::vector<GameObject*>& matches) const {
     for (int i : board.Group(IndexOf(obj))) {
         GameObject* member = tileEntities[static_cast<size_t>(i)]->gameObject();
@@ -56,10 +51,7 @@ void GameScene::DestroyBlock(TileEntity* tapped) {
     const Vector2 at = tilePositions[static_cast<size_t>(tappedIndex)];
     const int size = static_cast<int>(group.size());
     // The pop climbs with the group and with quick taps in a row.
-    tapChain_ = Time::time() - lastGoodTapAt_ <= kTapChainSeconds ? tapChain_ + 1 : 0;
-    lastGoodTapAt_ = Time::time();
-    tapPitch_ = TapPitchSemitones(size, tapChain_);
-    piecesAtOnce_ = size;
+    moveFeedback_.BeginTap(size, Time::time());
     int points = 0;
     for (int i : group) {
         TileEntity* member = tileEntities[static_cast<size_t>(i)];
@@ -69,9 +61,8 @@ void GameScene::DestroyBlock(TileEntity* tapped) {
         points =
             host::SaturatingAdd(points, DestroyTileEntity(tileEntities[static_cast<size_t>(i)], i, true));
     }
-    tapPitch_ = 0;
-    piecesAtOnce_ = 1;
-    ShowCallout(UI::Callout::ForGroup(size));
+    moveFeedback_.EndMove();
+    moveFeedback_.ShowCallout(canvas.get(), UI::Callout::ForGroup(size));
     ShowScoreText(points, at);
     UpdateScore(points);
     CreateBooster(static_cast<int>(group.size()), tappedIndex);
@@ -86,14 +77,11 @@ int GameScene::DestroyTileEntity(TileEntity* entity, int index, bool playSound) 
     const int points = block     ? gameConfig.GetScore(block->type)
                        : booster ? gameConfig.GetScore(booster->type)
                                  : gameConfig.GetDefaultScore();
-    float delay = 0;
-    if (index >= 0 && static_cast<size_t>(index) < fxDelay_.size()) {
-        delay = fxDelay_[static_cast<size_t>(index)];
-        fxDelay_[static_cast<size_t>(index)] = 0;
-    }
+    const float delay = moveFeedback_.TakeFxDelay(index);
     if (GameObject* fx = gamePools->GetParticles(entity)) {
         fx->transform.SetPosition(entity->transform().position());
-        if (auto* pieces = fx->GetComponent<TileParticles>()) pieces->ScaleForCrowd(piecesAtOnce_);
+        if (auto* pieces = fx->GetComponent<TileParticles>())
+            pieces->ScaleForCrowd(moveFeedback_.piecesAtOnce());
         if (auto* timer = fx->GetComponent<EffectTimer>()) timer->PlayAfter(delay);
         else PlayAllParticles(fx);
     }
@@ -101,7 +89,8 @@ int GameScene::DestroyTileEntity(TileEntity* entity, int index, bool playSound) 
         RaiseIncrementBlockCount(static_cast<int>(block->type));
         if (block->type == BlockType::Stone) PlaySound("Stone");
         else if (block->type == BlockType::Ball) PlaySound("Ball");
-        else if (playSound) PlaySoundAtPitch("CubePress", tapPitch_);
+        else if (playSound)
+            PlaySoundAtPitch("CubePress", moveFeedback_.tapPitch());
     }
     entity->Explode();
     if (index >= 0 && static_cast<size_t>(index) < tileEntities.size()) SetEntity(index, nullptr);
@@ -113,8 +102,7 @@ int GameScene::DestroyIce(GameObject* obj, int index) {
     const int points = gameConfig.GetBlockerScore(BlockerType::Ice);
     RaiseIncrementBlockCount(13); // the number the achievements reserve for freed ice
     Blocker* cage = blockers[static_cast<size_t>(index)];
-    float delay = 0;
-    if (static_cast<size_t>(index) < fxDelay_.size()) delay = fxDelay_[static_cast<size_t>(index)];
+    const float delay = moveFeedback_.FxDelay(index);
     if (cage) ReturnToPool(cage->gameObject());
     gameState.collectedBlockers[BlockerType::Ice] += 1;
     SetIce(index, nullptr);

@@ -541,8 +541,11 @@ void GameSceneFlow::PlaySoundAtPitch(const std::string& name, int semitones) {
         sm->PlaySoundPitched(name, semitones);
         return;
     }
-    if (!sfx_ || PlayerData::GetInt("sound_enabled", 0) != 1) return;
-    if (auto clip = AudioClip::Load("Audio/Sfx/" + name)) sfx_->PlayOneShot(AudioClip::Pitched(clip, semitones));
+    // No sound manager (tests): the scene object's own player plays it.
+    auto* player = GetComponent<AudioSource>();
+    if (!player || PlayerData::GetInt("sound_enabled", 0) != 1) return;
+    if (auto clip = AudioClip::Load("Audio/Sfx/" + name))
+        player->PlayOneShot(AudioClip::Pitched(clip, semitones));
 }
 
 void GameSceneFlow::RaiseIncrementBlockCount(int blockType) {

@@ -2,6 +2,7 @@
 
 #include "board/game_scene.h"
 #include "host/routine/routine.h"
+#include "rules/ingame_boosters.h"
 
 namespace Vorlane::Game::Scenes {
 
@@ -62,6 +63,8 @@ public:
     bool countdownRunning() const override;
 
 private:
+    // The booster mode's veil on ingameBoosterPanel, or null before the scene is built.
+    UI::InGameBoosterOverlay* Overlay() const;
     host::Routine PlaceAwardedBoosters();
     host::Routine SetOffAwardedBoosters();
     // Waits `seconds` of game time, or `hurriedSeconds` once a tap has hurried the finale (a tap

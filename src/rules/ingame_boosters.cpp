@@ -98,6 +98,46 @@ void InGameBoosterOverlay::Fit() {
     PlaceRect(dimRight.get(), right, bottom, size.x - right, top - bottom);
 }
 
+void InGameBoosterOverlay::SetAlpha(float alpha) {
+    if (veilGroup) veilGroup->alpha = alpha;
+    if (captionGroup) captionGroup->alpha = alpha;
+}
+
+std::uint64_t InGameBoosterOverlay::FadeIn(Rect hole, std::uint64_t runningFadeIn) {
+    if (!veilGroup) return 0;
+    Tween::Cancel(fadeOutTweenId_);
+    Tween::Cancel(runningFadeIn);
+    SetHole(hole);
+    Ref<InGameBoosterOverlay> self(this);
+    Tween t = Tween::Value(
+        veilGroup->alpha, 1, 0.4f,
+        [self](float v) {
+            if (self) self->SetAlpha(v);
+        },
+        gameObject());
+    t.OnComplete([self] {
+        if (self && self->veilGroup) self->veilGroup->blocksRaycasts = true;
+    });
+    return t.id();
+}
+
+void InGameBoosterOverlay::FadeOut(std::uint64_t runningFadeIn) {
+    Tween::Cancel(runningFadeIn);
+    Tween::Cancel(fadeOutTweenId_);
+    if (!veilGroup) return;
+    Ref<InGameBoosterOverlay> self(this);
+    Tween t = Tween::Value(
+        veilGroup->alpha, 0, 0.2f,
+        [self](float v) {
+            if (self) self->SetAlpha(v);
+        },
+        gameObject());
+    t.OnComplete([self] {
+        if (self && self->veilGroup) self->veilGroup->blocksRaycasts = false;
+    });
+    fadeOutTweenId_ = t.id();
+}
+
 void InGameBoosterOverlay::LateUpdate() {
     auto* group = GetComponent<CanvasGroup>();
     if (group && group->alpha <= 0) return;
@@ -129,10 +169,11 @@ void GameSceneFlow::BuildInGameBoosterOverlay(GameObject* canvasObj) {
     GameObject* panel = ui::Fill("IngameBoosterPanel", canvasObj);
     auto* catcher = panel->AddComponent<Image>();
     catcher->color = Color(0, 0, 0, 0);
-    ingameBoosterPanelGroup = panel->AddComponent<CanvasGroup>();
-    ingameBoosterPanelGroup->alpha = 0;
-    ingameBoosterPanelGroup->blocksRaycasts = false;
+    auto* veil = panel->AddComponent<CanvasGroup>();
+    veil->alpha = 0;
+    veil->blocksRaycasts = false;
     auto* overlay = panel->AddComponent<UI::InGameBoosterOverlay>();
+    overlay->veilGroup = veil;
     for (auto [name, ref] :
          {std::pair{"DimTop", &overlay->dimTop}, std::pair{"DimBottom", &overlay->dimBottom},
           std::pair{"DimLeft", &overlay->dimLeft}, std::pair{"DimRight", &overlay->dimRight}}) {
@@ -145,14 +186,13 @@ void GameSceneFlow::BuildInGameBoosterOverlay(GameObject* canvasObj) {
         *ref = Ref<GameObject>(piece);
     }
     ingameBoosterPanel = Ref<GameObject>(panel);
-    ingameBoosterOverlay = overlay;
 
     // The caption sits over the booster row, where the finger just was.
     GameObject* caption = ui::Node("IngameBoosterText", canvasObj, {0.5f, 0}, {0, 136}, {1000, 176});
     Rt(caption)->pivot = {0.5f, 0};
-    ingameBoosterTextGroup = caption->AddComponent<CanvasGroup>();
-    ingameBoosterTextGroup->alpha = 0;
-    ingameBoosterTextGroup->blocksRaycasts = false;
+    overlay->captionGroup = caption->AddComponent<CanvasGroup>();
+    overlay->captionGroup->alpha = 0;
+    overlay->captionGroup->blocksRaycasts = false;
     // Two layers of the translucent backing: the dimmed buttons beneath must not show through.
     ui::AddSlicedImage(ui::Fill("Backing", caption), "UI/Toast", 40)->raycastTarget = false;
     ui::AddSlicedImage(caption, "UI/Toast", 40)->raycastTarget = false;
@@ -243,7 +283,7 @@ void GameSceneFlow::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
 void GameSceneFlow::EnableBoosterMode(UI::BuyBoosterButton* button) {
     phase.Set(PlayPhase::BoosterMode, true);
     currentBoosterButton = button;
-    if (ingameBoosterOverlay && button) ingameBoosterOverlay->SetKind(button->boosterType);
+    if (auto* overlay = Overlay(); overlay && button) overlay->SetKind(button->boosterType);
     FadeInInGameBoosterOverlay();
 }
 
@@ -264,47 +304,18 @@ Rect GameSceneFlow::BoardWorldRect() const {
     return {minX - mx, minY - my, maxX - minX + 2 * mx, maxY - minY + 2 * my};
 }
 
-namespace {
-void SetOverlayAlpha(GameScene& s, float v) {
-    if (s.ingameBoosterPanelGroup) s.ingameBoosterPanelGroup->alpha = v;
-    if (s.ingameBoosterTextGroup) s.ingameBoosterTextGroup->alpha = v;
+UI::InGameBoosterOverlay* GameSceneFlow::Overlay() const {
+    return ingameBoosterPanel ? ingameBoosterPanel->GetComponent<UI::InGameBoosterOverlay>() : nullptr;
 }
-} // namespace
 
 void GameSceneFlow::FadeInInGameBoosterOverlay() {
-    if (!ingameBoosterPanelGroup) return;
-    Tween::Cancel(ingameBoosterFadeOutTweenId);
-    Tween::Cancel(ingameBoosterBgTweenId);
-    if (ingameBoosterOverlay) ingameBoosterOverlay->SetHole(BoardWorldRect());
-    Ref<GameScene> self(this);
-    Tween t = Tween::Value(
-        ingameBoosterPanelGroup->alpha, 1, 0.4f,
-        [self](float v) {
-            if (self) SetOverlayAlpha(*self, v);
-        },
-        ingameBoosterPanel.get());
-    t.OnComplete([self] {
-        if (self && self->ingameBoosterPanelGroup) self->ingameBoosterPanelGroup->blocksRaycasts = true;
-    });
-    ingameBoosterBgTweenId = t.id();
+    if (auto* overlay = Overlay())
+        ingameBoosterBgTweenId = overlay->FadeIn(BoardWorldRect(), ingameBoosterBgTweenId);
 }
 
 void GameSceneFlow::FadeOutInGameBoosterOverlay() {
     UnpauseGameTimer();
-    Tween::Cancel(ingameBoosterBgTweenId); // a fade-in still running stops where it is
-    Tween::Cancel(ingameBoosterFadeOutTweenId);
-    if (!ingameBoosterPanelGroup) return;
-    Ref<GameScene> self(this);
-    Tween t = Tween::Value(
-        ingameBoosterPanelGroup->alpha, 0, 0.2f,
-        [self](float v) {
-            if (self) SetOverlayAlpha(*self, v);
-        },
-        ingameBoosterPanel.get());
-    t.OnComplete([self] {
-        if (self && self->ingameBoosterPanelGroup) self->ingameBoosterPanelGroup->blocksRaycasts = false;
-    });
-    ingameBoosterFadeOutTweenId = t.id();
+    if (auto* overlay = Overlay()) overlay->FadeOut(ingameBoosterBgTweenId);
 }
 
 void GameSceneFlow::HandleBoosterModeInput() {

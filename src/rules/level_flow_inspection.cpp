@@ -16,6 +16,7 @@
 #include "rules/end_game_popups.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
+#include "rules/ingame_boosters.h"
 #include "rules/inspection.h"
 #include "rules/no_moves_or_time_popup.h"
 #include "rules/shop_popups.h"
@@ -188,14 +189,17 @@ Field BoosterButtons() {
 // {"kind":"ColorBomb","alpha":1.00,"catches":true}; kind null outside booster mode.
 Field BoosterOverlay() {
     GameScene* s = Scene();
-    if (!s || !s->ingameBoosterPanelGroup) return std::nullopt;
+    const auto* overlay = s && s->ingameBoosterPanel
+                              ? s->ingameBoosterPanel->GetComponent<UI::InGameBoosterOverlay>()
+                              : nullptr;
+    if (!overlay || !overlay->veilGroup) return std::nullopt;
     Value kind = Value::MakeNull();
     if (s->boosterMode() && s->currentBoosterButton)
         kind = Value::MakeString(Vorlane::Game::Common::NameOf(s->currentBoosterButton->boosterType));
     return Value::MakeObject({
         {"kind", std::move(kind)},
-        {"alpha", Value::MakeFixed(s->ingameBoosterPanelGroup->alpha, 2)},
-        {"catches", Value::MakeBool(s->ingameBoosterPanelGroup->blocksRaycasts)},
+        {"alpha", Value::MakeFixed(overlay->veilGroup->alpha, 2)},
+        {"catches", Value::MakeBool(overlay->veilGroup->blocksRaycasts)},
     });
 }
 

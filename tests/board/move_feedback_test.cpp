@@ -38,6 +38,41 @@ TEST(MoveFeedback, BigGroupsAndBoostersSetOffTogetherEarnAWord) {
     EXPECT_EQ(Common::CalloutForBoosters(5), "Incredible!");
 }
 
+TEST(MoveFeedback, QuickTapsCarryTheChainAndASlowOneStartsItAgain) {
+    // Pairs tapped at these times: the pitch climbs while the taps come within kTapChainSeconds.
+    struct Step {
+        double at;
+        int semitones;
+    };
+    const Step steps[] = {{10.0, 0}, {10.5, 2}, {11.6, 4},
+                          {12.7, 4}, {20.0, 0}, {20.0 + Common::kTapChainSeconds, 2}};
+    Common::MoveFeedback feedback;
+    for (const Step& step : steps) {
+        feedback.BeginTap(2, step.at);
+        EXPECT_EQ(feedback.tapPitch(), step.semitones) << "tap at " << step.at;
+        EXPECT_EQ(feedback.piecesAtOnce(), 2);
+    }
+    feedback.EndMove();
+    EXPECT_EQ(feedback.tapPitch(), 0) << "the blast after the move sounds plain";
+    EXPECT_EQ(feedback.piecesAtOnce(), 1);
+}
+
+TEST(MoveFeedback, ACellsEffectWaitsForTheLatestBlastAndGoesWithItsPiece) {
+    Common::MoveFeedback feedback;
+    feedback.ResetCells(4);
+    feedback.DelayFx(1, 0.3f);
+    feedback.DelayFx(1, 0.1f); // an earlier blast reaching it changes nothing
+    feedback.DelayFx(-1, 5.0f);
+    feedback.DelayFx(4, 5.0f); // off the board: ignored
+    EXPECT_FLOAT_EQ(feedback.FxDelay(1), 0.3f) << "ice over the cell reads the delay and leaves it";
+    EXPECT_FLOAT_EQ(feedback.TakeFxDelay(1), 0.3f);
+    EXPECT_FLOAT_EQ(feedback.FxDelay(1), 0.0f) << "the piece took it";
+    EXPECT_FLOAT_EQ(feedback.TakeFxDelay(7), 0.0f);
+    feedback.DelayFx(2, 0.4f);
+    feedback.ResetCells(4);
+    EXPECT_FLOAT_EQ(feedback.FxDelay(2), 0.0f) << "a new board has no blast on its way";
+}
+
 class CrowdedFragments : public EngineTest {};
 
 TEST_F(CrowdedFragments, AreFewerAndBiggerAndAPooledEffectComesBackForAPair) {
