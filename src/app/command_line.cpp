@@ -165,6 +165,8 @@ Script commands (one per line; blank lines and lines starting with # are skipped
                          space tab shift-tab escape p
   pad BUTTON             press a gamepad button: a b start up down left right, or push the left
                          stick: stick-left stick-right stick-up stick-down
+  finger PHASE ID X Y    a touch-screen finger through the event queue: PHASE down, move or up, X
+                         and Y the share of the window's width and height from its top-left corner
   check-templates        open and close every template on the current screen and fail on a button
                          without a listener, a sprite without art or two siblings of one name
   show-keys KEY...       name the player data keys the dump field "keys" reports

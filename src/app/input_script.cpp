@@ -1,19 +1,16 @@
 #include "app/input_script.h"
 
+#include <sstream>
 #include <string>
 
 #include "app/script_runner.h"
+#include "host/core/text.h"
 #include "host/engine.h"
 #include "host/input/sdl_events.h"
 #include "host/inspect/inspector.h"
 
 namespace app {
 namespace {
-std::string Trimmed(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t\r");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
 // Takes the pushed events, then runs the frame that sees them and the one after.
 std::string Deliver() {
     host::Engine::PumpEvents();
@@ -24,16 +21,31 @@ std::string Deliver() {
 
 void RegisterInputScript() {
     host::Inspector::AddCommand("key", [](const std::string& args) -> std::string {
-        const std::string name = Trimmed(args);
+        const std::string name = host::Trim(args);
         if (!host::PushKey(name))
             return "key: no key named '" + name + "' (up down left right enter space tab shift-tab escape p)";
         return Deliver();
     });
     host::Inspector::AddCommand("pad", [](const std::string& args) -> std::string {
-        const std::string name = Trimmed(args);
+        const std::string name = host::Trim(args);
         if (!host::PushPadButton(name))
             return "pad: no button named '" + name +
                    "' (a b start up down left right stick-left stick-right stick-up stick-down)";
+        return Deliver();
+    });
+    // A finger as a phone sends it: "finger down|move|up ID X Y", X and Y the share of the window's
+    // width and height from its top-left corner.
+    host::Inspector::AddCommand("finger", [](const std::string& args) -> std::string {
+        std::istringstream in(args);
+        std::string phase;
+        long long id = 0;
+        float x = 0, y = 0;
+        const std::string usage = "finger needs down|move|up ID X Y (X and Y from 0 to 1), got '" + host::Trim(args) + "'";
+        if (!(in >> phase >> id >> x >> y) || x < 0 || x > 1 || y < 0 || y > 1) return usage;
+        if (phase == "down") host::PushFinger(host::FingerPhase::Down, id, x, y);
+        else if (phase == "move") host::PushFinger(host::FingerPhase::Move, id, x, y);
+        else if (phase == "up") host::PushFinger(host::FingerPhase::Up, id, x, y);
+        else return usage;
         return Deliver();
     });
 }

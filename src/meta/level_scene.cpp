@@ -174,7 +174,9 @@ void AddMapTile(GameObject* content, const std::string& name, const SpriteRef& s
                                     content, {0, 1}, {pos.x + side * size.x, pos.y}, size);
         auto* image = tile->AddComponent<Image>();
         image->sprite = sprite;
-        image->raycastTarget = false;
+        // The ground takes the press, so a drag anywhere on the map scrolls it (a level button
+        // over it still takes its own).
+        image->raycastTarget = true;
         image->flipX = side != 0; // a mirror meets its original without a seam
     }
 }

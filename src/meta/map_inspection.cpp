@@ -236,6 +236,12 @@ void InspectMap() {
         if (!scene || !scene->scrollRect) return std::nullopt;
         return Value::MakeBool(scene->scrollRect->vertical);
     });
+    // How far up the map's content stands, canvas units (0: at the bottom, level 1's end).
+    Inspector::AddDumpField("mapScroll", []() -> Field {
+        auto* scene = Map();
+        if (!scene || !scene->scrollView) return std::nullopt;
+        return Value::MakeInt(static_cast<int64_t>(std::lround(scene->scrollView->anchoredPosition.y)));
+    });
     Inspector::AddDumpField("mapStones", MapStones);
     Inspector::AddDumpField("startGamePopup", StartGamePopup);
     // The body and the title of the top alert.
