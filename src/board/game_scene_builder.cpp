@@ -8,13 +8,14 @@
 #include "board/score_text.h"
 #include <functional>
 
+#include "framework/theme.h"
+#include "framework/ui_kit.h"
 #include "host/audio/audio.h"
 #include "host/core/scene.h"
 #include "host/render/camera.h"
+#include "host/render/renderer.h"
 #include "host/render/sprite_renderer.h"
 #include "host/resources/resources.h"
-#include "framework/ui_kit.h"
-#include "framework/theme.h"
 
 namespace Vorlane::Game::Scenes {
 using namespace host;
@@ -26,6 +27,8 @@ void BuildGameScene(const std::function<GameScene*(GameObject*)>& addScene) {
     cam->transform.localPosition = {0, 0, -10};
     cam->AddComponent<Camera>()->backgroundColor = theme::kBoardNight;
 
+    // Beside the view on a wide window: the courtyard, soft.
+    if (SpriteRef blur = Sprite::Load("Backgrounds/GameBlur")) Renderer::SetBarArt(blur->texture);
     GameObject* backdrop = GameObject::Create("Backdrop");
     SpriteRenderer* backdropRenderer = nullptr;
     if (Resources::Locate("Backgrounds/Game", {".png"})) {

@@ -1,14 +1,15 @@
 #include "framework/base_scene.h"
 
+#include "framework/sound_manager.h"
 #include "host/core/log.h"
 #include "host/core/scene.h"
 #include "host/core/time.h"
 #include "host/input/input.h"
+#include "host/render/renderer.h"
 #include "host/resources/resources.h"
 #include "host/tween/ease.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
-#include "framework/sound_manager.h"
 
 namespace Vorlane::Core {
 using namespace host;
@@ -145,6 +146,7 @@ Routine BaseScene::FadeIn(Image* image, float time) {
     while (true) {
         if (!img) co_return;
         img->color.a = alpha + (kPanelAlpha - alpha) * Clamp01(t);
+        SyncBarDim();
         co_await NextFrame();
         t += Time::deltaTime() / time;
         if (t >= 1) break;
@@ -158,11 +160,23 @@ Routine BaseScene::FadeOut(Image* image, float time, std::function<void()> onCom
     while (true) {
         if (!img) co_return;
         img->color.a = alpha + (0.0f - alpha) * Clamp01(t);
+        SyncBarDim(img.get());
         co_await NextFrame();
         t += Time::deltaTime() / time;
         if (t >= 1) break;
     }
+    if (img) img->color.a = 0;
+    SyncBarDim();
     if (onComplete) onComplete();
+}
+
+void BaseScene::SyncBarDim(const Image* fading) const {
+    float light = 1;
+    for (const auto& panel : currentPanels)
+        if (panel)
+            if (auto* image = panel->GetComponent<Image>()) light *= 1 - image->color.a;
+    if (fading) light *= 1 - fading->color.a;
+    Renderer::SetBarDim(1 - light);
 }
 
 bool BaseScene::AnyPopupExists() const {

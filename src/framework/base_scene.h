@@ -65,6 +65,9 @@ public:
     void ClosePopup();
     host::Routine FadeIn(host::Image* image, float time);
     host::Routine FadeOut(host::Image* image, float time, std::function<void()> onComplete);
+    // The bars beside the view (a wide window) dim with the popups' panels, as the view does;
+    // `fading` is a panel already out of the list that still fades.
+    void SyncBarDim(const host::Image* fading = nullptr) const;
 
     void Update() override;
     // Whether an active popup object exists anywhere in the scene (closing ones count).

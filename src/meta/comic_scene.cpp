@@ -2,21 +2,22 @@
 
 #include <stdexcept>
 
+#include "core/player_data.h"
+#include "framework/animated_button.h"
+#include "framework/sound_manager.h"
+#include "framework/theme.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
 #include "host/core/log.h"
 #include "host/core/scene.h"
 #include "host/input/input.h"
 #include "host/render/camera.h"
+#include "host/render/renderer.h"
 #include "host/render/sprite_renderer.h"
 #include "host/tween/tween.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "core/player_data.h"
-#include "framework/animated_button.h"
-#include "framework/sound_manager.h"
-#include "framework/transition.h"
-#include "framework/ui_kit.h"
-#include "framework/theme.h"
 
 namespace Marrowick::Scripts {
 using namespace host;
@@ -141,6 +142,9 @@ void BuildComicScene() {
     backdropRenderer->size = Vector2(12.5f, 22.2f);
     backdrop->transform.localPosition = {0, 0, 10};
 
+    // Beside the view on a wide window: the carved stone, as dark as behind the strip.
+    if (SpriteRef blur = Sprite::Load("Backgrounds/GameBlur"))
+        Renderer::SetBarArt(blur->texture, Color(0.2f, 0.18f, 0.16f, 1));
     GameObject* canvas = ui::MakeSceneCanvas("Canvas");
     // Shade under the title and over the bottom so the texts and buttons read over any panel.
     GameObject* topShade = ui::Node("TopShade", canvas, {0.5f, 1}, {0, 0}, {1080, 330});

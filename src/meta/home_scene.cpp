@@ -19,6 +19,7 @@
 #include "host/core/time.h"
 #include "host/platform/application.h"
 #include "host/render/camera.h"
+#include "host/render/renderer.h"
 #include "host/resources/resources.h"
 #include "host/tween/ease.h"
 #include "host/tween/tween.h"
@@ -230,6 +231,8 @@ void BuildHomeScene() {
     GameObject* picture = ui::Node("Background", canvas, {0.5f, 0.5f}, {0, 0}, {kRefWidth, kRefHeight});
     Rt(picture)->pivot = {0.5f, 0.5f};
     ui::AddImage(picture, "Backgrounds/Home");
+    // Beside the view on a wide window: the same morning, soft.
+    if (SpriteRef blur = Sprite::Load("Backgrounds/HomeBlur")) Renderer::SetBarArt(blur->texture);
     picture->AddComponent<CoverFit>();
     GameObject* sun = ui::Node("SunGlow", picture, {0.5f, 1}, {0, -930}, {820, 820});
     Rt(sun)->pivot = {0.5f, 0.5f};

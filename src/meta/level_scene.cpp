@@ -9,12 +9,20 @@
 #include <map>
 #include <memory>
 
+#include "core/player_data.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/animated_button.h"
+#include "framework/sound_manager.h"
+#include "framework/theme.h"
+#include "framework/transition.h"
+#include "framework/ui_kit.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
 #include "host/core/time.h"
 #include "host/json/json_serializer.h"
 #include "host/render/camera.h"
+#include "host/render/renderer.h"
 #include "host/resources/resources.h"
 #include "host/tween/ease.h"
 #include "host/tween/tween.h"
@@ -26,14 +34,7 @@
 #include "meta/fact_handler.h"
 #include "meta/level_button.h"
 #include "meta/mayan_fact_popup.h"
-#include "core/player_data.h"
-#include "framework/animated_button.h"
-#include "framework/sound_manager.h"
-#include "framework/transition.h"
-#include "framework/ui_kit.h"
-#include "framework/theme.h"
 #include "rules/currency_bars.h"
-#include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::UI {
 using namespace host;
@@ -434,6 +435,7 @@ void BuildLevelScene() {
     contentRt->anchoredPosition.y = std::max(0.0f, mapHeight - 1920);
 
     GameObject* levels = ui::Fill("Levels", content);
+    const int current = Vorlane::Game::UI::CurrentLevel();
     std::map<int, Vector2> spots;
     for (const auto& spot : layout.levels) {
         const Vector2 at{static_cast<float>(spot.x), -static_cast<float>(spot.y)};
@@ -442,9 +444,15 @@ void BuildLevelScene() {
         // The stone markers replay the comics of their levels.
         if (SceneTransition::ComicIndexOfLevel(spot.level) != 0) Marrowick::Scripts::AddStoneMarker(*button);
     }
+    // Beside the view on a wide window: the current chapter's ground, soft.
+    size_t chapter = 0;
+    while (chapter + 1 < std::size(SceneTransition::playComicAtLevels) &&
+           current > SceneTransition::playComicAtLevels[chapter])
+        ++chapter;
+    if (SpriteRef blur = Sprite::Load("Backgrounds/MapBlur" + std::to_string(chapter + 1)))
+        Renderer::SetBarArt(blur->texture);
     // Where a chapter ends the art has a wall across the road; its sign stands beside the gap, on the
     // side the road leaves free.
-    const int current = Vorlane::Game::UI::CurrentLevel();
     for (size_t c = 0; c + 1 < std::size(SceneTransition::playComicAtLevels); ++c) {
         const int last = SceneTransition::playComicAtLevels[c];
         if (!spots.count(last) || !spots.count(last + 1)) continue;

@@ -22,6 +22,11 @@ namespace {
 
 // A node centred at (x, y) from its parent's top-left corner, y growing downwards, as the HUD's
 // layout is drawn.
+// The HUD band's picture (UI/HudTop, 1080 x 300): carved ends, a plain stretch, the dip in the middle.
+constexpr float kHudDesignWidth = 1080, kHudHeight = 300;
+constexpr float kHudEnd = 200;    // each end with its frieze
+constexpr float kHudStretch = 60; // plain on both sides of the dip
+
 GameObject* At(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size) {
     GameObject* o = GameObject::Create(name, parent);
     o->AddComponent<RectTransform>()->Place({0, 1}, {centre.x, -centre.y}, size, {0.5f, 0.5f});
@@ -138,11 +143,35 @@ GameUi* BuildGameUi(GameObject* canvas) {
     auto* brt = band->AddComponent<RectTransform>();
     brt->anchorMin = {0, 1}, brt->anchorMax = {1, 1}, brt->pivot = {0.5f, 1};
     brt->anchoredPosition = {0, 0}, brt->sizeDelta = {0, 300};
-    // Art only: a tap on the band (or on the tutorial's box over it) goes on to the scene.
-    ui::AddImage(band, "UI/HudTop")->raycastTarget = false;
+    // The band's art in pieces of one picture, so a screen wider than the design stretches only its
+    // plain stretch: the carved ends stay at the screen's edges and the dip under the goals stays
+    // with the content. Art only: a tap on the band (or on the tutorial's box over it) goes on.
+    const SpriteRef art = Sprite::Load("UI/HudTop");
+    auto piece = [&](GameObject* parent, const std::string& name, float x, float width) {
+        GameObject* obj = GameObject::Create(name, parent);
+        obj->AddComponent<RectTransform>();
+        auto* image = obj->AddComponent<Image>();
+        if (art) {
+            image->sprite = std::make_shared<Sprite>(*art);
+            image->sprite->region = {x, 0, width, kHudHeight};
+        }
+        image->raycastTarget = false;
+        return Rt(obj);
+    };
+    auto* capLeft = piece(band, "EndLeft", 0, kHudEnd);
+    capLeft->anchorMin = capLeft->anchorMax = {0, 1}, capLeft->pivot = {0, 1};
+    capLeft->sizeDelta = {kHudEnd, kHudHeight};
+    auto* capRight = piece(band, "EndRight", kHudDesignWidth - kHudEnd, kHudEnd);
+    capRight->anchorMin = capRight->anchorMax = {1, 1}, capRight->pivot = {1, 1};
+    capRight->sizeDelta = {kHudEnd, kHudHeight};
+    auto* stretch = piece(band, "Stretch", kHudEnd, kHudStretch);
+    stretch->anchorMin = {0, 1}, stretch->anchorMax = {1, 1}, stretch->pivot = {0.5f, 1};
+    stretch->sizeDelta = {-2 * kHudEnd, kHudHeight};
     GameObject* top = GameObject::Create("Content", band);
-    top->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, 0}, {1080, 300}, {0.5f, 1});
-    ui::AddImage(top, "UI/HudTop")->raycastTarget = false;
+    top->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, 0}, {kHudDesignWidth, kHudHeight}, {0.5f, 1});
+    const float middle = kHudEnd + kHudStretch;
+    piece(top, "Middle", middle, kHudDesignWidth - 2 * middle)
+        ->Place({0, 1}, {middle, 0}, {kHudDesignWidth - 2 * middle, kHudHeight}, {0, 1});
     auto* fit = top->AddComponent<FitWidth>();
     fit->designWidth = 1080;
     fit->designHeight = 300;

@@ -42,6 +42,9 @@ struct RenderState {
     bool ambient = false;
     Color letterbox{};
     std::vector<DrawCommand> commands;
+    std::shared_ptr<Texture> barArt; // drawn into the bars round the view
+    Color barTint{};
+    float barDim = 0;
 };
 RenderState& R() {
     static RenderState s;
@@ -210,11 +213,53 @@ int Renderer::culledDraws() {
 }
 
 namespace {
+void OutputSize(RenderState& s, int& w, int& h) {
+    w = 540, h = 960;
+    if (s.target)
+        w = s.target->w, h = s.target->h;
+    else if (s.renderer)
+        SDL_GetRendererOutputSize(s.renderer, &w, &h);
+}
+
+// The bars' art: each bar covered by the whole picture, centred, the right (or lower) one mirrored.
+void DrawBarArt(RenderState& s) {
+    SDL_Texture* t = s.barArt ? s.barArt->Native() : nullptr;
+    if (!t) return;
+    int w = 0, h = 0;
+    OutputSize(s, w, h);
+    const Rect& v = s.viewport;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const Rect bars[4] = {{0, 0, v.x, fh},
+                          {v.x + v.width, 0, fw - v.x - v.width, fh},
+                          {0, 0, fw, v.y},
+                          {0, v.y + v.height, fw, fh - v.y - v.height}};
+    const float aw = static_cast<float>(std::max(1, s.barArt->width()));
+    const float ah = static_cast<float>(std::max(1, s.barArt->height()));
+    const float light = 1 - s.barDim;
+    SDL_SetTextureColorMod(t, ToByte(s.barTint.r * light), ToByte(s.barTint.g * light),
+                           ToByte(s.barTint.b * light));
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    for (int i = 0; i < 4; ++i) {
+        const Rect& b = bars[i];
+        if (b.width < 1 || b.height < 1) continue;
+        const float k = std::max(b.width / aw, b.height / ah);
+        const SDL_FRect dst{b.x + (b.width - aw * k) / 2, b.y + (b.height - ah * k) / 2, aw * k, ah * k};
+        const SDL_Rect clip{static_cast<int>(b.x), static_cast<int>(b.y),
+                            static_cast<int>(std::ceil(b.width)), static_cast<int>(std::ceil(b.height))};
+        SDL_RenderSetClipRect(s.renderer, &clip);
+        const int flip = i == 1 ? SDL_FLIP_HORIZONTAL : i == 3 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        SDL_RenderCopyExF(s.renderer, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+}
+
 void ClearFrame(RenderState& s, Color letterbox) {
     SDL_RenderSetViewport(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawColor(s.renderer, ToByte(letterbox.r), ToByte(letterbox.g), ToByte(letterbox.b), 255);
     SDL_RenderClear(s.renderer);
+    DrawBarArt(s);
     SDL_Rect vp{static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y),
                 static_cast<int>(s.viewport.width), static_cast<int>(s.viewport.height)};
     SDL_RenderSetViewport(s.renderer, &vp);
@@ -327,6 +372,17 @@ void Renderer::BeginFrame(Color letterbox) {
     ClearFrame(s, letterbox);
 }
 
+void Renderer::SetBarArt(std::shared_ptr<Texture> art, Color tint) {
+    auto& s = R();
+    s.barArt = std::move(art);
+    s.barTint = tint;
+    s.barDim = 0;
+}
+
+void Renderer::SetBarDim(float dim) {
+    R().barDim = std::clamp(dim, 0.0f, 1.0f);
+}
+
 void Renderer::Present() {
     if (R().renderer && !R().headless) SDL_RenderPresent(R().renderer);
 }
@@ -417,9 +473,11 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     SDL_Rect vp{static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y),
                 static_cast<int>(s.viewport.width), static_cast<int>(s.viewport.height)};
     SDL_RenderSetViewport(s.renderer, nullptr);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = shot &&
-              SDL_RenderReadPixels(s.renderer, &vp, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    SDL_Rect whole{0, 0, 0, 0};
+    OutputSize(s, whole.w, whole.h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, whole.w, whole.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = shot && SDL_RenderReadPixels(s.renderer, &whole, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                           shot->pitch) == 0;
     if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) Log::Error("Couldn't write the screenshot '" + path + "': " + SDL_GetError());
     if (shot) SDL_FreeSurface(shot);

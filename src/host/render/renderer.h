@@ -47,6 +47,12 @@ public:
     static void UpdateViewport();
     static Rect viewport(); // in window pixels
     static void BeginFrame(Color letterbox);
+    // Art for the bars beside (or above and below) the game's view when the window's shape differs
+    // from it: scaled to cover each bar, the second bar mirrored so the two frame the view alike,
+    // and darkened by `tint`. Null: plain bars in the letterbox colour.
+    static void SetBarArt(std::shared_ptr<Texture> art, Color tint = Color(0.5f, 0.5f, 0.5f, 1));
+    // How much the popups darken the view (0 to 1); the bars' art darkens with it. SetBarArt resets it.
+    static void SetBarDim(float dim);
     static void Present();
 
     // Screen pixels of the game view, y down. `rotation` in degrees counter-clockwise about the
@@ -78,7 +84,7 @@ public:
     static Signature signature();
     static void Submit(); // sends the recorded frame to the renderer (a no-op when not recording)
 
-    // The current frame's pixels as PNG.
+    // The current frame's pixels as PNG: the whole window, bars included.
     static bool SaveScreenshot(const std::string& path);
 };
 
