@@ -68,7 +68,9 @@ void WorldTimeAPI::Awake() {
 }
 
 bool WorldTimeAPI::IsPlausibleServerTime(int64_t utcSeconds) {
-    // The build's date ("Dec 25 2026"), so the window moves on with every release.
+    // No true date comes before the game itself, nor fifty years after the build ("Dec 25 2026"):
+    // the far end moves on with every release, and the near one never makes a dated test go stale.
+    constexpr int64_t kFirstDay = 1767225600; // 2026-01-01T00:00:00Z
     static const int64_t built = [] {
         static const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
         const std::string date = __DATE__;
@@ -79,7 +81,7 @@ bool WorldTimeAPI::IsPlausibleServerTime(int64_t utcSeconds) {
         return d.ToEpochSeconds();
     }();
     constexpr int64_t kYear = int64_t{366} * 86400;
-    return utcSeconds >= built - 2 * kYear && utcSeconds <= built + 50 * kYear;
+    return utcSeconds >= kFirstDay && utcSeconds <= built + 50 * kYear;
 }
 
 void WorldTimeAPI::Start() {

@@ -61,8 +61,9 @@ public:
     // The same moment in UTC, which no change of the device's time zone moves: what the daily
     // reward's clock counts in.
     host::DateTime GetCurrentUtcDateTime(bool& isLoaded) const;
-    // The server dates taken as true: from two years before this build to fifty after it. A date
-    // outside (a server's clock far off, a year past 9999) leaves the time unknown.
+    // The server dates taken as true: from the start of 2026, before the game existed, to fifty
+    // years after this build. A date outside (a server's clock far off, a year past 9999) leaves
+    // the time unknown.
     static bool IsPlausibleServerTime(int64_t utcSeconds);
     // Starts a new fetch (replacing one under way). Nothing in the game calls it: the time is fetched
     // once per run.

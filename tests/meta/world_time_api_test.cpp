@@ -190,11 +190,12 @@ TEST_F(InternetTime, TheHttpsSourceRefusesAPlainHttpServer) {
     EXPECT_TRUE(Logged("Error: the time server must be an https:// address"));
 }
 
-// A server date far from the build's (a clock off by decades, a year past 9999 that would be stored
-// as a five-digit year no reader accepts) is not taken: the time stays unknown.
+// A server date from before the game or far past the build (a clock off by decades, a year past 9999
+// that would be stored as a five-digit year no reader accepts) is not taken: the time stays unknown.
 TEST_F(InternetTime, ImplausibleServerDatesLeaveTheTimeUnknown) {
-    for (const char* date : {"Sat, 01 Jan 10000 00:00:00 GMT", "Fri, 31 Dec 1999 23:59:59 GMT",
-                             "Thu, 01 Jan 1970 00:00:00 GMT", "Mon, 01 Jan 2125 00:00:00 GMT"}) {
+    for (const char* date :
+         {"Sat, 01 Jan 10000 00:00:00 GMT", "Wed, 31 Dec 2025 23:59:59 GMT", "Fri, 31 Dec 1999 23:59:59 GMT",
+          "Thu, 01 Jan 1970 00:00:00 GMT", "Mon, 01 Jan 2125 00:00:00 GMT"}) {
         SCOPED_TRACE(date);
         host::SceneManager::UnloadAll();
         WorldTimeAPI* api = MakeApi();
@@ -203,10 +204,14 @@ TEST_F(InternetTime, ImplausibleServerDatesLeaveTheTimeUnknown) {
         EXPECT_FALSE(Loaded(*api));
         EXPECT_TRUE(Logged(std::string("'") + date + "' is not plausible"));
     }
-    WorldTimeAPI* api = MakeApi();
-    Answer("Tue, 03 Mar 2026 10:15:00 GMT");
-    Frames(2);
-    EXPECT_TRUE(Loaded(*api));
+    for (const char* date : {"Thu, 01 Jan 2026 00:00:00 GMT", "Tue, 03 Mar 2026 10:15:00 GMT"}) {
+        SCOPED_TRACE(date);
+        host::SceneManager::UnloadAll();
+        WorldTimeAPI* api = MakeApi();
+        Answer(date);
+        Frames(2);
+        EXPECT_TRUE(Loaded(*api));
+    }
 }
 
 // The time server is part of the configuration, so an operator can name their own; it must be an
