@@ -19,9 +19,7 @@ std::mt19937_64& FxRandomEngine() {
 }
 
 Color MaskColour(int blockType) {
-    static const Color colours[6] = {Color::Hex(0x4f8dff), Color::Hex(0x3fe0a0), Color::Hex(0xff9548),
-                                     Color::Hex(0xb776ff), Color::Hex(0xff5fa8), Color::Hex(0xffd23a)};
-    return blockType >= 0 && blockType < 6 ? colours[blockType] : Color::white();
+    return blockType >= 0 && blockType < 6 ? theme::fx::kMaskColours[blockType] : Color::white();
 }
 
 float FxRandom(float lo, float hi) {

@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "framework/theme.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
 #include "host/render/sprite_renderer.h"
@@ -65,7 +66,7 @@ public:
     float originOffset = 0; // the bomb's position along the line, relative to this object
     float halfLength = 5;   // half the line's length in world units
     float thickness = 0.9f;
-    host::Color tint = host::Color::Hex(0xfff2b0);
+    host::Color tint = theme::fx::kLineBeam;
     host::SpriteRef beamSprite, headSprite, glowSprite;
 
     void Play() override;
@@ -82,7 +83,7 @@ class SparkArcs : public host::WorldDrawable, public EffectPlayer {
 public:
     static constexpr size_t kMaxTargets = 256;
     host::SpriteRef sparkSprite, glowSprite;
-    host::Color tint = host::Color::Hex(0xfff6d0);
+    host::Color tint = theme::fx::kColourBombSparks;
 
     // Sets the sparks' targets (world units) with the sprite of what stood there, drawn until its
     // spark lands; returns nothing, ArrivalTime tells when each spark lands.

@@ -9,11 +9,12 @@
 #include "board/boosters.h"
 #include "board/game_pools.h"
 #include "board/tile_entity.h"
+#include "framework/object_pool.h"
+#include "framework/theme.h"
 #include "host/input/input.h"
 #include "host/render/animator.h"
 #include "host/render/particles.h"
 #include "host/resources/resources.h"
-#include "framework/object_pool.h"
 
 namespace Vorlane::Game::Common {
 using namespace host;
@@ -429,21 +430,21 @@ void BuildObstacleEffect(GameObject& root, const std::string& fragment, Color ti
 void BuildIceEffect(GameObject& root) {
     EffectRoot(root, 1.0f);
     auto* tp = root.AddComponent<TileParticles>();
-    Flash(root, "Flash", "Game/Glow", 2, Color::Hex(0xdff6ff), 0.25f, 0.7f, 1.7f, 0.9f);
+    Flash(root, "Flash", "Game/Glow", 2, theme::fx::kIceFlash, 0.25f, 0.7f, 1.7f, 0.9f);
     auto s = Fragments();
     s.burst = 12;
     s.maxParticles = 14;
     s.sizeMin = 0.28f;
     s.sizeMax = 0.5f;
     tp->fragmentParticles = Particles(root, "Shards", "Game/IceFragment", 7, s);
-    Particles(root, "Glints", "Game/Spark", 8, Sparkles(Color::Hex(0xbfeaff), 7));
+    Particles(root, "Glints", "Game/Spark", 8, Sparkles(theme::fx::kIceGlints, 7));
 }
 
 void BuildCollectableEffect(GameObject& root) {
     EffectRoot(root, 1.3f);
     auto* tp = root.AddComponent<TileParticles>();
-    Flash(root, "Rays", "Game/Shine", 1, Color::Hex(0xffe9a0), 0.7f, 0.3f, 1.1f, 1.0f, 90);
-    Flash(root, "Glow", "Game/Glow", 2, Color::Hex(0xfff3c4), 0.4f, 0.8f, 2.4f, 1.0f);
+    Flash(root, "Rays", "Game/Shine", 1, theme::fx::kIdolRays, 0.7f, 0.3f, 1.1f, 1.0f, 90);
+    Flash(root, "Glow", "Game/Glow", 2, theme::fx::kIdolGlow, 0.4f, 0.8f, 2.4f, 1.0f);
     Flash(root, "Idol", "Game/Collectable", 3, Color::white(), 0.45f, 1.0f, 1.6f, 1.0f);
     ParticleSystem::Settings s;
     s.burst = 16;
@@ -461,16 +462,16 @@ void BuildCollectableEffect(GameObject& root) {
     s.spinMin = -300;
     s.spinMax = 300;
     s.startColor = Color::white();
-    s.endColor = Color::Hex(0xffd23a, 0);
+    s.endColor = theme::fx::kIdolStarsEnd;
     tp->fragmentParticles = Particles(root, "Stars", "Game/Star", 6, s);
 }
 
 void BuildBoosterSpawnEffect(GameObject& root) {
     EffectRoot(root, 2.0f);
-    Flash(root, "Rays", "Game/Shine", 1, Color::Hex(0xfff0b0), 0.6f, 0.25f, 1.0f, 1.0f, 140);
+    Flash(root, "Rays", "Game/Shine", 1, theme::fx::kSpawnRays, 0.6f, 0.25f, 1.0f, 1.0f, 140);
     Flash(root, "Glow", "Game/Glow", 2, Color::white(), 0.35f, 0.6f, 2.6f, 1.0f);
-    Flash(root, "Ring", "Game/Explosion", 3, Color::Hex(0xffe08a), 0.4f, 0.2f, 0.9f, 1.0f);
-    ParticleSystem::Settings s = Sparkles(Color::Hex(0xffd23a), 10);
+    Flash(root, "Ring", "Game/Explosion", 3, theme::fx::kSpawnRing, 0.4f, 0.2f, 0.9f, 1.0f);
+    ParticleSystem::Settings s = Sparkles(theme::fx::kSpawnStars, 10);
     s.speedMin = 2.5f;
     s.speedMax = 5.0f;
     s.lifetimeMax = 0.7f;
@@ -494,11 +495,12 @@ void BuildDynamiteEffect(GameObject& root) {
     EffectRoot(root, 2.0f);
     // The first frame already carries the blast: a white-hot core at full size and a shockwave
     // leaving it, while the pieces' own bursts follow the wave outwards.
-    Flash(root, "Core", "Game/Glow", 7, Color::Hex(0xfffbe8), 0.2f, 3.0f, 3.6f, 1.0f)->blinding = true;
-    Flash(root, "Shockwave", "Game/Explosion", 8, Color::Hex(0xfff0c8), 0.34f, 0.9f, 3.4f, 1.0f)->blinding = true;
-    Flash(root, "Glow", "Game/Glow", 1, Color::Hex(0xfff1c0), 0.4f, 2.6f, 5.0f, 1.0f);
-    Flash(root, "Rays", "Game/Shine", 2, Color::Hex(0xffc860), 0.5f, 0.9f, 1.9f, 1.0f, 60);
-    Flash(root, "Ring", "Game/Explosion", 3, Color::Hex(0xffb347), 0.42f, 0.5f, 1.9f, 1.0f);
+    Flash(root, "Core", "Game/Glow", 7, theme::fx::kDynamiteCore, 0.2f, 3.0f, 3.6f, 1.0f)->blinding = true;
+    Flash(root, "Shockwave", "Game/Explosion", 8, theme::fx::kDynamiteShockwave, 0.34f, 0.9f, 3.4f, 1.0f)
+        ->blinding = true;
+    Flash(root, "Glow", "Game/Glow", 1, theme::fx::kDynamiteGlow, 0.4f, 2.6f, 5.0f, 1.0f);
+    Flash(root, "Rays", "Game/Shine", 2, theme::fx::kDynamiteRays, 0.5f, 0.9f, 1.9f, 1.0f, 60);
+    Flash(root, "Ring", "Game/Explosion", 3, theme::fx::kDynamiteRing, 0.42f, 0.5f, 1.9f, 1.0f);
     ParticleSystem::Settings smoke;
     smoke.burst = 12;
     smoke.maxParticles = 14;
@@ -514,10 +516,10 @@ void BuildDynamiteEffect(GameObject& root) {
     smoke.spinMin = -90;
     smoke.spinMax = 90;
     smoke.radius = 0.6f;
-    smoke.startColor = Color::Hex(0x8a7460, 0.7f);
-    smoke.endColor = Color::Hex(0x5a4a3c, 0);
+    smoke.startColor = theme::fx::kSmokeStart;
+    smoke.endColor = theme::fx::kSmokeEnd;
     Particles(root, "Smoke", "Game/Dust", 4, smoke);
-    ParticleSystem::Settings embers = Sparkles(Color::Hex(0xff9a3a), 24);
+    ParticleSystem::Settings embers = Sparkles(theme::fx::kEmbers, 24);
     embers.speedMin = 5;
     embers.speedMax = 11;
     embers.gravity = 8;
@@ -529,8 +531,8 @@ void BuildDynamiteEffect(GameObject& root) {
 
 void BuildColorBombEffect(GameObject& root) {
     EffectRoot(root, 2.0f);
-    Flash(root, "Rays", "Game/Shine", 1, Color::Hex(0xffffff), 0.55f, 0.4f, 1.6f, 1.0f, 200);
-    Flash(root, "Ring", "Game/Explosion", 2, Color::Hex(0xe6d0ff), 0.35f, 0.3f, 1.5f, 1.0f);
+    Flash(root, "Rays", "Game/Shine", 1, theme::fx::kColourBombRays, 0.55f, 0.4f, 1.6f, 1.0f, 200);
+    Flash(root, "Ring", "Game/Explosion", 2, theme::fx::kColourBombRing, 0.35f, 0.3f, 1.5f, 1.0f);
     auto* sparks = root.AddComponent<SparkArcs>();
     sparks->sparkSprite = Sprite::Load("Game/Spark");
     sparks->glowSprite = Sprite::Load("Game/Glow");
@@ -567,10 +569,10 @@ void RegisterBoardTemplates() {
         Resources::RegisterTemplate("Game/" + NameOf(static_cast<BlockType>(colour)) + " particles pool template",
                                     [colour](GameObject& root) { BuildColourEffect(root, colour); });
     Resources::RegisterTemplate("Game/Ball particles pool template", [](GameObject& root) {
-        BuildObstacleEffect(root, "Game/BallFragment", Color::Hex(0xe07a3c), false);
+        BuildObstacleEffect(root, "Game/BallFragment", theme::fx::kBallSparks, false);
     });
     Resources::RegisterTemplate("Game/Stone particles pool template", [](GameObject& root) {
-        BuildObstacleEffect(root, "Game/StoneFragment", Color::Hex(0x9a9a8c), true);
+        BuildObstacleEffect(root, "Game/StoneFragment", theme::fx::kStoneDust, true);
     });
     Resources::RegisterTemplate("Game/Collectable particles pool template", BuildCollectableEffect);
     Resources::RegisterTemplate("Game/Ice particles pool template", BuildIceEffect);

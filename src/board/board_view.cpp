@@ -6,6 +6,7 @@
 #include "board/board_fx.h"
 #include "board/game_scene.h"
 #include "core/motion.h"
+#include "framework/theme.h"
 #include "host/core/time.h"
 #include "host/render/camera.h"
 #include "host/render/sprite_renderer.h"
@@ -80,11 +81,11 @@ Routine BoardView::DimRoutine(float depth, float seconds) {
         // In fast, out slow: the flash of the blast reads against the dark.
         const float u = t / seconds;
         const float a = u < 0.15f ? u / 0.15f : 1 - (u - 0.15f) / 0.85f;
-        dim_->color = Color(0.02f, 0.03f, 0.02f, depth * a * a);
+        dim_->color = theme::fx::kBoardDim.WithAlpha(depth * a * a);
         co_await NextFrame();
         t += Time::deltaTime();
     }
-    if (dim_) dim_->color = Color(0, 0, 0, 0);
+    if (dim_) dim_->color = theme::fx::kBoardDim;
 }
 
 } // namespace Vorlane::Game::Scenes

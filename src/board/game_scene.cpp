@@ -12,6 +12,7 @@
 #include "core/file_utils.h"
 #include "core/puzzle_match_manager.h"
 #include "framework/popup_manager.h"
+#include "framework/theme.h"
 #include "framework/transition.h"
 #include "host/audio/audio.h"
 #include "host/core/log.h"
@@ -187,16 +188,18 @@ void GameScene::FitCamera() {
 void GameScene::CreateBackgroundTiles() {
     GameObject* container = GameObject::Create("BackgroundTiles");
     const float pitchX = blockWidth + horizontalSpacing, pitchY = blockHeight + verticalSpacing;
-    // The frame: bands behind every cell, widest first (a dark bronze edge, the bronze body, a gold
-    // rim with its shaded inner lip, the plate's dark inset). Square pieces of one colour merge, so
-    // the frame follows the board's shape around holes, and the plate squares above join into one slab.
+    // The frame: bands behind every cell, widest first. Square pieces of one colour merge, so the
+    // frame follows the board's shape around holes, and the plate squares above join into one slab.
     struct Band {
-        unsigned colour;
+        Color colour;
         float grow;
         int order;
     };
-    const Band bands[] = {{0x3a2410, 0.74f, 9},  {0x8a5c20, 0.66f, 10}, {0xf2cf70, 0.46f, 11},
-                          {0xa8792a, 0.34f, 12}, {0x0e1b13, 0.16f, 13}};
+    const Band bands[] = {{theme::kFrameEdge, 0.74f, 9},
+                          {theme::kFrameBronze, 0.66f, 10},
+                          {theme::kFrameRim, 0.46f, 11},
+                          {theme::kFrameLip, 0.34f, 12},
+                          {theme::kFrameInset, 0.16f, 13}};
     const SpriteRef solid = Sprite::Solid(Color::white());
     for (int y = 0; y < level.height; ++y) {
         for (int x = 0; x < level.width; ++x) {
@@ -215,7 +218,7 @@ void GameScene::CreateBackgroundTiles() {
             for (const Band& band : bands) {
                 GameObject* piece = GameObject::Create("Frame", container);
                 auto* pr = piece->AddComponent<SpriteRenderer>(solid);
-                pr->color = Color::Hex(band.colour);
+                pr->color = band.colour;
                 pr->SetSortingLayer("Background");
                 pr->sortingOrder = band.order;
                 pr->size = Vector2{pitchX + band.grow, pitchY + band.grow};

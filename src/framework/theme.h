@@ -59,6 +59,65 @@ inline constexpr Color kComicNight = Color::Hex(0x140d08);  // behind the comic 
 inline constexpr Color kVeil = Color::Hex(0x04120c, 0.74f); // dims all but the board
 inline constexpr Color kButtonFallback = Color::Hex(0x3f8f4a); // a button whose sprite is missing
 
+// ---- the board's frame ------------------------------------------------------------------------------
+// Bands behind every cell, widest first: a dark bronze edge, the bronze body, a gold rim with its
+// shaded inner lip, the plate's dark inset.
+inline constexpr Color kFrameEdge = Color::Hex(0x3a2410);
+inline constexpr Color kFrameBronze = Color::Hex(0x8a5c20);
+inline constexpr Color kFrameRim = Color::Hex(0xf2cf70);
+inline constexpr Color kFrameLip = Color::Hex(0xa8792a);
+inline constexpr Color kFrameInset = Color::Hex(0x0e1b13);
+
+// ---- effects ---------------------------------------------------------------------------------------
+// The light of the board's effects and the win's sparkle, by what gives it off. Effects take their
+// colours from here, so a blast stays in the palette of the screens round it.
+namespace fx {
+// The masks' own colours (blue, green, orange, purple, pink, gold): their sparks and rings.
+inline constexpr Color kMaskColours[6] = {Color::Hex(0x4f8dff), Color::Hex(0x3fe0a0), Color::Hex(0xff9548),
+                                          Color::Hex(0xb776ff), Color::Hex(0xff5fa8), kGold};
+inline constexpr Color kBallSparks = Color::Hex(0xe07a3c);
+inline constexpr Color kStoneDust = Color::Hex(0x9a9a8c);
+inline constexpr Color kIceFlash = Color::Hex(0xdff6ff);
+inline constexpr Color kIceGlints = Color::Hex(0xbfeaff);
+// An idol leaving the board: gold rays and a cream glow, stars fading to clear gold.
+inline constexpr Color kIdolRays = Color::Hex(0xffe9a0);
+inline constexpr Color kIdolGlow = kCream;
+inline constexpr Color kIdolStarsEnd = kGold.WithAlpha(0);
+// A booster appearing.
+inline constexpr Color kSpawnRays = Color::Hex(0xfff0b0);
+inline constexpr Color kSpawnRing = Color::Hex(0xffe08a);
+inline constexpr Color kSpawnStars = kGold;
+// The line bomb's beam and the colour bomb's sparks and blast.
+inline constexpr Color kLineBeam = Color::Hex(0xfff2b0);
+inline constexpr Color kColourBombSparks = Color::Hex(0xfff6d0);
+inline constexpr Color kColourBombRays = Color::white();
+inline constexpr Color kColourBombRing = Color::Hex(0xe6d0ff);
+// The dynamite: a white-hot core, its shockwave, the fire's glow, rays and ring, smoke and embers.
+inline constexpr Color kDynamiteCore = Color::Hex(0xfffbe8);
+inline constexpr Color kDynamiteShockwave = Color::Hex(0xfff0c8);
+inline constexpr Color kDynamiteGlow = Color::Hex(0xfff1c0);
+inline constexpr Color kDynamiteRays = Color::Hex(0xffc860);
+inline constexpr Color kDynamiteRing = Color::Hex(0xffb347);
+inline constexpr Color kSmokeStart = Color::Hex(0x8a7460, 0.7f);
+inline constexpr Color kSmokeEnd = Color::Hex(0x5a4a3c, 0);
+inline constexpr Color kEmbers = Color::Hex(0xff9a3a);
+// The dark under a booster combo (its depth is set as it plays).
+inline constexpr Color kBoardDim = Color(0.02f, 0.03f, 0.02f, 0);
+// The win popup: the stars' burst fading to warm light, and the shine behind them.
+inline constexpr Color kStarBurstStart = Color(1, 1, 1, 0.9f);
+inline constexpr Color kStarBurstEnd = Color(1, 0.95f, 0.7f, 0);
+inline constexpr Color kWinShine = Color(1, 0.96f, 0.75f, 0.85f);
+// The turning shines and glows behind what a screen shows off.
+inline constexpr Color kAwardShine = Color(1, 0.95f, 0.7f, 0.8f);        // the booster award's banner
+inline constexpr Color kShopShine = Color(1, 0.93f, 0.6f, 0.75f);        // the booster on sale
+inline constexpr Color kLevelShine = Color(1, 0.95f, 0.7f, 1);           // the map's current level
+inline constexpr Color kAchievementGlow = Color(1, 0.84f, 0.35f, 0.95f); // a reward ready to take
+inline constexpr Color kSunGlow = Color(1, 0.93f, 0.7f, 0.5f);           // the title screen's sun
+inline constexpr Color kMapShadow = Color(0.05f, 0.15f, 0.05f, 0.55f);   // under the map's avatar
+// The goal counter's stars fade to clear white.
+inline constexpr Color kGoalStarsEnd = Color(1, 1, 1, 0);
+} // namespace fx
+
 // ---- standard text sizes (1080 x 1920 canvas units) -----------------------------------------------
 inline constexpr float kBodyTextSize = 46;   // a popup's body text
 inline constexpr float kButtonLabelSize = 64; // a long button's label

@@ -184,7 +184,7 @@ void BuildRow(GameObject& root) {
 
     GameObject* glow = ui::Node("ClaimGlow", &root, {1, 0.5f}, {-112, 0}, {330, 290});
     Rt(glow)->pivot = {0.5f, 0.5f};
-    ui::AddImage(glow, "Game/Glow", Color(1, 0.84f, 0.35f, 0.95f))->raycastTarget = false;
+    ui::AddImage(glow, "Game/Glow", theme::fx::kAchievementGlow)->raycastTarget = false;
     glow->SetActive(false);
     row->claimGlow = Ref<GameObject>(glow);
     GameObject* done = ui::Node("DoneMark", &root, {1, 0.5f}, {-112, 6}, {110, 110});

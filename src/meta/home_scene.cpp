@@ -236,7 +236,7 @@ void BuildHomeScene() {
     picture->AddComponent<CoverFit>();
     GameObject* sun = ui::Node("SunGlow", picture, {0.5f, 1}, {0, -930}, {820, 820});
     Rt(sun)->pivot = {0.5f, 0.5f};
-    ui::AddImage(sun, "Game/Glow", Color(1, 0.93f, 0.7f, 0.5f))->raycastTarget = false;
+    ui::AddImage(sun, "Game/Glow", theme::fx::kSunGlow)->raycastTarget = false;
     sun->AddComponent<SunGlow>();
     for (int i = 0; i < 10; ++i) {
         GameObject* mote =

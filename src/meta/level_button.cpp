@@ -186,7 +186,7 @@ LevelButton* MakeLevelButton(GameObject* parent, int numLevel, Vector2 position)
     Rt(root)->Place({0, 1}, position, {160, 160}, {0.5f, 0.5f});
 
     GameObject* shine = ui::Node("Shine", root, {0.5f, 0.5f}, {0, 4}, {300, 300});
-    auto* shineImage = ui::AddImage(shine, "UI/LevelShine", Color(1, 0.95f, 0.7f, 1));
+    auto* shineImage = ui::AddImage(shine, "UI/LevelShine", theme::fx::kLevelShine);
     shineImage->raycastTarget = false;
     shine->AddComponent<ShineSpin>();
 

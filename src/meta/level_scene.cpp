@@ -392,7 +392,7 @@ void RegisterLevelAvatarTemplate() {
         Rt(&root)->Place({0, 1}, {0, 0}, {140, 168}, {0.5f, 10.0f / 240.0f});
         GameObject* shadow = ui::Node("Shadow", &root, {0.5f, 0}, {0, -4}, {70, 22});
         Rt(shadow)->pivot = {0.5f, 0.5f};
-        ui::AddImage(shadow, "Game/Glow", Color(0.05f, 0.15f, 0.05f, 0.55f))->raycastTarget = false;
+        ui::AddImage(shadow, "Game/Glow", theme::fx::kMapShadow)->raycastTarget = false;
         GameObject* picture = ui::Fill("Picture", &root);
         auto* image = ui::AddImage(picture, "UI/AvatarGirl");
         image->raycastTarget = false;

@@ -183,7 +183,7 @@ void BuildBuyBoostersPopup(GameObject& root) {
     GameObject* showcase = Inset(&root, "Showcase", {0, 116}, {560, 370});
     showcase->AddComponent<RectMask>(); // the rays stay inside the box
     GameObject* shine = ui::Node("Shine", showcase, {0.5f, 0.5f}, {0, 0}, {440, 440});
-    ui::AddImage(shine, "Game/Shine", Color(1, 0.93f, 0.6f, 0.75f))->raycastTarget = false;
+    ui::AddImage(shine, "Game/Shine", theme::fx::kShopShine)->raycastTarget = false;
     shine->AddComponent<UI::Spinner>()->degreesPerSecond = 20;
     popup->boosterImage = Picture(showcase, "BoosterImage", "Game/HorizontalBomb", {0, 0}, {290, 290});
     GameObject* badge = ui::Node("AmountBadge", showcase, {0.5f, 0.5f}, {172, -104}, {150, 150});

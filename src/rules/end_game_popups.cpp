@@ -181,8 +181,8 @@ UI::UiParticles* StarBurst(GameObject* star, const std::string& name, const std:
         s.endSize = 1.4f;
         s.lifetimeMin = 0.3f;
         s.lifetimeMax = 0.5f;
-        s.startColor = Color(1, 1, 1, 0.9f);
-        s.endColor = Color(1, 0.95f, 0.7f, 0);
+        s.startColor = theme::fx::kStarBurstStart;
+        s.endColor = theme::fx::kStarBurstEnd;
     } else {
         s.count = 18;
         s.speedMin = 420;
@@ -209,7 +209,7 @@ void BuildWinPopup(GameObject& root) {
     cheer->AddComponent<HeadlineBounce>();
 
     GameObject* shine = ui::Node("Shine", &root, {0.5f, 0.5f}, {0, 250}, {560, 560});
-    ui::AddImage(shine, "Game/Shine", Color(1, 0.96f, 0.75f, 0.85f))->raycastTarget = false;
+    ui::AddImage(shine, "Game/Shine", theme::fx::kWinShine)->raycastTarget = false;
     shine->AddComponent<UI::Spinner>()->degreesPerSecond = 24;
 
     struct Slot {

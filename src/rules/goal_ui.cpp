@@ -165,7 +165,7 @@ void RegisterGoalUiTemplates() {
         UiParticles::Settings stars;
         stars.count = 12;
         stars.startColor = Color::white();
-        stars.endColor = Color(1, 1, 1, 0);
+        stars.endColor = theme::fx::kGoalStarsEnd;
         element->starParticles = AddUiParticles(icon, "StarParticles", "Game/Star", stars);
     });
 }

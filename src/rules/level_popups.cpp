@@ -110,7 +110,7 @@ void BuildBoosterAwardPopup(GameObject& root) {
     root.AddComponent<BoosterAwardPopup>();
     Vorlane::Core::Popup::AddPopupAnimations(root);
     GameObject* shine = ui::Node("Shine", &root, {0.5f, 0.5f}, {0, 40}, {620, 620});
-    ui::AddImage(shine, "Game/Shine", Color(1, 0.95f, 0.7f, 0.8f))->raycastTarget = false;
+    ui::AddImage(shine, "Game/Shine", theme::fx::kAwardShine)->raycastTarget = false;
     shine->AddComponent<UI::Spinner>()->degreesPerSecond = 40;
     GameObject* ribbon = ui::Node("Ribbon", &root, {0.5f, 0.5f}, {0, 40}, {980, 218});
     ui::AddImage(ribbon, "UI/Ribbon")->raycastTarget = false;
