@@ -239,7 +239,8 @@ void DrawBarArt(RenderState& s) {
     SDL_SetTextureColorMod(t, ToByte(s.barTint.r * light), ToByte(s.barTint.g * light),
                            ToByte(s.barTint.b * light));
     SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    // Over the letterbox colour, so the art's soft edges never leave the window see-through.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     for (int i = 0; i < 4; ++i) {
         const Rect& b = bars[i];
         if (b.width < 1 || b.height < 1) continue;
