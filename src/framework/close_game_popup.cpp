@@ -22,6 +22,7 @@ void BuildCloseGamePopup(GameObject& root) {
     Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {880, 640});
     ui::AddSlicedImage(&root, "UI/PanelSmall", 90);
     auto* popup = root.AddComponent<CloseGamePopup>();
+    popup->defaultFocus = "PlayOnButton"; // Enter at once must not quit the game
     Vorlane::Core::Popup::AddPopupAnimations(root);
 
     GameObject* ribbon = ui::Node("Ribbon", &root, {0.5f, 1}, {0, 6}, {680, 151});

@@ -160,50 +160,92 @@ GameObject* FocusRing::DefaultFocus(const std::vector<GameObject*>& buttons) con
     return best;
 }
 
-void FocusRing::Focus(GameObject* button) { focused_ = Ref<GameObject>(button); }
+void FocusRing::Focus(GameObject* button) {
+    focused_ = Ref<GameObject>(button);
+    chosen_ = false;
+}
 
 void FocusRing::Step(int delta) {
     std::vector<GameObject*> buttons = Focusables();
     if (buttons.empty()) return Focus(nullptr);
     auto it = std::find(buttons.begin(), buttons.end(), focused_.get());
-    if (it == buttons.end()) return Focus(delta > 0 ? buttons.front() : buttons.back());
+    if (it == buttons.end()) {
+        Focus(delta > 0 ? buttons.front() : buttons.back());
+        chosen_ = true;
+        return;
+    }
     const int n = static_cast<int>(buttons.size());
     const int index = static_cast<int>(it - buttons.begin());
     Focus(buttons[static_cast<size_t>(((index + delta) % n + n) % n)]);
+    chosen_ = true;
 }
 
-// The nearest button in that direction, favouring ones in line with the current one.
+// The nearest button in that direction. Buttons in line with the current one (overlapping it across
+// the direction, as a button right below overlaps it sideways) come before any other, so Down from a
+// corner button goes to the wide one under it rather than to a neighbour a little lower.
 void FocusRing::MoveToward(Vector2 direction) {
     std::vector<GameObject*> buttons = Focusables();
     if (!focused_ || std::find(buttons.begin(), buttons.end(), focused_.get()) == buttons.end())
         return Focus(DefaultFocus(buttons));
-    Vector2 from = BoxOf(focused_.get())->center();
+    const ScreenBox here = *BoxOf(focused_.get());
+    const Vector2 from = here.center();
+    auto inLine = [&](const ScreenBox& b) {
+        return direction.x != 0 ? b.min.y < here.max.y && b.max.y > here.min.y
+                                : b.min.x < here.max.x && b.max.x > here.min.x;
+    };
     GameObject* best = nullptr;
+    bool bestInLine = false;
     float bestScore = std::numeric_limits<float>::max();
     for (GameObject* b : buttons) {
         if (b == focused_.get()) continue;
-        Vector2 d = BoxOf(b)->center() - from;
-        float along = d.x * direction.x + d.y * direction.y;
+        const ScreenBox box = *BoxOf(b);
+        const Vector2 d = box.center() - from;
+        const float along = d.x * direction.x + d.y * direction.y;
         if (along <= 1) continue;
-        float across = std::fabs(d.x * direction.y - d.y * direction.x);
-        float score = along + 2 * across;
-        if (score < bestScore) best = b, bestScore = score;
+        const float across = std::fabs(d.x * direction.y - d.y * direction.x);
+        const float score = along + 2 * across;
+        const bool line = inLine(box);
+        if ((line && !bestInLine) || (line == bestInLine && score < bestScore)) best = b, bestScore = score, bestInLine = line;
     }
-    if (best) Focus(best);
+    if (best) {
+        Focus(best);
+        chosen_ = true;
+    }
 }
 
 void FocusRing::Update() {
     GameObject* root = FocusRoot();
     if (root != root_.get()) {
         // A popup opened or closed, or the screen changed: the ring starts on the new front's main
-        // button when the player is on the keys, nowhere otherwise.
+        // button when the player is on the keys, nowhere otherwise; back on a front it left, it
+        // goes back to the button it stood on there.
+        if (root_ && focused_ && chosen_) returnTo_.emplace_back(root_, focused_);
+        pendingReturn_ = {};
+        for (size_t i = returnTo_.size(); i-- > 0;)
+            if (returnTo_[i].first.get() == root) {
+                pendingReturn_ = returnTo_[i].second;
+                returnTo_.resize(i);
+                break;
+            }
+        std::erase_if(returnTo_, [](const auto& entry) { return !entry.first || entry.first->isDestroyed(); });
         root_ = Ref<GameObject>(root);
         Focus(nullptr);
         pendingDefault_ = wasUsingKeys_ && root;
     }
     // The new front's buttons may still be fading in: wait for the first one to take input.
     // It stays waiting while the ring has nowhere to be (the focused button went with its popup).
-    if (pendingDefault_ && !focused_ && !(cursorWantsKeys && cursorWantsKeys())) Focus(DefaultFocus(Focusables()));
+    // A screen with a cursor of its own (the board) keeps the keys, unless the player comes back to
+    // the button they had tabbed onto.
+    if (pendingDefault_ && !focused_) {
+        const std::vector<GameObject*> buttons = Focusables();
+        const bool back = pendingReturn_ && std::find(buttons.begin(), buttons.end(), pendingReturn_.get()) != buttons.end();
+        if (back) {
+            Focus(pendingReturn_.get());
+            chosen_ = true;
+        } else if (!(cursorWantsKeys && cursorWantsKeys())) {
+            Focus(DefaultFocus(buttons));
+        }
+    }
     wasUsingKeys_ = Input::usingKeys();
     if (focused_ && (!focused_->activeInHierarchy() || !Interactable(focused_.get()))) Focus(nullptr);
 

@@ -43,6 +43,11 @@ private:
     host::Ref<host::GameObject> focused_;
     host::Ref<host::GameObject> root_; // what the focus moved within last frame
     host::Ref<host::GameObject> ring_;
+    // Each front the ring left for one in front of it (a popup), with the button it stood on there:
+    // when that front comes back, so does the ring's place on it.
+    std::vector<std::pair<host::Ref<host::GameObject>, host::Ref<host::GameObject>>> returnTo_;
+    host::Ref<host::GameObject> pendingReturn_;
+    bool chosen_ = false; // the player put the ring where it is (not a screen's default)
     bool wasUsingKeys_ = false;  // the player was on the keys before this frame
     bool pendingDefault_ = false; // the ring goes onto the front's main button once there is one
 };

@@ -139,8 +139,11 @@ void PanZoomComic::Update() {
         ++currentStripePosition;
         return; // the tap that may come with the first frame is not a second step
     }
-    // A press on a button of the screen (the skip button) is not a tap on the comic.
-    if (Input::GetMouseButtonDown(0) && !EventSystem::pointerDownOnUi() && currentStripePosition <= count) {
+    // A press on a button of the screen (the skip button) is not a tap on the comic. On the keys,
+    // Enter or Space (the pad's A) turns to the next panel as a tap does.
+    const bool tapped = Input::GetMouseButtonDown(0) && !EventSystem::pointerDownOnUi();
+    const bool keyed = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space);
+    if ((tapped || keyed) && currentStripePosition <= count) {
         OnClickPlayNext();
         ++currentStripePosition;
     }

@@ -453,6 +453,7 @@ AnimatedButton* IconButton(GameObject& root, const std::string& name, const std:
 void BuildSettingsPopup(GameObject& root) {
     Body(root, {960, 1630}, "UI/PanelLarge");
     auto* popup = root.AddComponent<SettingsPopup>();
+    popup->defaultFocus = "SaveButton";
     Ribbon(&root, "Settings", 820);
     CloseButton(&root, Bind(root, &SettingsPopup::OnCloseButtonPressed));
 

@@ -112,10 +112,28 @@ TEST_F(FocusRingTest, TabGoesRoundBothWaysTheArrowsGoToTheNearestAndEnterPresses
     EXPECT_FALSE(Input::usingKeys());
 }
 
-TEST_F(FocusRingTest, APopupInFrontKeepsTheRingToItsButtonsAndItsMainButtonFirst) {
-    Add(scene->canvas.get(), "Behind", {0, 0});
+TEST_F(FocusRingTest, AnArrowPrefersTheButtonInLineOverANearerOneBeside) {
+    GameObject* canvas = scene->canvas.get();
+    Add(canvas, "Help", {-318, -518}, {132, 132});
+    Add(canvas, "Save", {0, -525}, {400, 146});
+    Add(canvas, "About", {318, -518}, {132, 132});
+    Add(canvas, "Cloud", {0, -685}, {560, 120});
     Press(Key::Tab);
-    EXPECT_EQ(Focused(), "Behind");
+    EXPECT_EQ(Focused(), "Help");
+    Press(Key::Down);
+    EXPECT_EQ(Focused(), "Cloud") << "the wide button under it, not Save a few units lower beside it";
+    Press(Key::Up);
+    EXPECT_EQ(Focused(), "Save");
+    Press(Key::Right);
+    EXPECT_EQ(Focused(), "About");
+}
+
+TEST_F(FocusRingTest, APopupInFrontKeepsTheRingToItsButtonsAndItsMainButtonFirst) {
+    Add(scene->canvas.get(), "Behind", {0, 0}, {400, 200});
+    Add(scene->canvas.get(), "Opener", {0, -500});
+    Press(Key::Tab);
+    Press(Key::Tab);
+    EXPECT_EQ(Focused(), "Opener");
 
     GameObject* popupObj = MakeCanvas("Popup", 10);
     auto* popup = popupObj->AddComponent<Vorlane::Core::Popup>();
@@ -133,7 +151,7 @@ TEST_F(FocusRingTest, APopupInFrontKeepsTheRingToItsButtonsAndItsMainButtonFirst
     scene->currentPopups.clear();
     GameObject::Destroy(popupObj);
     Frames(2);
-    EXPECT_EQ(Focused(), "Behind") << "back on the screen's buttons";
+    EXPECT_EQ(Focused(), "Opener") << "back on the button that opened the popup";
 }
 
 } // namespace
