@@ -129,6 +129,7 @@ std::vector<GameObject*> FocusRing::Focusables() const {
     for (GameObject* b : out)
         if (auto box = BoxOf(b)) band = std::min(band, std::max(8.0f, (box->max.y - box->min.y) / 3));
     std::vector<std::pair<GameObject*, Vector2>> placed;
+    placed.reserve(out.size());
     for (GameObject* b : out) placed.push_back({b, BoxOf(b)->center()});
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.second.y > b.second.y; });
     out.clear();
