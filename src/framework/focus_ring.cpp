@@ -206,7 +206,8 @@ void FocusRing::MoveToward(Vector2 direction) {
         const float across = std::fabs(d.x * direction.y - d.y * direction.x);
         const float score = along + 2 * across;
         const bool line = inLine(box);
-        if ((line && !bestInLine) || (line == bestInLine && score < bestScore)) best = b, bestScore = score, bestInLine = line;
+        if ((line && !bestInLine) || (line == bestInLine && score < bestScore))
+            best = b, bestScore = score, bestInLine = line;
     }
     if (best) {
         Focus(best);
@@ -228,7 +229,8 @@ void FocusRing::Update() {
                 returnTo_.resize(i);
                 break;
             }
-        std::erase_if(returnTo_, [](const auto& entry) { return !entry.first || entry.first->isDestroyed(); });
+        std::erase_if(returnTo_,
+                      [](const auto& entry) { return !entry.first || entry.first->isDestroyed(); });
         root_ = Ref<GameObject>(root);
         Focus(nullptr);
         pendingDefault_ = wasUsingKeys_ && root;
@@ -239,7 +241,8 @@ void FocusRing::Update() {
     // the button they had tabbed onto.
     if (pendingDefault_ && !focused_) {
         const std::vector<GameObject*> buttons = Focusables();
-        const bool back = pendingReturn_ && std::find(buttons.begin(), buttons.end(), pendingReturn_.get()) != buttons.end();
+        const bool back = pendingReturn_ &&
+                          std::find(buttons.begin(), buttons.end(), pendingReturn_.get()) != buttons.end();
         if (back) {
             Focus(pendingReturn_.get());
             chosen_ = true;

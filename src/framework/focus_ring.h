@@ -47,7 +47,7 @@ private:
     // when that front comes back, so does the ring's place on it.
     std::vector<std::pair<host::Ref<host::GameObject>, host::Ref<host::GameObject>>> returnTo_;
     host::Ref<host::GameObject> pendingReturn_;
-    bool chosen_ = false; // the player put the ring where it is (not a screen's default)
+    bool chosen_ = false;        // the player put the ring where it is (not a screen's default)
     bool wasUsingKeys_ = false;  // the player was on the keys before this frame
     bool pendingDefault_ = false; // the ring goes onto the front's main button once there is one
 };
