@@ -25,8 +25,8 @@ void InspectAchievements();
 void InspectFactsAndRewards();
 // The home screen, the level map and the level-start popup. Dump fields "activeScene", "mapLooks",
 // "focusedLevel", "focusedOnScreen", "avatarLevel", "avatarSpot", "avatarFloating", "avatar",
-// "mapScrolling", "mapScroll", "mapStones", "startGamePopup", "alertText", "alertTitle", "lastSelectedLevel",
-// "homeSwitches". Commands "set-unlocked-next-level 0|1", "set-last-selected-level N".
+// "mapScrolling", "mapScroll", "mapStones", "mapChapters", "startGamePopup", "alertText", "alertTitle",
+// "lastSelectedLevel", "homeSwitches". Commands "set-unlocked-next-level 0|1", "set-last-selected-level N".
 void InspectMap();
 // Dump field "comic": the shown comic's index, play type, next panel, panel count, the red channel
 // of each panel's tint and the prompt's alpha; left out outside the comic scene.

@@ -141,6 +141,29 @@ Field MapStones() {
     return levels;
 }
 
+// The chapter signs along the road, bottom to top, and the words at the road's end.
+Field MapChapters() {
+    auto* scene = Map();
+    if (!scene || !scene->scrollView) return std::nullopt;
+    GameObject* levels = scene->scrollView->gameObject()->FindChild("Levels");
+    if (!levels) return std::nullopt;
+    auto textOf = [](GameObject* o) {
+        const Text* t = o ? o->GetComponentInChildren<Text>() : nullptr;
+        return t ? t->text : std::string();
+    };
+    Value signs = Value::MakeArray();
+    for (auto& child : levels->children()) {
+        if (child->name.rfind("Chapter", 0) != 0) continue;
+        GameObject* ribbon = child->FindChild("Ribbon");
+        signs.AsArray().push_back(Value::MakeObject({
+            {"sign", Value::MakeString(textOf(child->FindChild("Number")) + ": " + textOf(ribbon))},
+            {"locked", Value::MakeBool(ribbon && ribbon->FindChild("Lock"))},
+        }));
+    }
+    GameObject* end = levels->FindChild("JourneyEnd");
+    return Value::MakeObject({{"signs", std::move(signs)}, {"end", Value::MakeString(textOf(end))}});
+}
+
 // What the open level-start popup shows.
 Field StartGamePopup() {
     auto* popup = ShownPopupNotClosing<Vorlane::Game::Popups::StartGamePopup>();
@@ -243,6 +266,7 @@ void InspectMap() {
         return Value::MakeInt(static_cast<int64_t>(std::lround(scene->scrollView->anchoredPosition.y)));
     });
     Inspector::AddDumpField("mapStones", MapStones);
+    Inspector::AddDumpField("mapChapters", MapChapters);
     Inspector::AddDumpField("startGamePopup", StartGamePopup);
     // The body and the title of the top alert.
     Inspector::AddDumpField("alertText", []() -> Field {
