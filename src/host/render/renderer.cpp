@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/log.h"
@@ -28,6 +29,27 @@ struct DrawCommand {
     float rotation = 0;
 };
 
+// The most the software renderer's kept pictures (scaled copies, fill runs) may hold.
+constexpr size_t kKeptPictureBudget = 32u << 20;
+
+// A picture scaled to the size it is drawn at, for the software renderer.
+struct ScaledCopy {
+    const Texture* texture = nullptr;
+    uint64_t version = 0;
+    SDL_Rect src{};
+    int w = 0, h = 0;
+    SDL_Texture* native = nullptr;
+    uint64_t lastUsed = 0; // the Submit that last asked
+    int uses = 0;          // in this Submit and the one before
+};
+
+// A run of opaque fills drawn into a picture, at `origin` in the view.
+struct FillRun {
+    SDL_Texture* native = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+};
+
 struct RenderState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -45,6 +67,16 @@ struct RenderState {
     std::shared_ptr<Texture> barArt; // drawn into the bars round the view
     Color barTint{};
     float barDim = 0;
+    // SDL's software renderer scales a picture anew at every draw, through a temporary surface:
+    // while recording, a picture drawn at the same size frame after frame (a background, a board's
+    // cells) is scaled once and then copied pixel for pixel.
+    bool software = false;
+    std::unordered_map<uint64_t, ScaledCopy> scaledCopies;
+    // Long runs of opaque fills (the board's frame: a few squares behind every cell), drawn once
+    // into a picture of their own and copied while they stay the same.
+    std::unordered_map<uint64_t, FillRun> fillRuns;
+    size_t scaledBytes = 0;
+    uint64_t submits = 0;
 };
 RenderState& R() {
     static RenderState s;
@@ -151,6 +183,8 @@ bool Renderer::Init(const Options& o) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    s.software = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     ++s.generation;
     UpdateViewport();
     return true;
@@ -159,6 +193,13 @@ bool Renderer::Init(const Options& o) {
 void Renderer::Shutdown() {
     auto& s = R();
     Texture::DropNativeTextures();
+    for (auto& [key, copy] : s.scaledCopies)
+        if (copy.native) SDL_DestroyTexture(copy.native);
+    s.scaledCopies.clear();
+    for (auto& [key, run] : s.fillRuns)
+        if (run.native) SDL_DestroyTexture(run.native);
+    s.fillRuns.clear();
+    s.scaledBytes = 0;
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     if (s.target) SDL_FreeSurface(s.target);
@@ -206,6 +247,10 @@ void Renderer::UpdateViewport() {
     Texture::SetArtDensity(vh > kDoubleArtAbove ? 2 : 1);
     // Screen pixels per reference pixel, by the larger of the two axes (never below the drawn size).
     Texture::SetViewScale(std::max(vw / 1080.0f, vh / 1920.0f));
+}
+
+size_t Renderer::keptPictureBytes() {
+    return R().scaledBytes;
 }
 
 int Renderer::culledDraws() {
@@ -268,11 +313,152 @@ void ClearFrame(RenderState& s, Color letterbox) {
     SDL_RenderFillRect(s.renderer, nullptr);
 }
 
+uint64_t Mix(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull; // FNV-1a
+    return h;
+}
+
+// The draw's picture already scaled to the size the software renderer draws it at (whole pixels),
+// made once the same picture at the same size is asked for a second time; null: scale as usual.
+SDL_Texture* ScaledCopyOf(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
+    const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+    if (w <= 0 || h <= 0 || (w == c.src.w && h == c.src.h)) return nullptr;
+    uint64_t key = 1469598103934665603ull;
+    const auto picture = reinterpret_cast<uintptr_t>(c.texture);
+    key = Mix(key, &picture, sizeof picture);
+    key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
+    key = Mix(key, &c.src, sizeof c.src);
+    key = Mix(key, &w, sizeof w);
+    key = Mix(key, &h, sizeof h);
+    ScaledCopy& e = s.scaledCopies[key];
+    if (e.texture != c.texture || e.version != c.textureVersion || e.w != w || e.h != h ||
+        std::memcmp(&e.src, &c.src, sizeof e.src) != 0) {
+        if (e.native) {
+            SDL_DestroyTexture(e.native);
+            s.scaledBytes -= static_cast<size_t>(e.w) * static_cast<size_t>(e.h) * 4;
+        }
+        e = {c.texture, c.textureVersion, c.src, w, h, nullptr, s.submits, 0};
+    }
+    e.uses = e.lastUsed + 1 >= s.submits ? e.uses + 1 : 1;
+    e.lastUsed = s.submits;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (!e.native && e.uses >= 2 && s.scaledBytes + bytes <= kKeptPictureBudget) {
+        e.native = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!e.native) return nullptr;
+        // The same stretch the renderer would make on the way to the screen, kept.
+        SDL_Texture* target = SDL_GetRenderTarget(s.renderer);
+        SDL_SetRenderTarget(s.renderer, e.native);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(s.renderer, source, &c.src, nullptr);
+        SDL_SetRenderTarget(s.renderer, target);
+        s.scaledBytes += bytes;
+    }
+    return e.native;
+}
+
+bool IsOpaqueFill(const DrawCommand& c) {
+    return c.kind == DrawCommand::Kind::Fill && c.rgba[3] == 255;
+}
+
+// Draws a run of opaque fills through a picture of the run, made when first needed: the same
+// pixels (an opaque fill replaces what is below; around the fills the picture is clear), one copy
+// instead of many fills that mostly cover each other. False: not worth it, or no picture.
+bool DrawFillRun(RenderState& s, const DrawCommand* run, size_t n) {
+    constexpr size_t kMinFills = 8;
+    if (n < kMinFills) return false;
+    // The whole pixels the software renderer fills for each (it truncates in window pixels).
+    const int vx = static_cast<int>(s.viewport.x), vy = static_cast<int>(s.viewport.y);
+    std::vector<SDL_Rect> rects(n);
+    SDL_Rect box{};
+    for (size_t i = 0; i < n; ++i) {
+        const SDL_FRect& d = run[i].dst;
+        rects[i] = {static_cast<int>(static_cast<float>(vx) + d.x) - vx,
+                    static_cast<int>(static_cast<float>(vy) + d.y) - vy, std::max(static_cast<int>(d.w), 1),
+                    std::max(static_cast<int>(d.h), 1)};
+        if (i == 0)
+            box = rects[i];
+        else
+            SDL_UnionRect(&box, &rects[i], &box);
+    }
+    uint64_t key = 1469598103934665603ull;
+    key = Mix(key, &box.w, sizeof box.w);
+    key = Mix(key, &box.h, sizeof box.h);
+    for (size_t i = 0; i < n; ++i) {
+        const int rel[4] = {rects[i].x - box.x, rects[i].y - box.y, rects[i].w, rects[i].h};
+        key = Mix(key, rel, sizeof rel);
+        key = Mix(key, run[i].rgba, 3);
+    }
+    FillRun& f = s.fillRuns[key];
+    f.lastUsed = s.submits;
+    if (!f.native) {
+        const size_t bytes = static_cast<size_t>(box.w) * static_cast<size_t>(box.h) * 4;
+        if (s.scaledBytes + bytes > kKeptPictureBudget) return false;
+        f.native =
+            SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+        if (!f.native) return false;
+        f.w = box.w, f.h = box.h;
+        s.scaledBytes += bytes;
+        SDL_Texture* target = SDL_GetRenderTarget(s.renderer);
+        SDL_SetRenderTarget(s.renderer, f.native);
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 0);
+        SDL_RenderClear(s.renderer);
+        for (size_t i = 0; i < n; ++i) {
+            SDL_SetRenderDrawColor(s.renderer, run[i].rgba[0], run[i].rgba[1], run[i].rgba[2], 255);
+            SDL_Rect r{rects[i].x - box.x, rects[i].y - box.y, rects[i].w, rects[i].h};
+            SDL_RenderFillRect(s.renderer, &r);
+        }
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(s.renderer, target);
+        SDL_SetTextureBlendMode(f.native, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureColorMod(f.native, 255, 255, 255);
+    SDL_SetTextureAlphaMod(f.native, 255);
+    SDL_RenderCopy(s.renderer, f.native, nullptr, &box);
+    return true;
+}
+
+// Frees the pictures (scaled copies, fill runs) no draw asked for in the last few frames.
+void DropUnusedScaledCopies(RenderState& s) {
+    for (auto it = s.fillRuns.begin(); it != s.fillRuns.end();) {
+        if (it->second.lastUsed + 3 >= s.submits) {
+            ++it;
+            continue;
+        }
+        if (it->second.native) {
+            SDL_DestroyTexture(it->second.native);
+            s.scaledBytes -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+        }
+        it = s.fillRuns.erase(it);
+    }
+    for (auto it = s.scaledCopies.begin(); it != s.scaledCopies.end();) {
+        if (it->second.lastUsed + 3 >= s.submits) {
+            ++it;
+            continue;
+        }
+        if (it->second.native) {
+            SDL_DestroyTexture(it->second.native);
+            s.scaledBytes -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+        }
+        it = s.scaledCopies.erase(it);
+    }
+}
+
 void Execute(RenderState& s, const DrawCommand& c) {
     switch (c.kind) {
     case DrawCommand::Kind::Copy: {
         SDL_Texture* t = c.texture->Native();
         if (!t) return;
+        SDL_Rect src = c.src;
+        if (s.recording && s.software && c.rotation == 0 && c.flip == 0)
+            if (SDL_Texture* scaled = ScaledCopyOf(s, c, t)) {
+                t = scaled;
+                src = {0, 0, static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+            }
         SDL_SetTextureColorMod(t, c.rgba[0], c.rgba[1], c.rgba[2]);
         SDL_SetTextureAlphaMod(t, c.rgba[3]);
         // An opaque picture drawn unrotated at full alpha covers what is below: copying it is the
@@ -280,15 +466,19 @@ void Execute(RenderState& s, const DrawCommand& c) {
         bool copy = c.texture->opaque() && c.rgba[3] == 255 && c.rotation == 0;
         SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (c.rotation == 0 && c.flip == 0)
-            SDL_RenderCopyF(s.renderer, t, &c.src, &c.dst);
+            SDL_RenderCopyF(s.renderer, t, &src, &c.dst);
         else
-            SDL_RenderCopyExF(s.renderer, t, &c.src, &c.dst, c.rotation, nullptr,
+            SDL_RenderCopyExF(s.renderer, t, &src, &c.dst, c.rotation, nullptr,
                               static_cast<SDL_RendererFlip>(c.flip));
         break;
     }
     case DrawCommand::Kind::Fill:
         SDL_SetRenderDrawColor(s.renderer, c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]);
+        // An opaque fill covers what is below: the same pixels without blending, far cheaper for a
+        // software rasteriser.
+        SDL_SetRenderDrawBlendMode(s.renderer, c.rgba[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRectF(s.renderer, &c.dst);
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
         break;
     case DrawCommand::Kind::Clip: {
         SDL_Rect r{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
@@ -315,11 +505,6 @@ bool OutsideView(const SDL_FRect& d, float degrees) {
            cy - h / 2 > static_cast<float>(Screen::height());
 }
 
-uint64_t Mix(uint64_t h, const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull; // FNV-1a
-    return h;
-}
 } // namespace
 
 void Renderer::SetRecording(bool recording) {
@@ -338,6 +523,11 @@ Renderer::Signature Renderer::signature() {
     Signature sig{1469598103934665603ull, 1469598103934665603ull};
     sig.main = Mix(sig.main, &s.letterbox, sizeof s.letterbox);
     sig.main = Mix(sig.main, &s.viewport, sizeof s.viewport);
+    // The bars round the view are part of the picture too.
+    const uint64_t barVersion = s.barArt ? s.barArt->version() : 0;
+    sig.main = Mix(sig.main, &barVersion, sizeof barVersion);
+    sig.main = Mix(sig.main, &s.barTint, sizeof s.barTint);
+    sig.main = Mix(sig.main, &s.barDim, sizeof s.barDim);
     for (const DrawCommand& c : s.commands) {
         uint64_t& h = c.ambient ? sig.ambient : sig.main;
         // Field by field: the struct's padding bytes are not part of the picture.
@@ -357,9 +547,23 @@ Renderer::Signature Renderer::signature() {
 void Renderer::Submit() {
     auto& s = R();
     if (!s.recording || !s.renderer) return;
+    ++s.submits;
     ClearFrame(s, s.letterbox);
-    for (const DrawCommand& c : s.commands) Execute(s, c);
+    const size_t n = s.commands.size();
+    for (size_t i = 0; i < n;) {
+        if (s.software && IsOpaqueFill(s.commands[i])) {
+            size_t end = i;
+            while (end < n && IsOpaqueFill(s.commands[end]))
+                ++end;
+            if (DrawFillRun(s, &s.commands[i], end - i)) {
+                i = end;
+                continue;
+            }
+        }
+        Execute(s, s.commands[i++]);
+    }
     SDL_RenderSetClipRect(s.renderer, nullptr);
+    if (s.submits % 30 == 0) DropUnusedScaledCopies(s);
 }
 
 void Renderer::BeginFrame(Color letterbox) {
@@ -399,6 +603,17 @@ void Renderer::Draw(Texture* tex, const Rect& src, const Rect& dst, float rotati
     c.rotation = rotation == 0 ? 0 : -rotation;
     if (OutsideView(c.dst, rotation)) {
         ++s.culled;
+        return;
+    }
+    if (tex->solid() && rotation == 0 && s.recording && s.software) {
+        // One colour: SDL's software renderer fills a rectangle far faster than it scales a pixel.
+        const Color k = tex->solidColor() * tint;
+        c.kind = DrawCommand::Kind::Fill;
+        c.rgba[0] = ToByte(k.r), c.rgba[1] = ToByte(k.g), c.rgba[2] = ToByte(k.b), c.rgba[3] = ToByte(k.a);
+        c.rotation = 0;
+        if (c.rgba[3] == 0) return;
+        Issue(s, c);
+        ++s.drawCalls;
         return;
     }
     c.texture = tex;

@@ -82,7 +82,12 @@ public:
         friend bool operator==(const Signature&, const Signature&) = default;
     };
     static Signature signature();
-    static void Submit(); // sends the recorded frame to the renderer (a no-op when not recording)
+    // Sends the recorded frame to the renderer (a no-op when not recording). On SDL's software
+    // renderer a recorded frame takes shortcuts to the same pixels: one-colour sprites become fills,
+    // a picture drawn at one size again and again is scaled once, and a long run of opaque fills is
+    // drawn once into a picture of its own.
+    static void Submit();
+    static size_t keptPictureBytes(); // the pictures those shortcuts keep
 
     // The current frame's pixels as PNG: the whole window, bars included.
     static bool SaveScreenshot(const std::string& path);

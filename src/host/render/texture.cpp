@@ -45,7 +45,8 @@ constexpr int kLargeArtPixels = 512 * 512;
 bool IsOpaque(SDL_Surface* s) {
     if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] >> 24) != 0xff) return false;
     }
@@ -280,7 +281,11 @@ std::shared_ptr<Texture> Texture::Solid(Color color) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, b(color.r), b(color.g), b(color.b), b(color.a)));
-    return std::make_shared<Texture>(s, "solid");
+    auto t = std::make_shared<Texture>(s, "solid");
+    t->solid_ = true;
+    t->solidColor_ =
+        Color(b(color.r) / 255.0f, b(color.g) / 255.0f, b(color.b) / 255.0f, b(color.a) / 255.0f);
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {

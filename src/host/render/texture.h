@@ -40,6 +40,9 @@ public:
     // Changes whenever the pixels do (a reload): two draws of equal versions show the same picture.
     uint64_t version() const { return version_; }
     bool opaque() const { return opaque_; } // no pixel lets what is below show through
+    // A texture made by Solid: one colour, so a draw of it is a filled rectangle.
+    bool solid() const { return solid_; }
+    Color solidColor() const { return solidColor_; }
     size_t memoryBytes() const;             // decoded pixels plus the renderer's copy
 
     // By resource path without extension ("Game/Block3"); cached. Null when missing (logged once).
@@ -82,6 +85,8 @@ private:
     uint64_t version_ = 0;
     bool opaque_ = false;
     bool fromFile_ = false;
+    bool solid_ = false;
+    Color solidColor_{};
     int unusedTrims_ = 0;
     std::string name_;
 };

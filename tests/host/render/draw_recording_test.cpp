@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "../../support/engine_fixture.h"
 #include "host/render/renderer.h"
 #include "host/render/texture.h"
@@ -72,9 +76,20 @@ TEST_F(DrawRecordingTest, TheHashesTellRepeatsMainChangesAndAmbientChangesApart)
     EXPECT_NE(Renderer::signature().main, first.main) << "the red quad moved";
     EXPECT_EQ(Renderer::signature().ambient, first.ambient);
 
+    // The bars round the view darken with a popup: a frame of its own, though no draw changed.
+    Renderer::SetBarDim(0.5f);
+    Frame(10, 1);
+    EXPECT_NE(Renderer::signature().main, first.main) << "the bars dimmed";
+    Renderer::SetBarDim(0);
+    Frame(10, 1);
+    EXPECT_EQ(Renderer::signature(), first);
+
     // Another texture at the same place makes another picture.
     Frame(10, 1);
-    auto other = Texture::Solid(Color::white());
+    // (Not a Solid: on this software renderer one-colour sprites are drawn as fills, by colour.)
+    auto other =
+        Texture::FromSurface(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888), "white");
+    SDL_FillRect(other->surface(), nullptr, 0xffffffff);
     Renderer::BeginFrame(Color::black());
     Renderer::Draw(other.get(), {0, 0, 1, 1}, {10, 100, 50, 50}, 0, Color(1, 0, 0, 1));
     Renderer::SetAmbient(true);
@@ -109,6 +124,67 @@ TEST_F(DrawRecordingTest, DrawsWhollyOutsideTheViewAreCulled) {
     Renderer::BeginFrame(Color::black());
     Renderer::FillRect({-100, -100, 50, 50}, Color::white());
     EXPECT_EQ(Renderer::culledDraws(), 1) << "fills are culled too";
+}
+
+TEST_F(DrawRecordingTest, TheSoftwareRenderersShortcutsGiveTheDirectDrawsPixels) {
+    // An opaque 8 x 8 backdrop and a see-through 4 x 4 picture, both drawn scaled.
+    auto picture = [](int size, bool seeThrough) {
+        SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int i = 0; i < size * size; ++i)
+            static_cast<Uint32*>(px->pixels)[i] =
+                (seeThrough ? static_cast<Uint32>(30 + i * 14) << 24 : 0xff000000u) |
+                (0x10305 * (i * 7 + 3) & 0xffffff);
+        return Texture::FromSurface(px, "picture");
+    };
+    auto backdrop = picture(8, false), art = picture(4, true);
+    auto frame = [&] {
+        Renderer::BeginFrame(Color::black());
+        Renderer::Draw(backdrop.get(), {0, 0, 8, 8}, {0, 0, 540, 960}, 0, Color::white());
+        // A frame of overlapping opaque squares behind a grid, widest first.
+        for (float grow : {30.0f, 22.0f, 14.0f})
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 4; ++column)
+                    Renderer::FillRect({100.3f + static_cast<float>(column) * 69.5f - grow / 2,
+                                        200.6f + static_cast<float>(row) * 69.5f - grow / 2, 69.5f + grow,
+                                        69.5f + grow},
+                                       Color(grow / 40, 0.4f, 1 - grow / 40, 1));
+        for (int i = 0; i < 3; ++i)
+            Renderer::Draw(art.get(), {0, 0, 4, 4}, {120.4f + i * 90, 230.7f, 61.5f, 61.5f}, 0,
+                           Color(1, 0.8f, 0.6f, 0.9f));
+        Renderer::Draw(white_.get(), {0, 0, 1, 1}, {50.5f, 700.2f, 200, 40}, 0, Color(0.2f, 0.6f, 0.9f, 1));
+        Renderer::Draw(white_.get(), {0, 0, 1, 1}, {150.5f, 690.2f, 200, 40}, 0,
+                       Color(0.9f, 0.1f, 0.2f, 0.5f));
+    };
+    auto pixels = [] {
+        std::vector<Uint32> out(size_t{540} * 960);
+        SDL_RenderReadPixels(Renderer::native(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 540 * 4);
+        return out;
+    };
+    // The largest difference in a channel; a blended fill may round a step away from a blended copy.
+    auto worstChannel = [](const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xff) -
+                                                 static_cast<int>((b[i] >> shift) & 0xff)));
+        return worst;
+    };
+    frame();
+    const std::vector<Uint32> direct = pixels();
+
+    Renderer::SetRecording(true);
+    for (int i = 1; i <= 3; ++i) {
+        frame();
+        Renderer::Submit();
+        EXPECT_LE(worstChannel(pixels(), direct), 1) << "recorded frame " << i;
+    }
+    EXPECT_GT(Renderer::keptPictureBytes(), 0u) << "the shortcuts were taken";
+    // Where the run of opaque fills lies, no rounding at all.
+    const std::vector<Uint32> recorded = pixels();
+    for (int y = 190; y < 420; y += 3)
+        for (int x = 80; x < 400; x += 3)
+            ASSERT_EQ(recorded[static_cast<size_t>(y * 540 + x)], direct[static_cast<size_t>(y * 540 + x)])
+                << x << "," << y;
 }
 
 } // namespace
