@@ -42,9 +42,6 @@ void AchievementListener::RaiseAchievementClaimAvailable(bool available) {
 void AchievementListener::RaiseResetAchievementsTemp() {
     Raise(ResetAchievementsTemp);
 }
-void AchievementListener::RaiseRefreshAchievements() {
-    Raise(RefreshAchievements);
-}
 
 void AchievementListener::ClearAll() {
     IncrementBlockCount.clear();

@@ -30,7 +30,6 @@ public:
     static void RaiseNoStarAchieved(int level, int score);
     static void RaiseAchievementClaimAvailable(bool available);
     static void RaiseResetAchievementsTemp();
-    static void RaiseRefreshAchievements();
 
     // Drops every handler (tests start each case unbound).
     static void ClearAll();

@@ -46,10 +46,6 @@ AchievementUIHelper* AchievementUIHelper::SetValue(int newValue) {
     return this;
 }
 
-bool AchievementUIHelper::claimable() const {
-    return levelAt < tierCount() && value >= data.LevelRequirements[static_cast<size_t>(levelAt)].Amount;
-}
-
 void AchievementUIHelper::RefreshUI() {
     if (levelAt < tierCount()) {
         const Levels& next = data.LevelRequirements[static_cast<size_t>(levelAt)];

@@ -58,7 +58,6 @@ public:
 
     std::string Key() const { return data.Title + "_claimed_till"; }
     int tierCount() const { return static_cast<int>(data.LevelRequirements.size()); }
-    bool claimable() const;
 
 private:
     void SetClaimInteractable(bool on);

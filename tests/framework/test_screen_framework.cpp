@@ -17,15 +17,23 @@ using namespace host;
 using namespace Vorlane::Core;
 
 namespace {
-class TestPopup : public Popup {};
-class ExitPopup : public Popup {};
+class TestPopup : public Popup {
+public:
+    static constexpr const char* kTemplatePath = "Popups/TestPopup";
+};
+class ExitPopup : public Popup {
+public:
+    static constexpr const char* kTemplatePath = "Popups/ExitPopup";
+};
+// A popup path with no template behind it.
+constexpr const char* kMissingPopupPath = "Popups/NoSuchPopup";
 
 // Behaves like the title screen: after the shared part, opens the exit prompt when no popup exists.
 class TitleLikeScene : public BaseScene {
 protected:
     void OnBackKey() override {
         HandleBackKeyShared();
-        if (!AnyPopupExists()) OpenPopup<ExitPopup>("Popups/ExitPopup");
+        if (!AnyPopupExists()) OpenPopup<ExitPopup>(ExitPopup::kTemplatePath);
     }
 };
 
@@ -50,8 +58,8 @@ class ScreenFrameworkTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterPopup<TestPopup>("Popups/TestPopup");
-        RegisterPopup<ExitPopup>("Popups/ExitPopup");
+        RegisterPopup<TestPopup>(TestPopup::kTemplatePath);
+        RegisterPopup<ExitPopup>(ExitPopup::kTemplatePath);
         Resources::RegisterTemplate("Test/Thing", [](GameObject& root) { root.AddComponent<PooledThing>(); });
     }
     template <class S> S* MakeScene() {
@@ -71,8 +79,8 @@ protected:
 TEST_F(ScreenFrameworkTest, TwoPopupsOpenedInOneFrameStackInLoadOrder) {
     auto* scene = MakeScene<TitleLikeScene>();
     bool firstSeen = false;
-    scene->OpenPopup<TestPopup>("Popups/TestPopup", [&](TestPopup* p) { firstSeen = p != nullptr; });
-    scene->OpenPopup<ExitPopup>("Popups/ExitPopup");
+    scene->OpenPopup<TestPopup>(TestPopup::kTemplatePath, [&](TestPopup* p) { firstSeen = p != nullptr; });
+    scene->OpenPopup<ExitPopup>(ExitPopup::kTemplatePath);
     EXPECT_TRUE(scene->currentPopups.empty()) << "templates finish loading on a later frame";
     Frames(1);
     EXPECT_TRUE(firstSeen);
@@ -85,8 +93,8 @@ TEST_F(ScreenFrameworkTest, TwoPopupsOpenedInOneFrameStackInLoadOrder) {
 
 TEST_F(ScreenFrameworkTest, BackKeyClosesFromTheTopAndOpensTheExitPromptOnlyWhenAllAreGone) {
     auto* scene = MakeScene<TitleLikeScene>();
-    scene->OpenPopup<TestPopup>("Popups/TestPopup");
-    scene->OpenPopup<TestPopup>("Popups/TestPopup");
+    scene->OpenPopup<TestPopup>(TestPopup::kTemplatePath);
+    scene->OpenPopup<TestPopup>(TestPopup::kTemplatePath);
     Frames(1);
     Input::KeyDown(Key::Escape);
     Frames(1);
@@ -106,7 +114,7 @@ TEST_F(ScreenFrameworkTest, BackKeyClosesFromTheTopAndOpensTheExitPromptOnlyWhen
 
 TEST_F(ScreenFrameworkTest, PlaySceneIgnoresTheBackKey) {
     auto* scene = MakeScene<PlayLikeScene>();
-    scene->OpenPopup<TestPopup>("Popups/TestPopup");
+    scene->OpenPopup<TestPopup>(TestPopup::kTemplatePath);
     Frames(1);
     Input::KeyDown(Key::Escape);
     Frames(2);
@@ -115,7 +123,7 @@ TEST_F(ScreenFrameworkTest, PlaySceneIgnoresTheBackKey) {
 
 TEST_F(ScreenFrameworkTest, ClosingPopsBothStacksFadesThePanelAndDestroysLater) {
     auto* scene = MakeScene<TitleLikeScene>();
-    scene->OpenPopup<TestPopup>("Popups/TestPopup");
+    scene->OpenPopup<TestPopup>(TestPopup::kTemplatePath);
     Frames(15);
     Ref<GameObject> popup = scene->currentPopups.back();
     Ref<GameObject> panel = scene->currentPanels.back();
@@ -134,11 +142,11 @@ TEST_F(ScreenFrameworkTest, ClosingPopsBothStacksFadesThePanelAndDestroysLater) 
 
 TEST_F(ScreenFrameworkTest, MissingTemplateLeavesNoPanelBehind) {
     auto* scene = MakeScene<TitleLikeScene>();
-    scene->OpenPopup<TestPopup>("Popups/NoSuchPopup");
+    scene->OpenPopup<TestPopup>(kMissingPopupPath);
     Frames(3);
     EXPECT_TRUE(scene->currentPanels.empty());
     EXPECT_TRUE(scene->currentPopups.empty());
-    EXPECT_TRUE(Logged("Popups/NoSuchPopup"));
+    EXPECT_TRUE(Logged(kMissingPopupPath));
 }
 
 TEST_F(ScreenFrameworkTest, PoolsWarmGrowOneAtATimeAndReuseTheLastReturned) {

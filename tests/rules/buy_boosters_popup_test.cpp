@@ -62,7 +62,7 @@ TEST_F(BuyBoostersPopupTest, ShowsTheNamePictureDescriptionAmountAndPriceOfTheBu
         SCOPED_TRACE(c.name);
         auto* button = GameObject::Create("Button", canvas)->AddComponent<UI::BuyBoosterButton>();
         button->boosterType = c.type;
-        auto* popup = GameObject::Instantiate("Popups/BuyBoostersPopup", canvas)
+        auto* popup = GameObject::Instantiate(Popups::BuyBoostersPopup::kTemplatePath, canvas)
                           ->GetComponent<Popups::BuyBoostersPopup>();
         ASSERT_NE(popup, nullptr);
         popup->SetBooster(button);

@@ -193,7 +193,8 @@ TEST_F(HudTest, EndPopupCopiesTheCountersWithTicksAndCrosses) {
     state.collectedBlocks[BlockType::Block2] = 20;
     hud->goalUi->UpdateGoals(state);
 
-    auto* popup = GameObject::Instantiate("Popups/LosePopup", canvas)->GetComponent<Popups::EndGamePopup>();
+    auto* popup = GameObject::Instantiate(Popups::LosePopup::kTemplatePath, canvas)
+                      ->GetComponent<Popups::EndGamePopup>();
     popup->SetGoals(hud->goalUi->group.get());
     popup->SetLevel(12);
     popup->SetScore(4250);
@@ -218,7 +219,8 @@ TEST_F(HudTest, WinPopupDimsTheStarsNotEarned) {
                  {2, {true, true, false}},
                  {3, {true, true, true}}};
     for (const auto& c : cases) {
-        auto* win = GameObject::Instantiate("Popups/WinPopup", canvas)->GetComponent<Popups::WinPopup>();
+        auto* win = GameObject::Instantiate(Popups::WinPopup::kTemplatePath, canvas)
+                        ->GetComponent<Popups::WinPopup>();
         auto designed = win->star1->sprite;
         win->SetStars(c.stars);
         Image* stars[3] = {win->star1, win->star2, win->star3};
@@ -323,7 +325,7 @@ TEST_F(HudTest, GoalRowsFitFourCountersInsideTheirTray) {
 // The end popups' column, top to bottom: no two of its pieces overlap, and each lies inside the
 // panel (positions are centres on the popup's middle, y up).
 TEST_F(HudTest, EndPopupsStackTheirPiecesWithoutOverlap) {
-    for (const char* path : {"Popups/WinPopup", "Popups/LosePopup"}) {
+    for (const char* path : {Popups::WinPopup::kTemplatePath, Popups::LosePopup::kTemplatePath}) {
         GameObject* popup = GameObject::Instantiate(path, canvas);
         const std::vector<std::string> column = {"ScoreText", "GoalsBox", "ReplayButton"};
         float above = 1e9f;

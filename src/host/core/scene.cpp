@@ -181,13 +181,6 @@ BuildScope::~BuildScope() {
 
 bool Lifecycle::inBuildScope() { return LState().buildDepth > 0; }
 
-size_t Lifecycle::liveComponentCount() {
-    size_t n = 0;
-    for (Component* c : LState().live)
-        if (!c->destroyed_) ++n;
-    return n;
-}
-
 void Lifecycle::LogHookException(const char* hook, Component* c, const char* what) {
     std::string who = c && c->gameObject() ? c->gameObject()->name : std::string("?");
     Log::Error(std::string("Exception in ") + hook + " of " + (c ? typeid(*c).name() : "?") + " on '" + who +

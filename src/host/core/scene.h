@@ -76,7 +76,6 @@ public:
     static void BroadcastQuit();
     static void BroadcastPause(bool paused);
     static bool inBuildScope();
-    static size_t liveComponentCount();
 
     // Calls a hook and logs an exception that escapes it; the hook ends there, the game goes on.
     template <class F>

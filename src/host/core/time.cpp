@@ -141,9 +141,6 @@ void Clock::UseVirtual(const DateTime& start) {
 void Clock::UseSystem() {
     CState().isVirtual = false;
 }
-bool Clock::IsVirtual() {
-    return CState().isVirtual;
-}
 void Clock::AdvanceVirtual(double seconds) {
     CState().virtualOffset += seconds;
 }

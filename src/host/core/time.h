@@ -55,7 +55,6 @@ public:
     static DateTime Now();
     static void UseVirtual(const DateTime& start);
     static void UseSystem();
-    static bool IsVirtual();
     // Moves the virtual clock forward without running frames (a test of time spent away).
     static void AdvanceVirtual(double seconds);
 };

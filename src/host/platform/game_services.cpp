@@ -17,19 +17,6 @@ const char* SignInStatusName(SignInStatus status) {
     return "Unknown";
 }
 
-const char* SavedGameStatusName(SavedGameStatus status) {
-    switch (status) {
-    case SavedGameStatus::Success: return "Success";
-    case SavedGameStatus::NotAuthenticated: return "NotAuthenticated";
-    case SavedGameStatus::AuthenticationError: return "AuthenticationError";
-    case SavedGameStatus::NetworkError: return "NetworkError";
-    case SavedGameStatus::TimeoutError: return "TimeoutError";
-    case SavedGameStatus::ServerError: return "ServerError";
-    case SavedGameStatus::BadInput: return "BadInput";
-    }
-    return "Unknown";
-}
-
 namespace {
 class NullGameServices : public GameServices {
 public:

@@ -31,7 +31,6 @@ enum class SavedGameStatus {
     ServerError,
     BadInput, // the saved game's name or data cannot be stored
 };
-const char* SavedGameStatusName(SavedGameStatus status);
 
 // What to do when the saved game changed on the server since it was opened.
 enum class ConflictPolicy {
