@@ -70,6 +70,7 @@ protected:
     }
     static std::vector<std::string> Names(const std::vector<Ref<GameObject>>& stack) {
         std::vector<std::string> out;
+        out.reserve(stack.size());
         for (auto& r : stack)
             out.push_back(r ? r->name : "<gone>");
         return out;

@@ -301,6 +301,7 @@ TEST_F(HudTest, GoalRowsFitFourCountersInsideTheirTray) {
             GameObject* group = ui::Node("GoalGroup", canvas, {0.5f, 0.5f}, {0, 0}, {p.width, 200});
             group->AddComponent<HorizontalLayoutGroup>()->childAlignment = TextAnchor::MiddleCenter;
             std::vector<GameObject*> counters;
+            counters.reserve(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) counters.push_back(GameObject::Instantiate(UI::GoalUiElement::kTemplatePath, group));
             UI::FitGoalRow(group, p.width, p.preferredScale, p.gap);
             Frames(1); // the layout places its children

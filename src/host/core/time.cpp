@@ -77,7 +77,7 @@ std::string DateTime::ToIso() const {
 
 int64_t DateTime::ToEpochSeconds() const {
     return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-           hour * 3600 + minute * 60 + second;
+           int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
 }
 
 DateTime DateTime::FromEpochSeconds(int64_t s) {
