@@ -40,12 +40,17 @@ void RegisterInputScript() {
         std::string phase;
         long long id = 0;
         float x = 0, y = 0;
-        const std::string usage = "finger needs down|move|up ID X Y (X and Y from 0 to 1), got '" + host::Trim(args) + "'";
+        std::string usage =
+            "finger needs down|move|up ID X Y (X and Y from 0 to 1), got '" + host::Trim(args) + "'";
         if (!(in >> phase >> id >> x >> y) || x < 0 || x > 1 || y < 0 || y > 1) return usage;
-        if (phase == "down") host::PushFinger(host::FingerPhase::Down, id, x, y);
-        else if (phase == "move") host::PushFinger(host::FingerPhase::Move, id, x, y);
-        else if (phase == "up") host::PushFinger(host::FingerPhase::Up, id, x, y);
-        else return usage;
+        if (phase == "down")
+            host::PushFinger(host::FingerPhase::Down, id, x, y);
+        else if (phase == "move")
+            host::PushFinger(host::FingerPhase::Move, id, x, y);
+        else if (phase == "up")
+            host::PushFinger(host::FingerPhase::Up, id, x, y);
+        else
+            return usage;
         return Deliver();
     });
 }
