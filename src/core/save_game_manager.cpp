@@ -3,18 +3,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/messages.h"
 #include "host/core/time.h"
 #include "host/json/json_serializer.h"
 #include "host/platform/application.h"
 #include "host/platform/atomic_file.h"
+#include "host/platform/folder_lock.h"
 
 namespace {
 
@@ -35,9 +32,11 @@ std::string FileStamp() {
     return stamp;
 }
 
+// Also true for a dangling link: a name that is taken, whatever it points to.
 bool PathExists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    return !error && status.type() != std::filesystem::file_type::not_found;
 }
 
 } // namespace
@@ -73,18 +72,11 @@ void SaveGameManager::OnDestroy() {
 
 bool SaveGameManager::LockFolder() {
     const std::string folder = std::filesystem::path(mFileName).parent_path().string();
-    folderLock_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderLock_ < 0) return true; // no folder yet: nothing to share, and the first write says why
-    if (::flock(folderLock_, LOCK_EX | LOCK_NB) == 0) return true;
-    const int error = errno;
-    ::close(folderLock_);
-    folderLock_ = -1;
-    return error != EWOULDBLOCK; // a file system without locks: carry on as before
+    return folderLock_.Acquire(folder) != host::FolderLock::Result::HeldByAnother;
 }
 
 void SaveGameManager::ReleaseFolder() {
-    if (folderLock_ >= 0) ::close(folderLock_); // closing drops the lock
-    folderLock_ = -1;
+    folderLock_.Release();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "host/core/object.h"
 #include "host/core/single_instance.h"
 #include "host/platform/atomic_file.h"
+#include "host/platform/folder_lock.h"
 
 // Which typed map an existence test looks in.
 enum class DataType : std::int32_t {
@@ -100,6 +101,6 @@ private:
     bool unreadableFileInPlace_ = false;
     bool moveAsideFailureShown_ = false;
     bool readOnly_ = false;
-    int folderLock_ = -1;
+    host::FolderLock folderLock_;
     int shownFailure_ = 0; // the errno of the save failure the player was last told about, 0: none
 };
