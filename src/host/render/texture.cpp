@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -81,6 +83,11 @@ float Texture::densityX() const {
 }
 float Texture::densityY() const {
     return pixelHeight_ && height_ ? static_cast<float>(pixelHeight_) / height_ : 1.0f;
+}
+
+SDL_Surface* Texture::surface() {
+    if (!decoded_) Reload();
+    return surface_;
 }
 
 size_t Texture::memoryBytes() const {
@@ -208,6 +215,53 @@ SDL_Surface* LoadArt(std::string_view path, int density, float reduce, std::stri
 }
 } // namespace
 
+namespace {
+// The file an art texture at a density comes from (the reference set where no double-size copy exists).
+std::optional<std::filesystem::path> ArtFile(std::string_view path, int density) {
+    std::optional<std::filesystem::path> file;
+    if (density == 2) file = Resources::Locate("@2x/" + std::string(path), {".png"});
+    if (!file) file = Resources::Locate(path, {".png"});
+    return file;
+}
+
+// A PNG's size from its header, without decoding it.
+bool ReadPngSize(const std::filesystem::path& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[24] = {};
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [&](int at) {
+        return static_cast<int>((static_cast<uint32_t>(b[at]) << 24) |
+                                (static_cast<uint32_t>(b[at + 1]) << 16) |
+                                (static_cast<uint32_t>(b[at + 2]) << 8) | b[at + 3]);
+    };
+    w = be32(16), h = be32(20);
+    return w > 0 && h > 0;
+}
+
+// The pixels LoadArt gives a file of that size.
+void HeldSize(int fileW, int fileH, float reduce, int& w, int& h) {
+    w = fileW, h = fileH;
+    if (reduce < 1.0f && fileW * fileH >= kLargeArtPixels) {
+        w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(fileW) * reduce)));
+        h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(fileH) * reduce)));
+    }
+}
+} // namespace
+
+bool Texture::SizeFromFile() {
+    auto& c = TC();
+    const std::optional<std::filesystem::path> file = ArtFile(name_, c.density);
+    int fileW = 0, fileH = 0;
+    if (!file || !ReadPngSize(*file, fileW, fileH)) return false;
+    width_ = fileW, height_ = fileH;
+    if (c.density == 2 && Resources::Locate("@2x/" + name_, {".png"}))
+        width_ = std::max(1, (fileW + 1) / 2), height_ = std::max(1, (fileH + 1) / 2);
+    HeldSize(fileW, fileH, c.viewScale, pixelWidth_, pixelHeight_);
+    return true;
+}
+
 std::vector<std::string> Texture::MissingPaths() {
     const auto& missing = TC().missing;
     return {missing.begin(), missing.end()};
@@ -218,6 +272,19 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
     if (auto it = c.byPath.find(path); it != c.byPath.end())
         if (auto t = it->second.lock()) return t;
     if (c.missing.count(path)) return nullptr;
+    // Large art waits to be decoded until it is first drawn.
+    int headerW = 0, headerH = 0;
+    if (auto file = ArtFile(path, c.density);
+        file && ReadPngSize(*file, headerW, headerH) && headerW * headerH >= kLargeArtPixels) {
+        auto tex = std::make_shared<Texture>(nullptr, std::string(path));
+        tex->fromFile_ = true;
+        tex->decoded_ = false;
+        if (tex->SizeFromFile()) {
+            c.byPath[std::string(path)] = tex;
+            c.keep[std::string(path)] = tex;
+            return tex;
+        }
+    }
     std::string error;
     int fileW = 0, fileH = 0;
     SDL_Surface* surface = LoadArt(path, c.density, c.viewScale, error, &fileW, &fileH);
@@ -249,6 +316,7 @@ bool Texture::Reload() {
     if (native_) SDL_DestroyTexture(native_);
     native_ = nullptr;
     SetPixels(surface); // width_ and height_ stay: the sprite keeps its size on the canvas
+    decoded_ = true;
     return true;
 }
 
@@ -258,7 +326,7 @@ void Texture::SetArtDensity(int density) {
     if (density == c.density) return;
     c.density = density;
     for (auto& [path, weak] : c.byPath)
-        if (auto t = weak.lock()) t->Reload();
+        if (auto t = weak.lock()) t->decoded_ ? t->Reload() : t->SizeFromFile();
     Log::Info(std::string("Drawing the ") + (density == 2 ? "double-size" : "reference-size") + " art");
 }
 
@@ -274,7 +342,8 @@ void Texture::SetViewScale(float scale) {
     if (reduce == c.viewScale) return;
     c.viewScale = reduce;
     for (auto& [path, weak] : c.byPath)
-        if (auto t = weak.lock(); t && t->width_ * t->height_ >= kLargeArtPixels) t->Reload();
+        if (auto t = weak.lock(); t && t->width_ * t->height_ >= kLargeArtPixels)
+            t->decoded_ ? t->Reload() : t->SizeFromFile();
 }
 
 std::shared_ptr<Texture> Texture::Solid(Color color) {

@@ -33,7 +33,9 @@ public:
     SDL_Texture* Native(); // uploads when needed; null without a renderer
     // The decoded pixels: an art texture frees them once uploaded (the renderer keeps its copy) and
     // decodes its file again if the renderer is replaced.
-    SDL_Surface* surface() const { return surface_; }
+    // Large art is decoded when first drawn (or asked for here), so a scene's art that never comes
+    // into view costs nothing.
+    SDL_Surface* surface();
     // The surface's pixels were written (a video frame): upload them again at the next draw
     // (and count as a new picture).
     void PixelsChanged();
@@ -76,6 +78,7 @@ public:
 private:
     bool Reload();
     void SetPixels(SDL_Surface* surface);
+    bool SizeFromFile(); // the sizes of art not decoded yet, from its file's header
 
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* native_ = nullptr;
@@ -85,6 +88,7 @@ private:
     uint64_t version_ = 0;
     bool opaque_ = false;
     bool fromFile_ = false;
+    bool decoded_ = true; // false: large art whose file has not been decoded yet
     bool solid_ = false;
     Color solidColor_{};
     int unusedTrims_ = 0;

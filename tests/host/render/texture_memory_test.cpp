@@ -81,6 +81,7 @@ TEST_F(TextureMemoryTest, DecodedPixelsGoOnceUploadedAndComeBackForANewRenderer)
     ASSERT_TRUE(Renderer::Init({.headless = true, .width = 540, .height = 960}));
     auto wide = Texture::Load("Backgrounds/Wide");
     ASSERT_TRUE(wide);
+    ASSERT_NE(wide->surface(), nullptr) << "large art decodes when first asked for";
     const size_t decoded = wide->memoryBytes();
     ASSERT_NE(wide->Native(), nullptr);
     EXPECT_EQ(wide->surface(), nullptr) << "the renderer holds the copy";
@@ -95,6 +96,28 @@ TEST_F(TextureMemoryTest, DecodedPixelsGoOnceUploadedAndComeBackForANewRenderer)
     auto solid = Texture::Solid(Color::white());
     ASSERT_NE(solid->Native(), nullptr);
     EXPECT_NE(solid->surface(), nullptr);
+}
+
+TEST_F(TextureMemoryTest, LargeArtWaitsToBeDecodedUntilFirstDrawn) {
+    Texture::SetViewScale(0.5f);
+    ASSERT_TRUE(Renderer::Init({.headless = true, .width = 540, .height = 960}));
+    auto wide = Texture::Load("Backgrounds/Wide");
+    auto mask = Texture::Load("Game/Mask");
+    ASSERT_TRUE(wide && mask);
+    EXPECT_EQ(wide->memoryBytes(), 0u) << "not decoded yet";
+    EXPECT_EQ(wide->width(), 1080) << "its size known from the file's header";
+    EXPECT_EQ(wide->height(), 640);
+    EXPECT_FLOAT_EQ(wide->densityX(), 0.5f) << "and the size it will be held at";
+    EXPECT_GT(mask->memoryBytes(), 0u) << "small art decodes at once";
+
+    // A draw decodes it, at the size it said.
+    Renderer::BeginFrame(Color::black());
+    Renderer::Draw(wide.get(), {0, 0, 1080, 640}, {0, 0, 540, 320}, 0, Color::white());
+    EXPECT_EQ(wide->memoryBytes(), size_t{540} * 320 * 4);
+    EXPECT_TRUE(wide->opaque());
+
+    // A missing file is still missing at once.
+    EXPECT_EQ(Texture::Load("Backgrounds/Nowhere"), nullptr);
 }
 
 TEST_F(TextureMemoryTest, ASceneChangeFreesArtUnusedByThisSceneAndTheOneBefore) {
@@ -135,7 +158,8 @@ TEST_F(TextureMemoryTest, ReportsEachScenesMemoryAsLeftAndItsPeak) {
     };
     TextureMemory::Reset();
     const size_t before = Texture::totalMemoryBytes(); // what other tests left alive
-    const size_t wideBytes = 1080 * 640 * 4, maskBytes = 100 * 80 * 4, otherBytes = 60 * 60 * 4;
+    const size_t wideBytes = size_t{1080} * 640 * 4, maskBytes = size_t{100} * 80 * 4,
+                 otherBytes = size_t{60} * 60 * 4;
     auto wide = pixels(1080, 640);
     auto mask = pixels(100, 80);
     TextureMemory::Sample("Home");
