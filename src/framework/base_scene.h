@@ -46,6 +46,9 @@ public:
     std::vector<host::Ref<host::GameObject>> currentPopups;
     // The button the keyboard and gamepad focus starts on when no popup is open (its name).
     std::string defaultFocus;
+    // Canvases besides `canvas` whose buttons the focus visits while no popup is open (the board's
+    // settings button sits on a canvas behind the popups).
+    std::vector<host::Ref<host::GameObject>> moreFocusCanvases;
 
     static constexpr float kPanelAlpha = 0.859375f;
 

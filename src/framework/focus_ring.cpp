@@ -109,6 +109,9 @@ std::vector<GameObject*> FocusRing::Focusables() const {
     if (!root) return out;
     const Rect view = Renderer::viewport();
     std::vector<GameObject*> open{root};
+    if (BaseScene* scene = ActiveScene(); scene && root == scene->canvas.get())
+        for (const auto& more : scene->moreFocusCanvases)
+            if (more && !more->isDestroyed()) open.push_back(more.get());
     while (!open.empty()) {
         GameObject* node = open.back();
         open.pop_back();

@@ -115,6 +115,7 @@ void GameSceneFlow::BuildFlowObjects(GameObject* canvasObj) {
     auto* settings =
         ui::MakeButton(background, "SettingsButton", "UI/ButtonRoundGreen", {0, 0}, {20, 26}, {118, 118});
     Rt(settings->gameObject())->pivot = {0, 0};
+    moreFocusCanvases.emplace_back(background);
     GameObject* icon = ui::Node("Icon", settings->gameObject(), {0.5f, 0.5f}, {0, 4}, {88, 88});
     ui::AddImage(icon, "UI/IconSettings")->raycastTarget = false;
     Ref<GameScene> self(this);
