@@ -288,7 +288,7 @@ void GameSceneFlow::CheckEndGame() {
             this,
             [self] {
                 if (!self) return;
-                Ref<GameScene> scene = self;
+                const Ref<GameScene>& scene = self;
                 self->OpenPopup<NoMovesOrTimePopup>(
                                                     [scene](NoMovesOrTimePopup* popup) {
                                                         if (popup && scene) popup->SetGameScene(scene.get());
