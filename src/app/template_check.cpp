@@ -37,7 +37,7 @@ std::string PathOf(const GameObject* obj, const GameObject* root) {
     std::string path = obj->name;
     for (const GameObject* p = obj; p != root && p->parent();) {
         p = p->parent();
-        path = p->name + "/" + path;
+        path.insert(0, "/").insert(0, p->name);
     }
     return path;
 }

@@ -45,7 +45,8 @@ void BoardCursor::PlaceOnHint() {
 }
 
 Routine BoardCursor::Tap() {
-    const size_t index = static_cast<size_t>(row * scene_->width() + column);
+    const size_t index =
+        static_cast<size_t>(row) * static_cast<size_t>(scene_->width()) + static_cast<size_t>(column);
     if (index >= scene_->tilePositions.size() || !Camera::main()) co_return;
     const Vector2 world = scene_->tilePositions[index];
     const Vector3 screen = Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
@@ -86,7 +87,8 @@ void BoardCursor::Update() {
     const bool show = mine && column >= 0 && Input::usingKeys();
     if (frame_->gameObject()->activeSelf() != show) frame_->gameObject()->SetActive(show);
     if (show) {
-        const size_t index = static_cast<size_t>(row * scene_->width() + column);
+        const size_t index =
+            static_cast<size_t>(row) * static_cast<size_t>(scene_->width()) + static_cast<size_t>(column);
         if (index < scene_->tilePositions.size()) {
             const Vector2 p = scene_->tilePositions[index];
             frame_->transform().localPosition = {p.x, p.y, 0};

@@ -37,7 +37,9 @@ BoardModel BoardModel::FromLevel(const Level& level) {
 }
 
 const BoardCell& BoardModel::At(int x, int y) const {
-    return Inside(x, y) ? cells_[static_cast<std::size_t>(y * width_ + x)] : kOffBoard;
+    return Inside(x, y) ? cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                 static_cast<std::size_t>(x)]
+                        : kOffBoard;
 }
 
 Neighbours BoardModel::NeighboursOf(int i) const {
@@ -217,7 +219,10 @@ void BoardModel::SetOffFrom(int i, bool chain, const std::function<BlockType()>&
 GravityPlan BoardModel::PlanGravity() const {
     GravityPlan plan;
     std::vector<BoardCell> cells = cells_; // settled as the plan goes
-    auto cell = [&](int x, int y) -> BoardCell& { return cells[static_cast<std::size_t>(y * width_ + x)]; };
+    auto cell = [&](int x, int y) -> BoardCell& {
+        return cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                     static_cast<std::size_t>(x)];
+    };
     for (int x = 0; x < width_; ++x) {
         for (int y = height_ - 1; y >= 0; --y) {
             if (!cell(x, y).Falls()) continue;

@@ -122,7 +122,8 @@ void GameScene::ResetLevelData() {
 
     for (int y = 0; y < level.height; ++y) {
         for (int x = 0; x < level.width; ++x) {
-            const LevelTile& tile = *level.tiles.at(static_cast<size_t>(y * level.width + x));
+            const LevelTile& tile = *level.tiles.at(
+                static_cast<size_t>(y) * static_cast<size_t>(level.width) + static_cast<size_t>(x));
             TileEntity* entity = gamePools->GetTileEntity(level, tile);
             if (!entity)
                 throw std::runtime_error("Level " + std::to_string(level.id) + ": cell " +
@@ -265,7 +266,7 @@ int GameScene::IndexOf(const GameObject* obj) const {
 
 TileEntity* GameScene::EntityAt(int x, int y) const {
     if (x < 0 || x >= level.width || y < 0 || y >= level.height) return nullptr;
-    return tileEntities[static_cast<size_t>(y * level.width + x)];
+    return tileEntities[static_cast<size_t>(y) * static_cast<size_t>(level.width) + static_cast<size_t>(x)];
 }
 
 void GameScene::SetEntity(int index, TileEntity* entity) {

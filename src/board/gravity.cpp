@@ -55,7 +55,9 @@ void GameScene::ApplyGravity() {
         // The column's last refill: everything down to its top stone draws in row order again.
         if (r + 1 == plan.refills.size() || plan.refills[r + 1].cell % w != x)
             for (int k = 0; k < h && !board[k * w + x].Is(BlockType::Stone); ++k)
-                if (TileEntity* standing = tileEntities[static_cast<size_t>(k * w + x)]) standing->SetSortingOrder(h - k);
+                if (TileEntity* standing = tileEntities[static_cast<size_t>(k) * static_cast<size_t>(w) +
+                                                        static_cast<size_t>(x)])
+                    standing->SetSortingOrder(h - k);
     }
 }
 

@@ -280,7 +280,7 @@ std::vector<std::string> CheckLevelFile(const std::filesystem::path& file) {
     try {
         const Level level = host::json::Serializer().Read<Level>(text.str(), name);
         for (const std::string& fault : CheckLevel(level, *number))
-            out.push_back(name + ": " + fault);
+            out.emplace_back(name).append(": ").append(fault);
     } catch (const host::json::Error& e) {
         out.push_back(name + ": does not load: " + e.detail() + " (line " + std::to_string(e.line()) + ")");
     }

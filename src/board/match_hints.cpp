@@ -79,7 +79,8 @@ Routine GameScene::RegenerateLevel() {
     PlaySound("Shuffle");
     for (int x = 0; x < level.width; ++x) {
         for (int y = 0; y < level.height; ++y) {
-            const size_t i = static_cast<size_t>(y * level.width + x);
+            const size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(level.width) + static_cast<size_t>(x);
             TileEntity* entity = tileEntities[i];
             if (!IsColorBlock(entity)) continue;
             ReturnToPool(entity->gameObject());

@@ -83,7 +83,7 @@ std::optional<Value> Keys() {
 }
 
 // An integer key of the player data, left out without a store.
-host::Inspector::DumpField IntKey(std::string key) {
+host::Inspector::DumpField IntKey(const std::string& key) {
     return [key]() -> std::optional<Value> {
         if (!SaveGameManager::Instance()) return std::nullopt;
         return Value::MakeInt(PlayerData::GetInt(key, 0));

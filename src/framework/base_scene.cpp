@@ -45,8 +45,7 @@ Routine Popup::DestroyPopup() {
 void Popup::AddPopupAnimations(GameObject& obj) {
     auto* anim = obj.GetComponent<Animator>();
     if (!anim) anim = obj.AddComponent<Animator>();
-    auto* group = obj.GetComponent<CanvasGroup>();
-    if (!group) group = obj.AddComponent<CanvasGroup>();
+    if (!obj.GetComponent<CanvasGroup>()) obj.AddComponent<CanvasGroup>();
     anim->defaultState = "Open";
     AnimationClip open;
     open.duration = 0.35f;

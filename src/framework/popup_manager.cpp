@@ -73,8 +73,8 @@ float SlotY(int slot) {
 // Wrapped text does not shrink by itself: long messages (error texts with paths) get a smaller size,
 // judged from the unwrapped width, until the lines fit the box.
 void FitDescription(Text& text) {
-    for (float size = kTextSize; size >= 22; size -= 2) {
-        text.fontSize = size;
+    for (int size = static_cast<int>(kTextSize); size >= 22; size -= 2) {
+        text.fontSize = static_cast<float>(size);
         const Vector2 natural = text.PreferredSize();
         if (natural.x <= 0) return; // no fonts (tests): keep the standard size
         const float lines = std::ceil(natural.x * 1.5f / kTextWidth); // room for ragged line ends

@@ -1,5 +1,6 @@
 #include "rules/end_game_popups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/game_scene.h"
@@ -109,10 +110,11 @@ Routine WinPopup::BurstStars() {
                                       {star2Particles, star2WhiteParticles},
                                       {star3Particles, star3WhiteParticles}};
     // The earned stars wait unseen, then land one by one in their sockets.
-    for (int i = 0; i < stars_; ++i)
+    const int earned = std::clamp(stars_, 0, 3);
+    for (int i = 0; i < earned; ++i)
         if (images[i]) images[i]->gameObject()->transform.localScale = {0, 0, 1};
     co_await WaitSeconds(0.45);
-    for (int i = 0; i < stars_; ++i) {
+    for (int i = 0; i < earned; ++i) {
         if (!images[i]) continue;
         GameObject* star = images[i]->gameObject();
         star->transform.localScale = {1.9f, 1.9f, 1};

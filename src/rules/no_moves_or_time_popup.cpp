@@ -78,9 +78,8 @@ void NoMovesOrTimePopup::OpenCoinsPopup() {
         if (!shop) return;
         shop->onClose.AddListener([scene] {
             if (!scene) return;
-            Ref<Scenes::GameScene> again = scene;
-            scene->OpenPopup<NoMovesOrTimePopup>([again](NoMovesOrTimePopup* p) {
-                if (p && again) p->SetGameScene(again.get());
+            scene->OpenPopup<NoMovesOrTimePopup>([scene](NoMovesOrTimePopup* p) {
+                if (p && scene) p->SetGameScene(scene.get());
             });
         });
     });

@@ -144,7 +144,9 @@ std::string Tap(const std::string& args) {
         return "no cell " + std::to_string(column) + " " + std::to_string(row) + " on a " +
                std::to_string(scene->width()) + " x " + std::to_string(scene->height()) + " board";
     if (!scene->mainCamera) return "the play scene has no camera";
-    const host::Vector2 world = scene->tilePositions[static_cast<size_t>(row * scene->width() + column)];
+    const host::Vector2 world =
+        scene->tilePositions[static_cast<size_t>(row) * static_cast<size_t>(scene->width()) +
+                             static_cast<size_t>(column)];
     const host::Vector2 screen = scene->mainCamera->WorldToScreenPoint(host::Vector3(world)).xy();
     host::Input::PointerDown(screen);
     host::Inspector::RunFrames(1);

@@ -144,7 +144,8 @@ void BuildBuyCoinsPopup(GameObject& root) {
         for (int c = 0; c < coins + 1; ++c) {
             float cx = -30.0f + 60.0f * static_cast<float>(c % 2) + (c >= 2 ? 28.0f : 0.0f) -
                        (coins > 2 ? 14.0f : 0.0f);
-            float cy = -26.0f + 30.0f * static_cast<float>(c / 2) + (c % 2 ? 6.0f : 0.0f);
+            const int pileRow = c / 2;
+            float cy = -26.0f + 30.0f * static_cast<float>(pileRow) + (c % 2 ? 6.0f : 0.0f);
             Picture(pile, "Coin" + std::to_string(c + 1), "UI/Coin", {cx, cy}, {96, 96});
         }
         auto* amountText = Number(row, "Amount", FormatBalance(amount), {-10, 22}, {260, 80}, 66, theme::kGoldPale);

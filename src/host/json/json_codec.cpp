@@ -106,7 +106,7 @@ std::optional<std::uint64_t> NumberToUInt64(std::string_view text) {
     if (!HasFractionOrExponent(text)) {
         if (!text.empty() && text[0] == '-') {
             // "-0" is zero; every other negative number is out of range.
-            if (text.find_first_not_of("0", 1) == std::string_view::npos && text.size() > 1) return 0;
+            if (text.find_first_not_of('0', 1) == std::string_view::npos && text.size() > 1) return 0;
             return std::nullopt;
         }
         std::uint64_t value = 0;

@@ -207,6 +207,7 @@ std::unique_ptr<HttpRequest> DavClient::Put(const std::string& name, std::string
 std::unique_ptr<HttpRequest> DavClient::Proppatch(const std::string& name,
                                                   const std::vector<std::pair<DavProperty, std::string>>& set) const {
     std::vector<DavProperty> props;
+    props.reserve(set.size());
     for (const auto& [p, value] : set)
         props.push_back(p);
     std::map<std::string, std::string> prefix;
@@ -214,7 +215,13 @@ std::unique_ptr<HttpRequest> DavClient::Proppatch(const std::string& name,
     std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:propertyupdate" + decl + "><D:set><D:prop>";
     for (const auto& [p, value] : set) {
         const std::string tag = prefix[p.ns] + ":" + p.name;
-        body += "<" + tag + ">" + XmlEscape(value) + "</" + tag + ">";
+        body.append("<")
+            .append(tag)
+            .append(">")
+            .append(XmlEscape(value))
+            .append("</")
+            .append(tag)
+            .append(">");
     }
     body += "</D:prop></D:set></D:propertyupdate>\n";
     return Send(name, "PROPPATCH", {"Content-Type: application/xml; charset=utf-8"}, std::move(body));

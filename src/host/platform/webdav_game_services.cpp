@@ -133,7 +133,7 @@ private:
     }
 
     // Sign-in: the folder's display name and the player's id; the id is written on the first visit.
-    void ReadAccount(SignInCallback done, bool idWritten) {
+    void ReadAccount(const SignInCallback& done, bool idWritten) {
         Send(dav_.Propfind("", {kDavDisplayName, kPlayerId}), [this, done, idWritten](const HttpResponse& r) {
             if (r.status != 207) return Finish([=, s = SignInFailure(r)] { done(s); });
             std::string error;
@@ -159,7 +159,8 @@ private:
         });
     }
 
-    void ReadMetadata(const std::string& name, std::function<void(SavedGameStatus, const SavedGameMetadata&)> then) {
+    void ReadMetadata(const std::string& name,
+                      const std::function<void(SavedGameStatus, const SavedGameMetadata&)>& then) {
         Send(dav_.Propfind(name, {kDavEtag, kDavLastModified, kSavedGameDescription}),
              [name, then](const HttpResponse& r) {
                  SavedGameMetadata m;
@@ -183,7 +184,7 @@ private:
 
     // GET, then make sure the bytes are the version opened: the answer's own tag, or the file's tag
     // read again afterwards. A write by another device in between means reading again.
-    void ReadData(const SavedGameMetadata& game, int round, ReadCallback done) {
+    void ReadData(const SavedGameMetadata& game, int round, const ReadCallback& done) {
         Send(dav_.Get(game.filename), [this, game, round, done](const HttpResponse& r) {
             if (r.status == 404) return Finish([=] { done(SavedGameStatus::Success, ""); });
             if (r.status != 200) return Finish([=, s = SavedGameFailure(r)] { done(s, ""); });
@@ -216,8 +217,9 @@ private:
         return when;
     }
 
-    void Write(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update, std::shared_ptr<std::string> data,
-               std::string conflictCopy, int round, CommitCallback done) {
+    void Write(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
+               const std::shared_ptr<std::string>& data, const std::string& conflictCopy, int round,
+               const CommitCallback& done) {
         Send(dav_.Put(game.filename, *data, Over(game)),
              [this, game, update, data, conflictCopy, round, done](const HttpResponse& r) {
                  if (r.status == 412 && round < kMaxRounds) return KeepTheirs(game, update, data, round, done);
@@ -229,7 +231,7 @@ private:
 
     // Another device wrote since the open: copy its version aside, then write over the version now there.
     void KeepTheirs(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
-                    std::shared_ptr<std::string> data, int round, CommitCallback done) {
+                    const std::shared_ptr<std::string>& data, int round, const CommitCallback& done) {
         ReadMetadata(game.filename, [this, game, update, data, round, done](SavedGameStatus s, const SavedGameMetadata& now) {
             if (s != SavedGameStatus::Success) return Finish([=] { done(s, game); });
             if (!now.exists) return Write(now, update, data, "", round + 1, done);
@@ -248,8 +250,8 @@ private:
     }
 
     // The description goes on as a property; then the new version's metadata is read.
-    void Describe(const std::string& name, const SavedGameMetadataUpdate& update, std::string conflictCopy,
-                  CommitCallback done) {
+    void Describe(const std::string& name, const SavedGameMetadataUpdate& update,
+                  const std::string& conflictCopy, const CommitCallback& done) {
         Send(dav_.Proppatch(name, {{kSavedGameDescription, update.description}}),
              [this, name, conflictCopy, done](const HttpResponse&) {
                  // A description that did not stick loses no data: the commit stands either way.

@@ -44,6 +44,7 @@ bool OwnerGone(const Entry& e) {
 
 // Resumes one routine; returns false when it has ended (done, failed or stopped).
 // Takes copies: resuming may grow the entry list and move the entries.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy of the owner is the point, see above
 bool Resume(uint64_t id, Routine::Handle h, Ref<Component> owner) {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::None;

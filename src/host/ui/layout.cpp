@@ -22,8 +22,9 @@ void LayoutGroup::Arrange(RectTransform& self) {
     for (auto* k : kids) total += horizontal ? k->sizeDelta.x * k->transform().localScale.x : k->sizeDelta.y;
     total += spacing * static_cast<float>(kids.size() - 1);
     int a = static_cast<int>(childAlignment);
-    float alignMain = horizontal ? (a % 3) * 0.5f : 1.0f - (a / 3) * 0.5f;   // 0 = start, 1 = end (y up)
-    float alignCross = horizontal ? 1.0f - (a / 3) * 0.5f : (a % 3) * 0.5f;
+    const int alignColumn = a % 3, alignRow = a / 3; // the alignments make a 3x3 grid, upper left first
+    float alignMain = horizontal ? alignColumn * 0.5f : 1.0f - alignRow * 0.5f; // 0 = start, 1 = end (y up)
+    float alignCross = horizontal ? 1.0f - alignRow * 0.5f : alignColumn * 0.5f;
     float cursor = horizontal ? area.x + (area.width - total) * alignMain
                               : area.y + area.height - (area.height - total) * (1 - alignMain);
     for (auto* k : kids) {
