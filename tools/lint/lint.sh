@@ -21,9 +21,11 @@ if grep -q '^diff --git' <<<"$format_diff"; then
   status=1
 fi
 
-# Sources only: a header is checked through the sources that include it.
+# Sources only: a header is checked through the sources that include it. The browser side
+# (src/host/platform/web/) is not in the desktop build's compile commands and needs Emscripten's
+# headers, so clang-tidy could only report them missing: it is left out.
 mapfile -t changed < <(git diff --name-only --diff-filter=d "$base" -- 'src/*.cpp' 'tests/*.cpp' \
-  'tools/*.cpp' 'bench/*.cpp' 2>/dev/null || true)
+  'tools/*.cpp' 'bench/*.cpp' ':!src/host/platform/web/*' 2>/dev/null || true)
 echo "lint: clang-tidy (${#changed[@]} changed since $base)"
 if [ ${#changed[@]} -gt 0 ]; then
   if [ ! -f build/dev/compile_commands.json ]; then
