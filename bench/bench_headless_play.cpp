@@ -25,8 +25,11 @@ void BM_HeadlessPlayLevel(benchmark::State& state) {
     long frames = 0;
     double seconds = 0;
     for (auto _ : state) {
-        std::string cmd = std::string(MASKFALL_BINARY) + " --headless --script " + script +
-                          " --save-dir /tmp/maskfall-bench-save --fresh-save > " + out + " 2>/dev/null";
+        std::string cmd = std::string(MASKFALL_BINARY) + " --headless --script ";
+        cmd += script;
+        cmd += " --save-dir /tmp/maskfall-bench-save --fresh-save > ";
+        cmd += out;
+        cmd += " 2>/dev/null";
         const char* argv[] = {"sh", "-c", cmd.c_str(), nullptr};
         auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;

@@ -76,14 +76,14 @@ std::string LevelText(int id) {
 // The folder whose Levels/ the load benchmark reads: the shipped data when it has levels, else a
 // temporary folder of 100 generated ones.
 fs::path LevelDataFolder(std::size_t& count) {
-    const fs::path shipped = fs::path(MASKFALL_SOURCE_DIR) / "data";
+    fs::path shipped = fs::path(MASKFALL_SOURCE_DIR) / "data";
     count = 0;
     if (fs::is_directory(shipped / "Levels")) {
         for (const auto& e : fs::directory_iterator(shipped / "Levels"))
             count += e.path().extension() == ".json";
     }
     if (count > 0) return shipped;
-    const fs::path generated = fs::temp_directory_path() / "maskfall_bench_levels";
+    fs::path generated = fs::temp_directory_path() / "maskfall_bench_levels";
     fs::create_directories(generated / "Levels");
     for (int id = 1; id <= 100; ++id)
         std::ofstream(generated / "Levels" / (std::to_string(id) + ".json")) << LevelText(id);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,7 +63,7 @@ private:
 double Percentile(std::vector<double> samples, double p) {
     if (samples.empty()) return 0;
     std::sort(samples.begin(), samples.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1) + 0.5);
+    const auto index = static_cast<std::size_t>(std::llround(p * static_cast<double>(samples.size() - 1)));
     return samples[std::min(index, samples.size() - 1)];
 }
 

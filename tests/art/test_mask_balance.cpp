@@ -55,7 +55,7 @@ Measured Measure(const std::string& sprite) {
     for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
         for (int x = 0; x < s->w; ++x) {
-            const uint8_t* p = row + 4 * x;
+            const uint8_t* p = row + 4 * static_cast<ptrdiff_t>(x);
             covered += p[3] >= 128; // the soft drop shadow stays under half opacity
             if (p[3] < 250) continue;
             Lab c = ToLab(p);

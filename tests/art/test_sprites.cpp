@@ -81,7 +81,8 @@ std::vector<bool> Silhouette(const SDL_Surface* s) {
     std::vector<bool> out(static_cast<size_t>(s->w * s->h));
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
-            out[static_cast<size_t>(y * s->w + x)] = AlphaAt(s, x, y) >= 128;
+            out[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] =
+                AlphaAt(s, x, y) >= 128;
     return out;
 }
 
@@ -162,7 +163,7 @@ TEST_F(ArtTest, EverySpriteIsBuiltAtItsSizeAndIsNotBlank) {
             EXPECT_EQ(img->h, s.height * scale) << file;
             if (kBlank.count(s.path)) continue;
             // A sprite that lost its content (a broken reference, a bad filter) renders empty or as a speck.
-            const size_t area = static_cast<size_t>(img->w * img->h);
+            const size_t area = static_cast<size_t>(img->w) * static_cast<size_t>(img->h);
             if (kOverlays.count(s.path)) {
                 EXPECT_GT(AlphaSum(img.get()), area * 255 / 200) << file << " is nearly blank";
             } else {
@@ -303,7 +304,7 @@ TEST_F(ArtTest, TheDataFolderStaysUnderItsBudget) {
     uintmax_t bytes = 0;
     for (const auto& e : fs::recursive_directory_iterator(kDataDir))
         if (e.is_regular_file()) bytes += e.file_size();
-    EXPECT_LT(bytes, 40u * 1024 * 1024) << "the built data folder is " << bytes / (1024 * 1024) << " MB";
+    EXPECT_LT(bytes, 40u * 1024 * 1024) << "the built data folder is " << bytes / 1024 / 1024 << " MB";
 }
 
 } // namespace

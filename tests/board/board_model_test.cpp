@@ -144,7 +144,7 @@ TEST(BoardModel, AGroupBreaksTheBallsAndStonesBesideItInNeighbourOrder) {
 
 TEST(BoardModel, BoosterAreasAndTheirCombos) {
     const std::vector<std::string> field5{"1 1 1 1 1", "1 1 1 1 1", "1 1 1 1 1", "1 1 1 1 1", "1 1 1 1 1"};
-    auto with = [&](std::vector<std::pair<int, char>> cells) {
+    auto with = [&](const std::vector<std::pair<int, char>>& cells) {
         std::vector<std::string> rows = field5;
         for (auto [cell, code] : cells)
             rows[static_cast<size_t>(cell / 5)][static_cast<size_t>(cell % 5 * 2)] = code;

@@ -34,7 +34,8 @@ protected:
         return rows;
     }
     std::vector<std::string> WithCells(std::vector<std::string> rows, const std::map<std::pair<int, int>, char>& cells) {
-        for (const auto& [xy, code] : cells) rows[static_cast<size_t>(xy.second)][static_cast<size_t>(xy.first * 2)] = code;
+        for (const auto& [xy, code] : cells)
+            rows[static_cast<size_t>(xy.second)][static_cast<size_t>(xy.first) * 2] = code;
         return rows;
     }
 };

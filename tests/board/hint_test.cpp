@@ -157,7 +157,8 @@ TEST_F(Hints, TheTutorialPointsAtItsFixedCellOnTheFirstLevels) {
         layout.id = c.level;
         const int cx = c.cell % 6, cy = c.cell / 6;
         auto& row = layout.rows[static_cast<size_t>(cy)];
-        row[static_cast<size_t>(2 * (cx + 1))] = row[static_cast<size_t>(2 * cx)]; // a group at the fixed cell
+        row[2 * (static_cast<size_t>(cx) + 1)] =
+            row[2 * static_cast<size_t>(cx)]; // a group at the fixed cell
         Load(layout);
         log.clear();
         Play();

@@ -52,7 +52,10 @@ TEST_F(LevelFiles, LoadsALevelFileByItsNumber) {
 
     ASSERT_EQ(level.tiles.size(), 81u);
     auto tileAt = [&](int x, int y) {
-        return level.tiles.at(static_cast<std::size_t>(y * level.width + x)).get();
+        return level.tiles
+            .at(static_cast<std::size_t>(y) * static_cast<std::size_t>(level.width) +
+                static_cast<std::size_t>(x))
+            .get();
     };
     const auto* corner = dynamic_cast<const BlockTile*>(tileAt(0, 0));
     ASSERT_NE(corner, nullptr);

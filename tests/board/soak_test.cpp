@@ -19,6 +19,7 @@ Level RandomLevel(std::mt19937& rng, int id) {
     level.width = roll(5, 12);
     level.height = roll(5, 12);
     std::vector<ColorBlockType> colours;
+    colours.reserve(6);
     for (int c = 0; c < 6; ++c) colours.push_back(static_cast<ColorBlockType>(c));
     std::shuffle(colours.begin(), colours.end(), rng);
     colours.resize(static_cast<size_t>(roll(2, 6)));
@@ -113,6 +114,7 @@ TEST_F(Soak, RandomTapsKeepTheBoardConsistentAndThePoolsFlat) {
     const int perBoard = 100;
     std::mt19937 rng(4242);
     std::vector<Level> levels;
+    levels.reserve(6);
     for (int i = 0; i < 6; ++i) levels.push_back(RandomLevel(rng, 900 + i));
     const int warmUp = perBoard * static_cast<int>(levels.size());
     Load({{"1 1", "1 1"}});

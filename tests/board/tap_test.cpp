@@ -19,6 +19,7 @@ protected:
         std::vector<host::GameObject*> group;
         scene->GetMatches(At(x, y)->gameObject(), group);
         std::vector<int> cells;
+        cells.reserve(group.size());
         for (auto* obj : group) cells.push_back(scene->IndexOf(obj));
         return cells;
     }

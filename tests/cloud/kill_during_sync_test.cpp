@@ -52,6 +52,7 @@ bool IsRecord(const std::string& text) {
 
 pid_t Launch(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -67,7 +68,8 @@ pid_t Launch(const std::vector<std::string>& args) {
 
 TEST(KillDuringSync, LeavesEachCopyWholeAndOneOfTheTwoVersions) {
     REQUIRE_WEBDAV_SERVER();
-    const int runs = std::getenv("MASKFALL_KILL_RUNS") ? std::atoi(std::getenv("MASKFALL_KILL_RUNS")) : 24;
+    const char* runsText = std::getenv("MASKFALL_KILL_RUNS");
+    const int runs = runsText ? std::atoi(runsText) : 24;
     const DavAccount account = WebDavTestServer::Get().Account(1);
     WebDavTestServer::MakeFolder(account);
     // The player's id, as the game's sign-in will find it.

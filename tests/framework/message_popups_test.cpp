@@ -56,7 +56,7 @@ TEST_F(MessageService, ALogOnlyMessageReachesTheLogAndThePanelButShowsNoToast) {
 }
 
 TEST_F(MessageService, TheSwitchesDecideWhereAMessageGoes) {
-    struct Case {
+    struct Case { // NOLINT(clang-analyzer-optin.performance.Padding): a short table, read as written
         bool usePopup, useLog, onlyLog;
         std::size_t toasts;
         bool panelLine;

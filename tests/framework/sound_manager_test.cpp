@@ -187,7 +187,7 @@ TEST_F(SoundTest, APlayerTakenBackEarlyIsNotCutByItsEarlierTimer) {
 // from its beginning each time (each level, each comic).
 TEST_F(SoundTest, OnlyTheMainMenuTrackKeepsRunningWhenChosenAgain) {
     Make();
-    const struct {
+    const struct { // NOLINT(clang-analyzer-optin.performance.Padding): a short table, read as written
         musicType type;
         const char* track;
         bool restartsItself;

@@ -119,6 +119,7 @@ TEST(BalanceBots, RandomTapsAreAlwaysLegalAndCoverEveryMove) {
     const Turn s = Board({{"1", "1", "2", "2"}, {"3", "4*", "4", "C"}});
     std::mt19937_64 rng(3);
     std::vector<int> seen;
+    seen.reserve(200);
     for (int i = 0; i < 200; ++i)
         seen.push_back(ChooseMove(Strategy::Random, s, rng));
     std::sort(seen.begin(), seen.end());

@@ -65,7 +65,7 @@ Biquad KLowCut(double rate) {
 }
 
 // Energy per frame (channels summed) of the sound through a chain of filters, per channel.
-std::vector<double> FilteredEnergy(const Sound& s, std::vector<Biquad> chain) {
+std::vector<double> FilteredEnergy(const Sound& s, const std::vector<Biquad>& chain) {
     size_t ch = static_cast<size_t>(s.channels), frames = s.Frames();
     std::vector<std::vector<Biquad>> perChannel(ch, chain);
     std::vector<double> e(frames, 0.0);
@@ -253,9 +253,16 @@ std::vector<std::string> CheckMix(const MixRules& rules, const std::map<std::str
                     const Loudness* q = find(quiet);
                     const Loudness* l = find(loud);
                     if (q && l && l->loudnessLu < q->loudnessLu + rules.step)
-                        broken.push_back(loud + " (" + Fixed(l->loudnessLu) + " LUFS) should be at least " +
-                                         Fixed(rules.step) + " LU louder than " + quiet + " (" +
-                                         Fixed(q->loudnessLu) + ")");
+                        broken.emplace_back(loud)
+                            .append(" (")
+                            .append(Fixed(l->loudnessLu))
+                            .append(" LUFS) should be at least ")
+                            .append(Fixed(rules.step))
+                            .append(" LU louder than ")
+                            .append(quiet)
+                            .append(" (")
+                            .append(Fixed(q->loudnessLu))
+                            .append(")");
                 }
     for (const MixRules::Under& u : rules.unders) {
         const Loudness* than = find(u.than);

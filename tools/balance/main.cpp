@@ -414,7 +414,8 @@ int main(int argc, char** argv) {
               "regen |\n"
            << "|---:|---|---|---:|---|---|---:|---:|---:|---:|---|---:|\n";
         for (const auto& [n, level] : levels) {
-            const auto cell = [&](Strategy b) {
+            // n by value: clang before 16 cannot capture a structured binding.
+            const auto cell = [&, n = n](Strategy b) {
                 auto it = sums.find({n, b});
                 return it == sums.end() ? std::string("-") : Fixed(it->second.winRate(), 0) + "%";
             };

@@ -159,7 +159,7 @@ AttemptResult PlayAttempt(int levelNumber, Strategy bot, int attempt, std::uint6
             const bool awarding = scene->level.awardBoostersWithRemainingMoves && r.limitLeft > 0;
             // The award's points count for the stars: wait for the win popup after it.
             if (!awarding || WinPopupOpen(*scene) || (sawAward && !scene->currentlyAwardingBoosters()) ||
-                f - finishedAt > 60 * 60) {
+                f - finishedAt > 60L * 60) {
                 if (awarding && !WinPopupOpen(*scene)) {
                     // Let the last detonation's points land.
                     for (int k = 0; k < 60; ++k)

@@ -111,12 +111,14 @@ TEST_F(Touch, AFingerDragScrollsAViewWithinItsContent) {
     Frames(1);
     const float before = scroll->verticalNormalizedPosition();
     Finger(FingerPhase::Down, 5, 270, 800);
-    for (float y = 780; y >= 300; y -= 40) Finger(FingerPhase::Move, 5, 270, y);
+    for (int y = 780; y >= 300; y -= 40)
+        Finger(FingerPhase::Move, 5, 270, static_cast<float>(y));
     Finger(FingerPhase::Up, 5, 270, 300);
     EXPECT_LT(scroll->verticalNormalizedPosition(), before + 1e-4f) << "scrolled past the bottom";
     // From the bottom, as on the map at level 1, a drag down brings the content above into view.
     Finger(FingerPhase::Down, 5, 270, 200);
-    for (float y = 240; y <= 800; y += 40) Finger(FingerPhase::Move, 5, 270, y);
+    for (int y = 240; y <= 800; y += 40)
+        Finger(FingerPhase::Move, 5, 270, static_cast<float>(y));
     Finger(FingerPhase::Up, 5, 270, 800);
     EXPECT_GT(scroll->verticalNormalizedPosition(), before + 0.01f) << "a finger drag did not scroll";
 }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 using Target = std::function<int(const std::uint8_t*, std::size_t)>;
 
-std::size_t Replay(const std::string& corpus, Target target) {
+std::size_t Replay(const std::string& corpus, const Target& target) {
     const fs::path dir = fs::path(MASKFALL_SOURCE_DIR) / "fuzz" / "corpus" / corpus;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
