@@ -33,6 +33,37 @@ std::string Cell(int index, int width) {
            std::to_string(index / width) + ")";
 }
 
+// The colours and the first `count` cells: no unknown kind anywhere and no cell without an entity
+// (`bare` words that for its reader: the play scene's log or the level checker's list). Given the
+// level's `colours`, a fixed colour block must be one of them.
+void CheckColoursAndCells(const Level& level, std::size_t count, const std::string& bare,
+                          const std::set<ColorBlockType>* colours, std::vector<std::string>& faults) {
+    if (level.availableColors.empty()) faults.push_back("availableColors is empty");
+    for (ColorBlockType c : level.availableColors)
+        if (!IsKnown(c))
+            faults.push_back("availableColors holds an unknown colour " + std::to_string(int(c)));
+    for (std::size_t i = 0; i < level.tiles.size() && i < count; ++i) {
+        const LevelTile* tile = level.tiles[i].get();
+        const std::string where = level.width > 0 ? Cell(int(i), level.width) : "cell " + std::to_string(i);
+        const auto* block = dynamic_cast<const BlockTile*>(tile);
+        const auto* booster = dynamic_cast<const BoosterTile*>(tile);
+        if (!block && !booster) {
+            faults.push_back(where + bare);
+            continue;
+        }
+        if (!IsKnown(tile->blockerType))
+            faults.push_back(where + " has an unknown blockerType " + std::to_string(int(tile->blockerType)));
+        if (block && !IsKnown(block->type))
+            faults.push_back(where + " has an unknown block type " + std::to_string(int(block->type)));
+        if (booster && !IsKnown(booster->type))
+            faults.push_back(where + " has an unknown booster type " + std::to_string(int(booster->type)));
+        if (colours && block && IsColorBlock(block->type) && !colours->empty() &&
+            !colours->count(ToColorBlockType(block->type)))
+            faults.push_back(where + " holds " + NameOf(block->type) +
+                             ", a colour availableColors does not list");
+    }
+}
+
 // The group of equal fixed colours around cell i as the file lays it out (random cells may enlarge
 // it in play, but cannot be counted on).
 std::vector<int> FixedGroup(const BoardModel& board, int i) {
@@ -166,26 +197,8 @@ std::vector<std::string> CheckPlayable(const Level& level) {
     if (level.tiles.size() != cells)
         faults.push_back("tiles has " + std::to_string(level.tiles.size()) + " cells, width x height is " +
                          std::to_string(cells));
-    if (level.availableColors.empty()) faults.push_back("availableColors is empty");
-    for (ColorBlockType c : level.availableColors)
-        if (!IsKnown(c))
-            faults.push_back("availableColors holds an unknown colour " + std::to_string(int(c)));
-    for (std::size_t i = 0; i < level.tiles.size() && i < cells; ++i) {
-        const LevelTile* tile = level.tiles[i].get();
-        const auto* block = dynamic_cast<const BlockTile*>(tile);
-        const auto* booster = dynamic_cast<const BoosterTile*>(tile);
-        const std::string where = Cell(int(i), level.width);
-        if (!block && !booster) {
-            faults.push_back(where + " makes no board entity (a bare LevelTile, no \"$type\")");
-            continue;
-        }
-        if (!IsKnown(tile->blockerType))
-            faults.push_back(where + " has an unknown blockerType " + std::to_string(int(tile->blockerType)));
-        if (block && !IsKnown(block->type))
-            faults.push_back(where + " has an unknown block type " + std::to_string(int(block->type)));
-        if (booster && !IsKnown(booster->type))
-            faults.push_back(where + " has an unknown booster type " + std::to_string(int(booster->type)));
-    }
+    CheckColoursAndCells(level, cells, " makes no board entity (a bare LevelTile, no \"$type\")", nullptr,
+                         faults);
     if (!IsKnown(level.limitType)) faults.push_back("limitType is unknown");
     if (!IsKnown(level.awardedBoosterType)) faults.push_back("awardedBoosterType is unknown");
     return faults;
@@ -217,31 +230,8 @@ std::vector<std::string> CheckLevel(const Level& level, int fileNumber) {
     }
 
     const std::set<ColorBlockType> colours(level.availableColors.begin(), level.availableColors.end());
-    if (level.availableColors.empty()) faults.push_back("availableColors is empty");
-    for (ColorBlockType c : level.availableColors)
-        if (!IsKnown(c))
-            faults.push_back("availableColors holds an unknown colour " + std::to_string(int(c)));
-
-    for (std::size_t i = 0; i < level.tiles.size(); ++i) {
-        const LevelTile* tile = level.tiles[i].get();
-        const std::string where = level.width > 0 ? Cell(int(i), level.width) : "cell " + std::to_string(i);
-        const auto* block = dynamic_cast<const BlockTile*>(tile);
-        const auto* booster = dynamic_cast<const BoosterTile*>(tile);
-        if (!block && !booster) {
-            faults.push_back(where + " is a bare LevelTile (no \"$type\"); the board cannot build it");
-            continue;
-        }
-        if (!IsKnown(tile->blockerType))
-            faults.push_back(where + " has an unknown blockerType " + std::to_string(int(tile->blockerType)));
-        if (block && !IsKnown(block->type))
-            faults.push_back(where + " has an unknown block type " + std::to_string(int(block->type)));
-        if (booster && !IsKnown(booster->type))
-            faults.push_back(where + " has an unknown booster type " + std::to_string(int(booster->type)));
-        if (block && IsColorBlock(block->type) && !colours.empty() &&
-            !colours.count(ToColorBlockType(block->type)))
-            faults.push_back(where + " holds " + NameOf(block->type) +
-                             ", a colour availableColors does not list");
-    }
+    CheckColoursAndCells(level, level.tiles.size(),
+                         " is a bare LevelTile (no \"$type\"); the board cannot build it", &colours, faults);
 
     if (level.limit <= 0)
         faults.push_back("limit is " + std::to_string(level.limit) + "; it must be above 0");

@@ -9,36 +9,20 @@
 #include <filesystem>
 #include <mutex>
 
+#include "host/platform/http_headers.h"
+
 namespace host {
 
 namespace {
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
+using http::AddHeaderLine;
+using http::StartsWithIgnoringCase;
+using http::TrimView;
 
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 } // namespace
-
-const std::string* HttpResponse::Header(std::string_view name) const {
-    for (const auto& [key, value] : headers)
-        if (SameNameIgnoringCase(key, name)) return &value;
-    return nullptr;
-}
 
 namespace {
 // One libcurl transfer on its own multi handle, shared by HttpGet and HttpRequest.
@@ -98,9 +82,8 @@ struct Transfer {
         } else if (line.empty()) {
             // The end of a header block; an informational (1xx) one is followed by the real one.
             self->headersComplete = self->response.status >= 200;
-        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-            self->response.headers.emplace_back(std::string(TrimView(line.substr(0, colon))),
-                                                std::string(TrimView(line.substr(colon + 1))));
+        } else {
+            AddHeaderLine(line, self->response.headers);
         }
         return bytes;
     }
@@ -244,9 +227,6 @@ struct Transfer {
     }
 };
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && SameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 } // namespace
 
 struct HttpGet::Impl : Transfer {};

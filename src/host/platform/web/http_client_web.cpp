@@ -8,6 +8,8 @@
 #include <ctime>
 #include <vector>
 
+#include "host/platform/http_headers.h"
+
 // HTTP in the browser goes through its own fetch: TLS, certificates and proxies are the browser's.
 // Three differences from the desktop client follow from that: the browser follows redirects itself,
 // trusts only its own certificate store (a request naming a CA file fails), and a server on another
@@ -16,20 +18,22 @@
 namespace host {
 
 namespace {
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using http::AddHeaderLine;
+using http::StartsWithIgnoringCase;
+using http::TrimView;
 
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
+// The headers of a fetch's answer, into the response.
+void ReadHeaders(emscripten_fetch_t* f, HttpResponse& response) {
+    size_t length = emscripten_fetch_get_response_headers_length(f);
+    std::string text(length + 1, '\0');
+    emscripten_fetch_get_response_headers(f, text.data(), text.size());
+    text.resize(length);
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        AddHeaderLine(rest.substr(0, end), response.headers);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
 }
 
 int MonthIndex(const char* name) {
@@ -41,12 +45,6 @@ int MonthIndex(const char* name) {
 }
 } // namespace
 
-const std::string* HttpResponse::Header(std::string_view name) const {
-    for (const auto& [key, value] : headers)
-        if (SameNameIgnoringCase(key, name)) return &value;
-    return nullptr;
-}
-
 struct HttpGet::Impl {
     emscripten_fetch_t* fetch = nullptr;
     bool finished = false;
@@ -57,20 +55,7 @@ struct HttpGet::Impl {
     // Status and headers are all the game reads: once they are in, the transfer is cancelled.
     void TakeHeaders(emscripten_fetch_t* f) {
         response.status = f->status;
-        size_t length = emscripten_fetch_get_response_headers_length(f);
-        std::string text(length + 1, '\0');
-        emscripten_fetch_get_response_headers(f, text.data(), text.size());
-        text.resize(length);
-        std::string_view rest(text);
-        while (!rest.empty()) {
-            size_t end = rest.find('\n');
-            std::string_view line = rest.substr(0, end);
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-            size_t colon = line.find(':');
-            if (colon == std::string_view::npos) continue;
-            response.headers.emplace_back(std::string(TrimView(line.substr(0, colon))),
-                                          std::string(TrimView(line.substr(colon + 1))));
-        }
+        ReadHeaders(f, response);
         if (response.status >= 400) {
             response.httpError = true;
             response.error = "the server answered " + std::to_string(response.status) + " " + f->statusText;
@@ -144,12 +129,6 @@ const HttpResponse& HttpGet::response() const {
     return impl_->response;
 }
 
-namespace {
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && SameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-} // namespace
-
 struct HttpRequest::Impl {
     emscripten_fetch_t* fetch = nullptr;
     bool finished = false;
@@ -169,20 +148,7 @@ struct HttpRequest::Impl {
 
     void TakeAnswer(emscripten_fetch_t* f) {
         response.status = f->status;
-        size_t length = emscripten_fetch_get_response_headers_length(f);
-        std::string text(length + 1, '\0');
-        emscripten_fetch_get_response_headers(f, text.data(), text.size());
-        text.resize(length);
-        std::string_view rest(text);
-        while (!rest.empty()) {
-            size_t end = rest.find('\n');
-            std::string_view line = rest.substr(0, end);
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-            size_t colon = line.find(':');
-            if (colon == std::string_view::npos) continue;
-            response.headers.emplace_back(std::string(TrimView(line.substr(0, colon))),
-                                          std::string(TrimView(line.substr(colon + 1))));
-        }
+        ReadHeaders(f, response);
         if (f->numBytes > maxBodyBytes) {
             Fail("the answer is larger than " + std::to_string(maxBodyBytes) + " bytes");
             return;
