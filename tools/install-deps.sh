@@ -12,7 +12,7 @@ packages=(
   librsvg2-bin fluidsynth fluid-soundfont-gm vorbis-tools
   fonts-cherrybomb fonts-lato
   clang clang-format clang-tidy
-  openssl lighttpd lighttpd-mod-webdav lighttpd-mod-openssl
+  openssl lighttpd lighttpd-mod-webdav lighttpd-mod-openssl apache2
   ffmpeg python3
 )
 
@@ -29,7 +29,7 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-# lighttpd is only run by the tests, on a port of their own: keep the package from starting the
+# lighttpd and apache2 are only run by the tests, on ports of their own: keep the packages from starting the
 # system's web server where no policy says so already.
 policy=/usr/sbin/policy-rc.d
 added_policy=""

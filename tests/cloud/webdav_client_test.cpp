@@ -5,14 +5,22 @@ namespace {
 using host::DavClient;
 using host::DavPrecondition;
 
+// The file's strong entity tag: Apache's is weak in the second after a write, and a weak tag never
+// meets If-Match, so this waits that second out.
 std::string EtagOf(const DavClient& dav, const std::string& name) {
-    auto r = dav.Propfind(name, {host::kDavEtag});
-    const auto& resp = WebDavTestServer::Run(*r);
-    EXPECT_EQ(resp.status, 207) << resp.error;
-    std::string error;
-    auto list = host::ParseMultistatus(resp.body, error);
-    if (!list || list->empty() || !list->front().Find(host::kDavEtag)) return "";
-    return *list->front().Find(host::kDavEtag);
+    std::string tag;
+    for (int tries = 0; tries < 30; ++tries) {
+        auto r = dav.Propfind(name, {host::kDavEtag});
+        const auto& resp = WebDavTestServer::Run(*r);
+        EXPECT_EQ(resp.status, 207) << resp.error;
+        std::string error;
+        auto list = host::ParseMultistatus(resp.body, error);
+        if (!list || list->empty() || !list->front().Find(host::kDavEtag)) return "";
+        tag = *list->front().Find(host::kDavEtag);
+        if (!tag.starts_with("W/")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return tag;
 }
 
 TEST(DavClient, WritesOnlyOverTheVersionItNamesAndReadsBackEveryByte) {

@@ -184,6 +184,68 @@ TEST(WebDavGameServices, TwoFirstCommitsKeepBoth) {
     EXPECT_EQ(ServerFile(account, result.conflictCopy), "B first");
 }
 
+// What a raw PROPFIND finds at once, with no waiting: the tag Apache gives in the second after a
+// write is weak (the form of it is forced here for servers whose tags are never weak).
+SavedGameMetadata WeakMetadataNow(const DavAccount& a, const std::string& name) {
+    DavClient dav(a);
+    auto find = dav.Propfind(name, {kDavEtag, kDavLastModified});
+    const auto& r = WebDavTestServer::Run(*find);
+    std::string error;
+    auto list = ParseMultistatus(r.body, error);
+    SavedGameMetadata m;
+    m.filename = name;
+    m.isOpen = m.exists = true;
+    if (!list || list->empty()) return m;
+    if (auto* v = list->front().Find(kDavEtag)) m.version = v->starts_with("W/") ? *v : "W/" + *v;
+    if (auto* v = list->front().Find(kDavLastModified)) m.lastModified = *v;
+    return m;
+}
+
+TEST(WebDavGameServices, AWeakTagFromJustAfterAWriteStillGuardsTheCommit) {
+    REQUIRE_WEBDAV_SERVER();
+    const auto account = WebDavTestServer::Get().Account(1);
+    WebDavTestServer::MakeFolder(account);
+    Device a(account);
+    ASSERT_EQ(a.SignIn(), SignInStatus::Success);
+    DavClient other(account); // another device, writing with no precondition
+    const std::string name = "SaveGameFileName";
+
+    auto [status, committed] = a.Commit(a.Open().second, "first");
+    ASSERT_EQ(status, SavedGameStatus::Success);
+    EXPECT_FALSE(committed.version.starts_with("W/"))
+        << "the tag a commit hands back must be one If-Match can meet";
+    {
+        SCOPED_TRACE("opened right after a write");
+        auto put = other.Put(name, "second", {});
+        ASSERT_LT(WebDavTestServer::Run(*put).status, 300);
+        auto [opened, game] = a.Open();
+        ASSERT_EQ(opened, SavedGameStatus::Success);
+        EXPECT_FALSE(game.version.starts_with("W/")) << game.version;
+        EXPECT_EQ(a.Read(game).second, "second");
+    }
+    {
+        SCOPED_TRACE("the weak tag names the version there: no conflict");
+        const SavedGameMetadata weak = WeakMetadataNow(account, name);
+        auto [s, after] = a.Commit(weak, "third, over the same version");
+        ASSERT_EQ(s, SavedGameStatus::Success);
+        EXPECT_TRUE(after.conflictCopy.empty()) << after.conflictCopy;
+        EXPECT_EQ(ServerFile(account, name), "third, over the same version");
+    }
+    {
+        SCOPED_TRACE("another device writes in the same second as the version the weak tag names");
+        auto put = other.Put(name, "fourth", {});
+        ASSERT_LT(WebDavTestServer::Run(*put).status, 300);
+        const SavedGameMetadata weak = WeakMetadataNow(account, name);
+        auto overwrite = other.Put(name, "written by the other device", {});
+        ASSERT_LT(WebDavTestServer::Run(*overwrite).status, 300);
+        auto [s, after] = a.Commit(weak, "fifth");
+        ASSERT_EQ(s, SavedGameStatus::Success);
+        EXPECT_EQ(ServerFile(account, name), "fifth");
+        ASSERT_FALSE(after.conflictCopy.empty()) << "the other device's save was overwritten unseen";
+        EXPECT_EQ(ServerFile(account, after.conflictCopy), "written by the other device");
+    }
+}
+
 TEST(WebDavGameServices, CompletionsComeFromPollNeverFromTheCall) {
     REQUIRE_WEBDAV_SERVER();
     const auto account = WebDavTestServer::Get().Account(1);

@@ -1,5 +1,6 @@
 #include "host/platform/webdav_game_services.h"
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <random>
@@ -50,6 +51,22 @@ std::string FileStamp() {
 
 constexpr int kMaxRounds = 3;
 
+// Apache's mod_dav gives a weak entity tag (W/"...") in the second after a write, and a weak tag
+// never meets If-Match. The same tag turns strong once that second is over, so a read whose tag a
+// later write will name waits for it, a few short pauses at most (polled: the frame never waits).
+constexpr double kSettlePause = 0.35;
+constexpr int kSettlePauses = 6;
+
+bool IsWeak(const std::string& tag) {
+    return tag.starts_with("W/");
+}
+
+// The weak comparison of two entity tags: the same opaque tag, weak or strong.
+bool SameVersion(const std::string& a, const std::string& b) {
+    auto opaque = [](const std::string& t) { return IsWeak(t) ? t.substr(2) : t; };
+    return opaque(a) == opaque(b);
+}
+
 class WebDavGameServices : public GameServices {
 public:
     explicit WebDavGameServices(DavAccount account) : dav_(std::move(account)) {}
@@ -78,7 +95,7 @@ public:
                 m.filename = name;
                 done(SavedGameStatus::NotAuthenticated, m);
             });
-            ReadMetadata(name, [this, done](SavedGameStatus s, const SavedGameMetadata& m) {
+            ReadSettledMetadata(name, [this, done](SavedGameStatus s, const SavedGameMetadata& m) {
                 Finish([=] { done(s, m); });
             });
         });
@@ -102,12 +119,17 @@ public:
     }
 
     void Poll() override {
+        if (pause_ && std::chrono::steady_clock::now() >= pause_->until) {
+            auto then = std::move(pause_->then);
+            pause_.reset();
+            then();
+        }
         if (pending_ && pending_->request->Poll()) {
             Pending p = std::move(*pending_);
             pending_.reset();
             p.then(p.request->response());
         }
-        if (!busy_ && !pending_ && !queue_.empty()) {
+        if (!busy_ && !pending_ && !pause_ && !queue_.empty()) {
             busy_ = true;
             auto start = std::move(queue_.front());
             queue_.pop_front();
@@ -115,7 +137,7 @@ public:
         }
     }
 
-    bool idle() const override { return !busy_ && !pending_ && queue_.empty(); }
+    bool idle() const override { return !busy_ && !pending_ && !pause_ && queue_.empty(); }
 
 private:
     using Then = std::function<void(const HttpResponse&)>;
@@ -123,9 +145,19 @@ private:
         std::unique_ptr<HttpRequest> request;
         Then then;
     };
+    struct Pause {
+        std::chrono::steady_clock::time_point until;
+        std::function<void()> then;
+    };
 
     void Queue(std::function<void()> start) { queue_.push_back(std::move(start)); }
     void Send(std::unique_ptr<HttpRequest> request, Then then) { pending_ = Pending{std::move(request), std::move(then)}; }
+    // Goes on with `then` from a Poll at least `seconds` from now.
+    void After(double seconds, std::function<void()> then) {
+        const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
+        pause_ = Pause{std::chrono::steady_clock::now() + wait, std::move(then)};
+    }
     // Ends the running operation and calls its completion (always from inside Poll).
     void Finish(const std::function<void()>& completion) {
         busy_ = false;
@@ -182,6 +214,19 @@ private:
              });
     }
 
+    // The metadata once its entity tag is strong (or, from a server that never gives one, as it is
+    // after the last pause).
+    void ReadSettledMetadata(const std::string& name,
+                             const std::function<void(SavedGameStatus, const SavedGameMetadata&)>& then,
+                             int pauses = 0) {
+        ReadMetadata(name, [this, name, then, pauses](SavedGameStatus s, const SavedGameMetadata& m) {
+            if (s == SavedGameStatus::Success && m.exists && IsWeak(m.version) && pauses < kSettlePauses)
+                return After(kSettlePause,
+                             [this, name, then, pauses] { ReadSettledMetadata(name, then, pauses + 1); });
+            then(s, m);
+        });
+    }
+
     // GET, then make sure the bytes are the version opened: the answer's own tag, or the file's tag
     // read again afterwards. A write by another device in between means reading again.
     void ReadData(const SavedGameMetadata& game, int round, const ReadCallback& done) {
@@ -190,7 +235,7 @@ private:
             if (r.status != 200) return Finish([=, s = SavedGameFailure(r)] { done(s, ""); });
             auto bytes = std::make_shared<std::string>(r.body);
             auto check = [this, game, round, done, bytes](const std::string& version) {
-                if (version == game.version || round >= kMaxRounds)
+                if (SameVersion(version, game.version) || round >= kMaxRounds)
                     return Finish([=] { done(SavedGameStatus::Success, *bytes); });
                 ReadMetadata(game.filename, [this, round, done](SavedGameStatus s, const SavedGameMetadata& now) {
                     if (s != SavedGameStatus::Success) return Finish([=] { done(s, ""); });
@@ -210,7 +255,7 @@ private:
         DavPrecondition when;
         if (!game.exists)
             when.ifNoneMatchAny = true;
-        else if (game.version.starts_with("W/") || game.version.empty())
+        else if (IsWeak(game.version) || game.version.empty())
             when.ifUnmodifiedSince = game.lastModified;
         else
             when.ifMatch = game.version;
@@ -220,6 +265,8 @@ private:
     void Write(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
                const std::shared_ptr<std::string>& data, const std::string& conflictCopy, int round,
                const CommitCallback& done) {
+        if (game.exists && IsWeak(game.version))
+            return WriteOverWeak(game, update, data, conflictCopy, round, done);
         Send(dav_.Put(game.filename, *data, Over(game)),
              [this, game, update, data, conflictCopy, round, done](const HttpResponse& r) {
                  if (r.status == 412 && round < kMaxRounds) return KeepTheirs(game, update, data, round, done);
@@ -229,10 +276,37 @@ private:
              });
     }
 
+    // A weak tag to write over (an Apache tag read in the second after a write): the version there
+    // now, once its tag is strong, is compared with it; the same version is written over by its
+    // strong tag, another one is a conflict. If-Unmodified-Since alone would miss a second writer in
+    // the same second.
+    void WriteOverWeak(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
+                       const std::shared_ptr<std::string>& data, const std::string& conflictCopy, int round,
+                       const CommitCallback& done) {
+        ReadSettledMetadata(game.filename, [this, game, update, data, conflictCopy, round,
+                                            done](SavedGameStatus s, const SavedGameMetadata& now) {
+            if (s != SavedGameStatus::Success) return Finish([=] { done(s, game); });
+            if (now.exists && !SameVersion(now.version, game.version)) {
+                if (round < kMaxRounds) return KeepTheirs(game, update, data, round, done);
+                return Finish([=] { done(SavedGameStatus::ServerError, game); });
+            }
+            // The same version, or gone since: with its tag still weak, the time of this very version.
+            Send(dav_.Put(now.filename, *data, Over(now)),
+                 [this, now, update, data, conflictCopy, round, done](const HttpResponse& r) {
+                     if (r.status == 412 && round < kMaxRounds)
+                         return KeepTheirs(now, update, data, round, done);
+                     if (r.status != 200 && r.status != 201 && r.status != 204)
+                         return Finish([=, s = SavedGameFailure(r)] { done(s, now); });
+                     Describe(now.filename, update, conflictCopy, done);
+                 });
+        });
+    }
+
     // Another device wrote since the open: copy its version aside, then write over the version now there.
     void KeepTheirs(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
                     const std::shared_ptr<std::string>& data, int round, const CommitCallback& done) {
-        ReadMetadata(game.filename, [this, game, update, data, round, done](SavedGameStatus s, const SavedGameMetadata& now) {
+        ReadSettledMetadata(game.filename, [this, game, update, data, round,
+                                            done](SavedGameStatus s, const SavedGameMetadata& now) {
             if (s != SavedGameStatus::Success) return Finish([=] { done(s, game); });
             if (!now.exists) return Write(now, update, data, "", round + 1, done);
             Send(dav_.Get(now.filename), [this, now, update, data, round, done](const HttpResponse& r) {
@@ -255,13 +329,15 @@ private:
         Send(dav_.Proppatch(name, {{kSavedGameDescription, update.description}}),
              [this, name, conflictCopy, done](const HttpResponse&) {
                  // A description that did not stick loses no data: the commit stands either way.
-                 ReadMetadata(name, [this, name, conflictCopy, done](SavedGameStatus, SavedGameMetadata m) {
-                     // The data is on the server even when this read failed; only the tag is unknown.
-                     m.filename = name;
-                     m.isOpen = m.exists = true;
-                     m.conflictCopy = conflictCopy;
-                     Finish([=] { done(SavedGameStatus::Success, m); });
-                 });
+                 ReadSettledMetadata(name,
+                                     [this, name, conflictCopy, done](SavedGameStatus, SavedGameMetadata m) {
+                                         // The data is on the server even when this read failed; only the tag
+                                         // is unknown.
+                                         m.filename = name;
+                                         m.isOpen = m.exists = true;
+                                         m.conflictCopy = conflictCopy;
+                                         Finish([=] { done(SavedGameStatus::Success, m); });
+                                     });
              });
     }
 
@@ -271,6 +347,7 @@ private:
     std::string userName_, userId_;
     std::deque<std::function<void()>> queue_;
     std::optional<Pending> pending_;
+    std::optional<Pause> pause_;
     bool busy_ = false;
 };
 } // namespace

@@ -16,8 +16,9 @@ inline const DavProperty kPlayerId{"urn:maskfall:cloud-save", "player-id"};
 //
 // Sign-in reads the folder (PROPFIND). Open reads a saved game's entity tag and description; read
 // fetches its data (GET) and makes sure it is the version opened; commit writes it only over that
-// version (If-Match; If-None-Match: * for a new one; If-Unmodified-Since where the server gives only
-// a weak tag, as Apache does in the second after a write). When another device wrote in between,
+// version (If-Match; If-None-Match: * for a new one). Apache gives weak tags in the second after a
+// write, which If-Match never meets: the reads whose tag a write will name wait for the strong one,
+// and a write over a weak tag first compares it with the version there. When another device wrote in between,
 // the commit keeps its own data (it is the most recent save) and copies the other version first to
 // "<name>.conflict-<date-time>" beside it.
 std::unique_ptr<GameServices> MakeWebDavGameServices(DavAccount account);
