@@ -2,6 +2,7 @@
 // (its address, CA file and accounts are in the file named by MASKFALL_WEBDAV_ENV).
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "host/platform/webdav_client.h"
 #include "host/platform/webdav_game_services.h"
 #include "meta/cloud_account_popup.h"
+#include "meta/cloud_sync_state.h"
 #include "meta/inspection.h"
 #include "meta/me_first.h"
 #include "meta/play_service_manager.h"
@@ -250,6 +252,19 @@ std::string StopServerOnSignIn(const std::string&) {
     return "";
 }
 
+// expect-backup-contains TEXT: the newest before-cloud backup beside the save holds TEXT.
+std::string ExpectBackupContains(const std::string& args) {
+    auto* store = SaveGameManager::Instance();
+    if (!store) return "no save store";
+    const std::string dir = std::filesystem::path(store->mFileName).parent_path().string();
+    const auto backups = CloudSyncState::Backups(dir);
+    if (backups.empty()) return "no before-cloud backup in " + dir;
+    const std::string text = ReadWholeFile((std::filesystem::path(dir) / backups.back()).string());
+    return text.find(args) != std::string::npos
+               ? ""
+               : "the backup " + backups.back() + " lacks '" + args + "':\n" + text;
+}
+
 // expect-logged TEXT: a line of the log since the start of the script is exactly TEXT (a final
 // "*" matches any rest of the line).
 std::string ExpectLogged(const std::string& args) {
@@ -298,6 +313,7 @@ void InspectCloud() {
     Inspector::AddCommand("expect-cloud-equals-save", ExpectCloudEqualsSave);
     Inspector::AddCommand("expect-cloud-contains", ExpectCloudContains);
     Inspector::AddCommand("expect-cloud-description", ExpectCloudDescription);
+    Inspector::AddCommand("expect-backup-contains", ExpectBackupContains);
     Inspector::AddCommand("expect-logged", ExpectLogged);
     Inspector::AddCommand("expect-restart", ExpectRestart);
 }
