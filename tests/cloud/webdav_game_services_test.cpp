@@ -4,6 +4,7 @@
 #include "host/platform/webdav_game_services.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -71,6 +72,96 @@ TEST(WebDavGameServices, SignsInWithAStableIdWrittenOnce) {
     first.s->SignOut();
     EXPECT_FALSE(first.s->isAuthenticated());
     EXPECT_EQ(first.Open().first, SavedGameStatus::NotAuthenticated);
+}
+
+// A request with a body of its own (the property values below are XML, which Proppatch escapes).
+long Raw(const DavAccount& a, const std::string& method, const std::string& url,
+         const std::string& body = "") {
+    HttpRequest::Options o;
+    o.method = method;
+    o.user = a.user;
+    o.password = a.password;
+    o.caFile = a.caFile;
+    o.httpsOnly = true;
+    if (!body.empty()) {
+        o.body = body;
+        o.headers = {"Content-Type: application/xml; charset=utf-8"};
+    }
+    HttpRequest r(url, o);
+    return WebDavTestServer::Run(r).status;
+}
+
+// The player's name is their principal's display name where the server names a principal. Apache
+// keeps a current-user-principal set on the folder, as a server with principals would answer;
+// lighttpd answers that property itself, empty, so there the account name is all there is.
+TEST(WebDavGameServices, TheNameIsThePrincipalsDisplayNameOnThisServerOnly) {
+    REQUIRE_WEBDAV_SERVER();
+    const auto& server = WebDavTestServer::Get();
+    const auto account = server.Account(1);
+    WebDavTestServer::MakeFolder(account);
+    const std::string principalUrl = account.folderUrl + "principal/";
+    const std::string principalPath = principalUrl.substr(server["BASE"].size());
+    ASSERT_LT(Raw(account, "MKCOL", principalUrl), 300);
+    const long named =
+        Raw(account, "PROPPATCH", principalUrl,
+            "<?xml version=\"1.0\"?><D:propertyupdate xmlns:D=\"DAV:\"><D:set><D:prop>"
+            "<D:displayname>Alice Liddell</D:displayname></D:prop></D:set></D:propertyupdate>");
+    ASSERT_TRUE(named == 207 || named == 204) << named;
+    auto setPrincipal = [&](const std::string& href) {
+        return Raw(account, "PROPPATCH", account.folderUrl,
+                   "<?xml version=\"1.0\"?><D:propertyupdate xmlns:D=\"DAV:\"><D:set><D:prop>"
+                   "<D:current-user-principal><D:href>" +
+                       XmlEscape(href) +
+                       "</D:href></D:current-user-principal></D:prop></D:set></D:propertyupdate>");
+    };
+    setPrincipal(principalPath);
+    {
+        DavClient dav(account);
+        auto find = dav.Propfind("", {kDavCurrentUserPrincipal});
+        std::string error;
+        auto list = ParseMultistatus(WebDavTestServer::Run(*find).body, error);
+        const std::string* href =
+            list && !list->empty() ? list->front().Find(kDavCurrentUserPrincipal) : nullptr;
+        if (!href || href->empty()) GTEST_SKIP() << "this server names no principal of its own";
+    }
+
+    // Another "server" on this machine, which must never be asked with the player's login.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::listen(fd, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string elsewhere = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+    struct Case {
+        const char* name;
+        std::string href, expected;
+    };
+    const Case cases[] = {
+        {"a path on this server", principalPath, "Alice Liddell"},
+        {"a full address on this server", server["BASE"] + principalPath, "Alice Liddell"},
+        {"a principal that is not there", account.folderUrl.substr(server["BASE"].size()) + "nobody/",
+         account.user},
+        {"another server", elsewhere + principalPath, account.user},
+        {"no path at all", "principal/", account.user},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long set = setPrincipal(c.href);
+        ASSERT_TRUE(set == 207 || set == 204) << set;
+        Device d(account);
+        ASSERT_EQ(d.SignIn(), SignInStatus::Success);
+        EXPECT_EQ(d.s->userName(), c.expected);
+        EXPECT_EQ(d.s->userId().size(), 32u);
+    }
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    const int asked = ::accept(fd, nullptr, nullptr);
+    EXPECT_LT(asked, 0) << "the login went to another server";
+    if (asked >= 0) ::close(asked);
+    ::close(fd);
 }
 
 TEST(WebDavGameServices, SignInFailuresAreNamed) {

@@ -154,6 +154,12 @@ std::string DavClient::UrlOf(const std::string& name) const {
 
 std::unique_ptr<HttpRequest> DavClient::Send(const std::string& name, const std::string& method,
                                              std::vector<std::string> headers, std::optional<std::string> body) const {
+    return SendTo(UrlOf(name), method, std::move(headers), std::move(body));
+}
+
+std::unique_ptr<HttpRequest> DavClient::SendTo(const std::string& url, const std::string& method,
+                                               std::vector<std::string> headers,
+                                               std::optional<std::string> body) const {
     HttpRequest::Options o;
     o.method = method;
     o.headers = std::move(headers);
@@ -163,7 +169,7 @@ std::unique_ptr<HttpRequest> DavClient::Send(const std::string& name, const std:
     o.caFile = account_.caFile;
     o.httpsOnly = true;
     o.timeoutSeconds = account_.timeoutSeconds;
-    return std::make_unique<HttpRequest>(UrlOf(name), std::move(o));
+    return std::make_unique<HttpRequest>(url, std::move(o));
 }
 
 namespace {
@@ -181,14 +187,44 @@ std::string Declarations(const std::vector<DavProperty>& props, std::map<std::st
 }
 } // namespace
 
-std::unique_ptr<HttpRequest> DavClient::Propfind(const std::string& name, const std::vector<DavProperty>& props) const {
+namespace {
+std::string PropfindBody(const std::vector<DavProperty>& props) {
     std::map<std::string, std::string> prefix;
     const std::string decl = Declarations(props, prefix);
     std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:propfind" + decl + "><D:prop>";
     for (const DavProperty& p : props)
         body += "<" + prefix[p.ns] + ":" + p.name + "/>";
     body += "</D:prop></D:propfind>\n";
-    return Send(name, "PROPFIND", {"Depth: 0", "Content-Type: application/xml; charset=utf-8"}, std::move(body));
+    return body;
+}
+
+// "https://host:port" of an address that starts with https://.
+std::string OriginOf(const std::string& url) {
+    const std::size_t start = std::string("https://").size();
+    return url.substr(0, url.find('/', start));
+}
+} // namespace
+
+std::unique_ptr<HttpRequest> DavClient::Propfind(const std::string& name,
+                                                 const std::vector<DavProperty>& props) const {
+    return Send(name, "PROPFIND", {"Depth: 0", "Content-Type: application/xml; charset=utf-8"},
+                PropfindBody(props));
+}
+
+std::unique_ptr<HttpRequest> DavClient::PropfindHref(const std::string& href,
+                                                     const std::vector<DavProperty>& props) const {
+    const std::string origin = OriginOf(account_.folderUrl);
+    std::string path = Trim(href);
+    if (path.starts_with(origin + "/"))
+        path = path.substr(origin.size());
+    else if (!path.starts_with("/") || path.starts_with("//"))
+        return nullptr;
+    for (char c : path)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '\\' || c == '"' || c == '<' || c == '>' ||
+            c == '#' || static_cast<unsigned char>(c) > 126)
+            return nullptr;
+    return SendTo(origin + path, "PROPFIND", {"Depth: 0", "Content-Type: application/xml; charset=utf-8"},
+                  PropfindBody(props));
 }
 
 std::unique_ptr<HttpRequest> DavClient::Get(const std::string& name) const {

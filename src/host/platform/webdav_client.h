@@ -20,6 +20,7 @@ inline const DavProperty kDavEtag{"DAV:", "getetag"};
 inline const DavProperty kDavLastModified{"DAV:", "getlastmodified"};
 inline const DavProperty kDavDisplayName{"DAV:", "displayname"};
 inline const DavProperty kDavContentLength{"DAV:", "getcontentlength"};
+inline const DavProperty kDavCurrentUserPrincipal{"DAV:", "current-user-principal"};
 
 // One resource of a multistatus answer, with the properties the server found (status 200); the
 // text content of each (empty for an empty element).
@@ -73,6 +74,11 @@ public:
 
     // PROPFIND with Depth 0, asking for the given properties.
     std::unique_ptr<HttpRequest> Propfind(const std::string& name, const std::vector<DavProperty>& props) const;
+    // The same of a resource the server named by an href (a principal): an absolute path, or a URL
+    // of the folder's own scheme, host and port. nullptr for an href elsewhere, so the login never
+    // goes to another server.
+    std::unique_ptr<HttpRequest> PropfindHref(const std::string& href,
+                                              const std::vector<DavProperty>& props) const;
     std::unique_ptr<HttpRequest> Get(const std::string& name) const;
     std::unique_ptr<HttpRequest> Put(const std::string& name, std::string body, const DavPrecondition& when,
                                      const std::string& contentType = "application/json") const;
@@ -83,6 +89,9 @@ public:
 private:
     std::unique_ptr<HttpRequest> Send(const std::string& name, const std::string& method,
                                       std::vector<std::string> headers, std::optional<std::string> body) const;
+    std::unique_ptr<HttpRequest> SendTo(const std::string& url, const std::string& method,
+                                        std::vector<std::string> headers,
+                                        std::optional<std::string> body) const;
     DavAccount account_;
 };
 

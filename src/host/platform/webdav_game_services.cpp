@@ -164,9 +164,11 @@ private:
         completion();
     }
 
-    // Sign-in: the folder's display name and the player's id; the id is written on the first visit.
+    // Sign-in: the player's id, written on the first visit, and the name the server knows the
+    // player by: its principal's display name where it offers one, else the account name.
     void ReadAccount(const SignInCallback& done, bool idWritten) {
-        Send(dav_.Propfind("", {kDavDisplayName, kPlayerId}), [this, done, idWritten](const HttpResponse& r) {
+        Send(dav_.Propfind("", {kDavCurrentUserPrincipal, kPlayerId}), [this, done,
+                                                                        idWritten](const HttpResponse& r) {
             if (r.status != 207) return Finish([=, s = SignInFailure(r)] { done(s); });
             std::string error;
             auto list = ParseMultistatus(r.body, error);
@@ -183,12 +185,26 @@ private:
                 return;
             }
             if (!id || id->empty()) return Finish([=] { done(SignInStatus::ServerError); });
-            const std::string* shown = folder.Find(kDavDisplayName);
-            authenticated_ = true;
-            userId_ = *id;
-            userName_ = shown && !shown->empty() ? *shown : dav_.account().user;
-            Finish([=] { done(SignInStatus::Success); });
+            const std::string playerId = *id;
+            const std::string* principal = folder.Find(kDavCurrentUserPrincipal);
+            auto ask = principal ? dav_.PropfindHref(*principal, {kDavDisplayName}) : nullptr;
+            if (!ask) return SignedIn(playerId, "", done);
+            Send(std::move(ask), [this, playerId, done](const HttpResponse& p) {
+                // A principal that cannot be read leaves the account name: the sign-in stands.
+                std::string error;
+                auto found = p.status == 207 ? ParseMultistatus(p.body, error) : std::nullopt;
+                const std::string* shown =
+                    found && !found->empty() ? found->front().Find(kDavDisplayName) : nullptr;
+                SignedIn(playerId, shown ? *shown : "", done);
+            });
         });
+    }
+
+    void SignedIn(const std::string& playerId, const std::string& shownName, const SignInCallback& done) {
+        authenticated_ = true;
+        userId_ = playerId;
+        userName_ = shownName.empty() ? dav_.account().user : shownName;
+        Finish([=] { done(SignInStatus::Success); });
     }
 
     void ReadMetadata(const std::string& name,
