@@ -207,9 +207,10 @@ void ApplovinManager::SubscribeKind(AdEvents& e, const KindTexts& texts, int App
         }
         Log::Info(std::string(texts.loadFailed) + std::string(ErrorCodeName(error.code)) + "\nRetrying in " +
                   std::to_string(delay) + "s...");
+        // A retry belongs to the network that failed: one replaced meanwhile starts its own loads.
         self->Invoke(
-            [self, load] {
-                if (self) ((*self).*load)();
+            [self, live, load] {
+                if (live()) ((*self).*load)();
             },
             static_cast<float>(delay));
     };

@@ -5,46 +5,14 @@
 #include "framework/applovin_manager.h"
 #include "host/core/object.h"
 #include "support/engine_fixture.h"
+#include "support/recording_ad_network.h"
 
 namespace {
 
 using host::ads::AdKind;
 using host::ads::ErrorCode;
 
-// Records every call; loads and shows succeed or fail only when the test says so.
-class RecordingNetwork : public host::ads::AdNetwork {
-public:
-    std::vector<std::string> calls;
-    std::set<AdKind> ready;
-
-    void InitializeSdk() override {
-        calls.push_back("init " + sdkKey());
-        Post([this] { initialised.Invoke(host::ads::SdkConfiguration{"test", true}); });
-    }
-    bool IsInitialized() const override { return true; }
-    void Load(AdKind kind, const std::string& id) override { calls.push_back("load " + id), (void)kind; }
-    bool IsReady(AdKind kind, const std::string&) const override { return ready.count(kind) > 0; }
-    void Show(AdKind kind, const std::string& id) override {
-        calls.push_back("show " + id);
-        ready.erase(kind);
-    }
-    bool IsShowing() const override { return false; }
-    void CreateBanner(const std::string& id, host::ads::BannerPosition) override {
-        calls.push_back("create " + id);
-    }
-    void SetBannerBackgroundColor(const std::string& id, host::Color c) override {
-        calls.push_back("colour " + id +
-                        (c.r == 0 && c.g == 0 && c.b == 0 && c.a == 1 ? " black" : " other"));
-    }
-    void ShowBanner(const std::string& id) override { calls.push_back("showBanner " + id); }
-    void HideBanner(const std::string& id) override { calls.push_back("hideBanner " + id); }
-    void ShowMediationDebugger() override { calls.push_back("debugger"); }
-    std::string_view backEndName() const override { return "test"; }
-    std::string Describe() const override { return "test"; }
-
-    void Raise(std::function<void()> event) { Post(std::move(event)); }
-    std::size_t Count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
-};
+using RecordingNetwork = RecordingAdNetwork;
 
 class ApplovinManagerTest : public EngineTest {
 protected:
@@ -151,6 +119,175 @@ TEST_F(ApplovinManagerTest, ASecondManagerRemovesItself) {
     second->AddComponent<ApplovinManager>();
     EXPECT_EQ(ApplovinManager::Instance, manager);
     EXPECT_TRUE(second->isDestroyed() || !host::GameObject::Find("Second"));
+}
+
+// Every event of every kind, with the log line it must print; the kinds that pay no reward ignore
+// the rewarded-only events.
+TEST_F(ApplovinManagerTest, EveryEventLogsItsKindsText) {
+    struct Case {
+        host::ads::AdEvents RecordingNetwork::*events;
+        std::string ApplovinManager::*unit;
+        const char* loaded;
+        const char* failedPrefix;
+        const char* displayFailedPrefix;
+        const char* hidden;
+        const char* displayed; // "" = the kind has no such event
+        const char* clicked;
+        const char* reward;
+        const char* revenue;
+    } cases[] = {
+        {&RecordingNetwork::interstitial, &ApplovinManager::InterstitialAdUnitId, "Interstitial loaded",
+         "Interstitial Load failed: ", "Interstitial failed to display with error code: ",
+         "Interstitial dismissed", "", "", "", "Interstitial revenue paid"},
+        {&RecordingNetwork::rewarded, &ApplovinManager::RewardedAdUnitId, "Rewarded ad loaded",
+         "RewardedAd Load failed: ", "Rewarded ad failed to display with error code: ", "Rewarded ad dismissed",
+         "Rewarded ad displayed", "Rewarded ad clicked", "Rewarded ad received reward",
+         "Rewarded ad revenue paid"},
+        {&RecordingNetwork::rewardedInterstitial, &ApplovinManager::RewardedInterstitialAdUnitId,
+         "Rewarded interstitial ad loaded", "Rewarded Interstitial Load failed: ",
+         "Rewarded interstitial ad failed to display with error code: ", "Rewarded interstitial ad dismissed",
+         "Rewarded interstitial ad displayed", "Rewarded interstitial ad clicked",
+         "Rewarded interstitial ad received reward", "Rewarded interstitial ad revenue paid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        log.clear();
+        const std::string id = (*manager).*c.unit;
+        host::ads::AdEvents& e = (*net).*c.events;
+        net->Raise([&] {
+            e.loaded.Invoke(id, {});
+            e.loadFailed.Invoke(id, {ErrorCode::NetworkTimeout, ""});
+            e.displayFailed.Invoke(id, {ErrorCode::NoSupportedMedia, ""}, {});
+            e.hidden.Invoke(id, {});
+            e.displayed.Invoke(id, {});
+            e.clicked.Invoke(id, {});
+            e.rewardReceived.Invoke(id, {});
+            e.revenuePaid.Invoke(id, {});
+        });
+        Frames(1);
+        const std::vector<std::string> expected = {
+            c.loaded,
+            std::string(c.failedPrefix) + "NetworkTimeout\nRetrying in 2s...",
+            std::string(c.displayFailedPrefix) + "NoSupportedMedia",
+            c.hidden,
+            c.displayed,
+            c.clicked,
+            c.reward,
+            c.revenue,
+        };
+        std::vector<std::string> shown;
+        for (const std::string& line : log)
+            if (line != "Interstitial Loading..." && line != "RewardedAd Loading..." &&
+                line != "Rewarded Interstitial Loading...")
+                shown.push_back(line);
+        std::vector<std::string> wanted;
+        for (const std::string& line : expected)
+            if (!line.empty()) wanted.push_back(line);
+        EXPECT_EQ(shown, wanted);
+    }
+
+    // The banner: its own texts, and a failed banner is not loaded again.
+    log.clear();
+    net->Raise([this] {
+        net->banner.loaded.Invoke("ban", {});
+        net->banner.loadFailed.Invoke("ban", {ErrorCode::NoFill, ""});
+        net->banner.clicked.Invoke("ban", {});
+        net->banner.revenuePaid.Invoke("ban", {});
+    });
+    Frames(1);
+    Seconds(70);
+    std::vector<std::string> banner;
+    for (const std::string& line : log)
+        if (line.starts_with("Banner")) banner.push_back(line);
+    EXPECT_EQ(banner, (std::vector<std::string>{"Banner ad loaded", "Banner ad failed to load with error code: NoFill",
+                                                "Banner ad clicked", "Banner ad revenue paid"}));
+    EXPECT_EQ(net->Count("create ban"), 1u) << "a failed banner is not made again";
+    EXPECT_EQ(net->Count("showBanner ban"), 0u);
+}
+
+TEST_F(ApplovinManagerTest, EachRewardedKindRunsItsOwnStoredCallbackBeforeItLogs) {
+    int rewarded = 0, rewardedInterstitial = 0;
+    net->ready = {AdKind::Rewarded, AdKind::RewardedInterstitial};
+    manager->ShowRewardedAd([&] {
+        EXPECT_FALSE(Logged("Rewarded ad received reward")) << "the callback runs first";
+        ++rewarded;
+    });
+    manager->ShowRewardedInterstitialAd([&] { ++rewardedInterstitial; });
+    EXPECT_TRUE(Logged("RewardedAd Showing"));
+    EXPECT_TRUE(Logged("Rewarded Interstitial Showing"));
+    net->Raise([this] { net->rewardedInterstitial.rewardReceived.Invoke("ri", {}); });
+    Frames(1);
+    EXPECT_EQ(rewardedInterstitial, 1);
+    EXPECT_EQ(rewarded, 0) << "one kind's reward never pays through the other's callback";
+    net->Raise([this] { net->rewarded.rewardReceived.Invoke("rew", {}); });
+    Frames(1);
+    EXPECT_EQ(rewarded, 1);
+    EXPECT_TRUE(Logged("Rewarded ad received reward"));
+
+    manager->ShowRewardedInterstitialAd([&] { rewardedInterstitial += 10; });
+    EXPECT_TRUE(Logged("Rewarded Interstitial not ready"));
+    manager->ShowInterstitial();
+    EXPECT_TRUE(Logged("Interstitial Ad not ready"));
+    EXPECT_EQ(net->Count("show ENTER_ANDROID_INTERSTITIAL_AD_UNIT_ID_HERE"), 0u);
+    net->ready.insert(AdKind::Interstitial);
+    manager->ShowInterstitial();
+    EXPECT_TRUE(Logged("Interstitial Showing"));
+    EXPECT_EQ(net->Count("show ENTER_ANDROID_INTERSTITIAL_AD_UNIT_ID_HERE"), 1u);
+}
+
+TEST_F(ApplovinManagerTest, KindsBackOffEachOnItsOwnCounterAtTheSameTime) {
+    const std::string inter = manager->InterstitialAdUnitId;
+    net->Raise([&] {
+        net->interstitial.loadFailed.Invoke(inter, {ErrorCode::NoFill, ""});
+        net->rewarded.loadFailed.Invoke("rew", {ErrorCode::NoFill, ""});
+    });
+    Frames(1);
+    Seconds(2.1);
+    EXPECT_EQ(net->Count("load " + inter), 2u);
+    EXPECT_EQ(net->Count("load rew"), 2u);
+    net->Raise([&] {
+        net->interstitial.loadFailed.Invoke(inter, {ErrorCode::NoFill, ""});
+        net->rewarded.loaded.Invoke("rew", {});
+    });
+    Frames(1);
+    EXPECT_TRUE(Logged("Interstitial Load failed: NoFill\nRetrying in 4s..."));
+    EXPECT_EQ(manager->_interstitialRetryAttempt, 2);
+    EXPECT_EQ(manager->_rewardedRetryAttempt, 0);
+    Seconds(4.1);
+    EXPECT_EQ(net->Count("load " + inter), 3u);
+    EXPECT_EQ(net->Count("load rew"), 2u) << "a loaded kind waits for its next use";
+}
+
+TEST_F(ApplovinManagerTest, OpensTheMediationDebuggerLastWhenAskedTo) {
+    host::GameObject::DestroyImmediate(obj);
+    auto owned = std::make_unique<RecordingNetwork>();
+    net = owned.get();
+    host::ads::AdNetwork::Install(std::move(owned));
+    obj = host::GameObject::Create("ApplovinManager");
+    manager = obj->AddComponent<ApplovinManager>();
+    manager->mediationDebuggerOn = true;
+    Frames(2);
+    ASSERT_EQ(net->calls.size(), 7u);
+    EXPECT_EQ(net->calls.back(), "debugger");
+}
+
+// The player switches adverts off and on while a retry waits: the retry belongs to the network that
+// failed, so the new one is asked for each unit once, by its own start.
+TEST_F(ApplovinManagerTest, ARetryLeftOnAReplacedNetworkLoadsNothing) {
+    FailRewardedLoad();
+    auto owned = std::make_unique<RecordingNetwork>();
+    RecordingNetwork* fresh = owned.get();
+    host::ads::AdNetwork::Install(std::move(owned));
+    net = fresh;
+    manager->ConnectToNetwork();
+    Frames(1);
+    EXPECT_EQ(fresh->Count("load rew"), 1u);
+    Seconds(3);
+    EXPECT_EQ(fresh->Count("load rew"), 1u) << "the old network's retry loaded again";
+    net->Raise([this] { net->rewarded.loadFailed.Invoke("rew", {ErrorCode::NoFill, ""}); });
+    Frames(1);
+    Seconds(4.1);
+    EXPECT_EQ(fresh->Count("load rew"), 2u) << "the new network's own failures still retry";
 }
 
 TEST(AdDeployment, ReadsTheFileAndRefusesWhatItCannotUse) {
