@@ -81,12 +81,20 @@ void WatchAdsPopup::OnCloseButtonPressed() {
 }
 
 host::Routine WatchAdsPopup::Reward() {
+    rewardPending_ = true;
     co_await WaitRealSeconds(0.5);
+    rewardPending_ = false;
     PopupManager::ShowPopup("Rewarded Ad Showed", "Popup", true);
     const int amount = RewardedAdCoins();
     AddCoins(amount);
     if (FindLevelScene()) Close();
     ShowRewardAlert(amount);
+}
+
+void WatchAdsPopup::OnDestroy() {
+    if (!rewardPending_) return;
+    rewardPending_ = false;
+    PayRewardedAdCoins();
 }
 
 void PayRewardedAdCoins() {

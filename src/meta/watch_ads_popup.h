@@ -19,6 +19,13 @@ public:
 
     // What the reward callback starts: pays, closes this popup and shows the alert.
     host::Routine Reward();
+
+    void OnDestroy() override;
+
+private:
+    // A watched advert's pay while Reward waits its half second: should the popup go meanwhile
+    // (the routine ends with it), OnDestroy pays instead, so the advert is never watched for nothing.
+    bool rewardPending_ = false;
 };
 
 // The map's ad button: opens WatchAdsPopup on the level scene.
