@@ -313,6 +313,13 @@ TEST(AdDeployment, ReadsTheFileAndRefusesWhatItCannotUse) {
     EXPECT_EQ(MakeAdNetwork(d, false, {})->backEndName(), "no ads");
     EXPECT_EQ(MakeAdNetwork(d, true, {true, "", false})->backEndName(), "no ads");
     EXPECT_EQ(MakeAdNetwork(shipped, true, {})->backEndName(), "no ads");
+
+    // What the About text says of each.
+    EXPECT_EQ(MakeAdNetwork(d, true, {})->Describe(), "Adverts come from the VAST ad server at a.example.");
+    EXPECT_EQ(MakeAdNetwork(d, false, {})->Describe(), "This build shows no adverts (switched off in the settings).");
+    EXPECT_EQ(MakeAdNetwork(d, true, {true, "", false})->Describe(), "This build shows no adverts (--no-ads).");
+    EXPECT_EQ(MakeAdNetwork(shipped, true, {})->Describe(),
+              "This build shows no adverts (its ad identifiers are not configured).");
 }
 
 } // namespace
