@@ -140,9 +140,9 @@ TEST_F(ApplovinManagerTest, EveryEventLogsItsKindsText) {
          "Interstitial Load failed: ", "Interstitial failed to display with error code: ",
          "Interstitial dismissed", "", "", "", "Interstitial revenue paid"},
         {&RecordingNetwork::rewarded, &ApplovinManager::RewardedAdUnitId, "Rewarded ad loaded",
-         "RewardedAd Load failed: ", "Rewarded ad failed to display with error code: ", "Rewarded ad dismissed",
-         "Rewarded ad displayed", "Rewarded ad clicked", "Rewarded ad received reward",
-         "Rewarded ad revenue paid"},
+         "RewardedAd Load failed: ", "Rewarded ad failed to display with error code: ",
+         "Rewarded ad dismissed", "Rewarded ad displayed", "Rewarded ad clicked",
+         "Rewarded ad received reward", "Rewarded ad revenue paid"},
         {&RecordingNetwork::rewardedInterstitial, &ApplovinManager::RewardedInterstitialAdUnitId,
          "Rewarded interstitial ad loaded", "Rewarded Interstitial Load failed: ",
          "Rewarded interstitial ad failed to display with error code: ", "Rewarded interstitial ad dismissed",
@@ -199,7 +199,8 @@ TEST_F(ApplovinManagerTest, EveryEventLogsItsKindsText) {
     std::vector<std::string> banner;
     for (const std::string& line : log)
         if (line.starts_with("Banner")) banner.push_back(line);
-    EXPECT_EQ(banner, (std::vector<std::string>{"Banner ad loaded", "Banner ad failed to load with error code: NoFill",
+    EXPECT_EQ(banner, (std::vector<std::string>{"Banner ad loaded",
+                                                "Banner ad failed to load with error code: NoFill",
                                                 "Banner ad clicked", "Banner ad revenue paid"}));
     EXPECT_EQ(net->Count("create ban"), 1u) << "a failed banner is not made again";
     EXPECT_EQ(net->Count("showBanner ban"), 0u);
@@ -316,8 +317,10 @@ TEST(AdDeployment, ReadsTheFileAndRefusesWhatItCannotUse) {
 
     // What the About text says of each.
     EXPECT_EQ(MakeAdNetwork(d, true, {})->Describe(), "Adverts come from the VAST ad server at a.example.");
-    EXPECT_EQ(MakeAdNetwork(d, false, {})->Describe(), "This build shows no adverts (switched off in the settings).");
-    EXPECT_EQ(MakeAdNetwork(d, true, {true, "", false})->Describe(), "This build shows no adverts (--no-ads).");
+    EXPECT_EQ(MakeAdNetwork(d, false, {})->Describe(),
+              "This build shows no adverts (switched off in the settings).");
+    EXPECT_EQ(MakeAdNetwork(d, true, {true, "", false})->Describe(),
+              "This build shows no adverts (--no-ads).");
     EXPECT_EQ(MakeAdNetwork(shipped, true, {})->Describe(),
               "This build shows no adverts (its ad identifiers are not configured).");
 }
