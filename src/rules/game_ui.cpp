@@ -26,6 +26,13 @@ namespace {
 constexpr float kHudDesignWidth = 1080, kHudHeight = 300;
 constexpr float kHudEnd = 200;    // each end with its frieze
 constexpr float kHudStretch = 60; // plain on both sides of the dip
+// The goals tray (UI/HudGoals at 540 x 196): a dark strip under its top rim holds the heading, the
+// counters sit below it, smaller than in the popups so icon and count both clear the rims.
+constexpr float kTrayWidth = 540, kTrayHeight = 196;
+constexpr float kHeadingTop = 12, kHeadingHeight = 34;
+constexpr float kRowSide = 20, kRowTop = 48, kRowBottom = 16;
+constexpr float kHudCounterScale = 0.8f, kHudCounterGap = 14;
+constexpr float kHudCountFontSize = 52; // scaled with its counter: the popups' size, still readable
 
 GameObject* At(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size) {
     GameObject* o = GameObject::Create(name, parent);
@@ -49,8 +56,8 @@ void LayoutHeading(GameObject* heading, bool alone) {
         rt->anchorMin = {0, 1};
         rt->anchorMax = {1, 1};
         rt->pivot = {0.5f, 1};
-        rt->anchoredPosition = {0, -6};
-        rt->sizeDelta = {-20, 40};
+        rt->anchoredPosition = {0, -kHeadingTop};
+        rt->sizeDelta = {-20, kHeadingHeight};
     }
     GameObject* label = heading->FindChild("Label");
     GameObject* amount = heading->FindChild("Amount");
@@ -124,9 +131,13 @@ void GameUi::SetGoals(const std::vector<std::unique_ptr<Common::Goal>>& goals,
                 !dynamic_cast<const CollectBlockerGoal*>(g.get()))
                 continue;
             GameObject* obj = GameObject::Instantiate(goalTemplate, group);
-            if (auto* element = obj->GetComponent<GoalUiElement>()) element->Fill(g.get());
+            if (auto* element = obj->GetComponent<GoalUiElement>()) {
+                element->Fill(g.get());
+                if (element->amountText) element->amountText->fontSize = kHudCountFontSize;
+            }
             ++counters;
         }
+        FitGoalRow(group, kTrayWidth - 2 * kRowSide, kHudCounterScale, kHudCounterGap);
     }
     ApplyGoalHeadings(goals, goalHeadline.get(), scoreGoalHeadline.get(), scoreGoalAmountText);
     LayoutHeading(goalHeadline.get(), counters == 0);
@@ -184,13 +195,13 @@ GameUi* BuildGameUi(GameObject* canvas) {
     gameUi->limitText = HudText(limit, "", 84);
     AddGoalAchievedAnimation(*limit);
 
-    GameObject* tray = At("GoalsTray", top, {532, 120}, {540, 196});
+    GameObject* tray = At("GoalsTray", top, {532, 120}, {kTrayWidth, kTrayHeight});
     ui::AddImage(tray, "UI/HudGoals")->raycastTarget = false;
     GameObject* group = GameObject::Create("GoalGroup", tray);
     auto* grt = group->AddComponent<RectTransform>();
-    grt->Stretch(16, 4, 16, 34);
+    grt->Stretch(kRowSide, kRowBottom, kRowSide, kRowTop);
     auto* layout = group->AddComponent<HorizontalLayoutGroup>();
-    layout->spacing = 6;
+    layout->spacing = kHudCounterGap;
     layout->childAlignment = TextAnchor::MiddleCenter;
     auto* goalUi = tray->AddComponent<GoalUi>();
     goalUi->group = Ref<GameObject>(group);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -342,4 +343,55 @@ TEST_F(HudTest, EndPopupsStackTheirPiecesWithoutOverlap) {
         }
         GameObject::DestroyImmediate(popup);
     }
+}
+
+namespace {
+struct Box {
+    float left, bottom, right, top; // canvas units, y up
+};
+Box CanvasBox(GameObject* obj) {
+    const auto* rt = Rt(obj);
+    const Rect r = rt->rect();
+    const Vector2 a = rt->localToCanvas().Apply({r.x, r.y});
+    const Vector2 b = rt->localToCanvas().Apply({r.x + r.width, r.y + r.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+} // namespace
+
+// The HUD's tray for one to four counters, under either heading: the heading's strip clears every
+// icon, and each counter (icon and count) stays off the tray's rims and off its neighbours.
+TEST_F(HudTest, HudTrayKeepsHeadingIconsAndCountsApart) {
+    UI::GameUi* hud = UI::BuildGameUi(canvas);
+    GameObject* tray = hud->goalUi->gameObject();
+    const float rim = 14 * Rt(tray)->localToCanvas().scaleX(); // UI/HudGoals' gold frame
+    for (const bool withScore : {false, true})
+        for (int n = 1; n <= 4; ++n) {
+            std::vector<std::unique_ptr<Common::Goal>> goals;
+            if (withScore) goals.push_back(Score(1300));
+            for (int i = 0; i < n; ++i) goals.push_back(i % 2 ? Ice(16) : Blocks(22, BlockType::Block5));
+            hud->SetGoals(goals, UI::GoalUiElement::kTemplatePath);
+            Frames(1);
+            const std::string what = std::to_string(n) + (withScore ? " counters and a score" : " counters");
+            GameObject* heading = withScore ? hud->scoreGoalHeadline.get() : hud->goalHeadline.get();
+            const Box strip = CanvasBox(heading);
+            const Box inner = [&] {
+                Box b = CanvasBox(tray);
+                return Box{b.left + rim, b.bottom + rim, b.right - rim, b.top - rim};
+            }();
+            EXPECT_LE(strip.top, inner.top + rim / 2) << what << ": the heading rides on the rim";
+            const auto counters = Counters(hud->goalUi->group.get());
+            ASSERT_EQ(counters.size(), static_cast<size_t>(n)) << what;
+            float lastRight = -1e9f;
+            for (UI::GoalUiElement* c : counters) {
+                const Box icon = CanvasBox(c->image->gameObject());
+                const Box count = CanvasBox(c->amountText->gameObject());
+                const Box whole = CanvasBox(c->gameObject());
+                EXPECT_LE(icon.top, strip.bottom) << what << ": an icon touches the heading";
+                EXPECT_GE(count.bottom, inner.bottom) << what << ": a count lies on the bottom rim";
+                EXPECT_GE(whole.left, inner.left) << what;
+                EXPECT_LE(whole.right, inner.right) << what;
+                EXPECT_GT(whole.left, lastRight) << what << ": two counters touch";
+                lastRight = whole.right;
+            }
+        }
 }
