@@ -19,6 +19,11 @@ bool Stored() {
 
 void SetStored(bool on) { PlayerData::SetInt(kReducedMotionKey, on ? 1 : 0); }
 
+void Choose(bool on) {
+    SetStored(on);
+    if (!on) g_forced = false;
+}
+
 void Force(bool on) { g_forced = on; }
 bool Forced() { return g_forced; }
 

@@ -16,6 +16,9 @@ bool Reduced();
 // The player's switch, as stored (false without a live store).
 bool Stored();
 void SetStored(bool on);
+// The player's choice from a settings switch: stored; turned off, it also lifts the run's
+// --reduced-motion, since the player has now chosen.
+void Choose(bool on);
 // --reduced-motion: on for this run, whatever the store says.
 void Force(bool on);
 bool Forced();

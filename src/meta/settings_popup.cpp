@@ -198,10 +198,7 @@ void SettingsPopup::OnAdvertsSliderValueChanged(float value) {
 }
 
 void SettingsPopup::OnMotionSliderValueChanged(float value) {
-    const bool on = value >= 1;
-    Motion::SetStored(on);
-    // Turned off, the run's --reduced-motion goes too: the player has chosen.
-    if (!on) Motion::Force(false);
+    Motion::Choose(value >= 1);
     ShowSwitchIcon(motionSlider);
 }
 

@@ -10,8 +10,8 @@ namespace Vorlane::Game::Scenes {
 void InspectPlayScene();
 // Dump fields of the level flow, its HUD and its popups: "limitText", "scoreText",
 // "countdownRunning", "applyingPenalty", "awardingBoosters", "goalCounters", "winStars",
-// "progress", "unlockedNextLevel", "livesCountdown", "nextLifeTime", "switches", "inLevel",
-// "boosterCount", "continuePopup", "livesPopup", "boosterStock", "boosterButtons",
+// "progress", "unlockedNextLevel", "livesCountdown", "nextLifeTime", "switches", "pauseSwitches",
+// "inLevel", "boosterCount", "continuePopup", "livesPopup", "boosterStock", "boosterButtons",
 // "boosterOverlay", "boosterShop".
 void InspectLevelFlow();
 } // namespace Vorlane::Game::Scenes

@@ -7,6 +7,7 @@
 #include "core/save_game_manager.h"
 #include "framework/animated_button.h"
 #include "framework/popup_lookup.h"
+#include "framework/small_components.h"
 #include "host/core/scene.h"
 #include "host/inspect/inspector.h"
 #include "host/ui/canvas.h"
@@ -19,6 +20,7 @@
 #include "rules/ingame_boosters.h"
 #include "rules/inspection.h"
 #include "rules/no_moves_or_time_popup.h"
+#include "rules/settings_popups.h"
 #include "rules/shop_popups.h"
 
 namespace Vorlane::Game::Scenes {
@@ -111,6 +113,24 @@ Field Switches() {
     return Value::MakeObject({
         {"sound", Value::MakeInt(PlayerData::GetInt("sound_enabled", 0))},
         {"music", Value::MakeInt(PlayerData::GetInt("music_enabled", 0))},
+    });
+}
+
+// What the pause popup's round switches show: true where the icon is the "on" picture.
+Field PauseSwitches() {
+    using Vorlane::Game::Popups::InGameSettingsPopup;
+    const auto* p = TopPopupInStack<InGameSettingsPopup>();
+    if (!p) return std::nullopt;
+    auto shown = [](const Vorlane::Core::AnimatedButton* b) {
+        if (!b || b->gameObject()->childCount() < 2) return Value::MakeNull();
+        const auto* swapper = b->gameObject()->GetChild(1)->GetComponent<Vorlane::Core::SpriteSwapper>();
+        if (!swapper || !swapper->image) return Value::MakeNull();
+        return Value::MakeBool(swapper->image->sprite == swapper->enabledSprite);
+    };
+    return Value::MakeObject({
+        {"sound", shown(p->soundButton)},
+        {"music", shown(p->musicButton)},
+        {"motion", shown(p->motionButton)},
     });
 }
 
@@ -250,6 +270,7 @@ void InspectLevelFlow() {
         return Value::MakeString(PlayerData::GetString("next_life_time", ""));
     });
     Inspector::AddDumpField("switches", Switches);
+    Inspector::AddDumpField("pauseSwitches", PauseSwitches);
     // Whether the play scene is the active scene.
     Inspector::AddDumpField("inLevel", []() -> Field { return Value::MakeBool(Scene() != nullptr); });
     Inspector::AddDumpField("boosterCount", BoosterCount);

@@ -5,6 +5,7 @@
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
+#include "core/motion.h"
 #include "core/player_data.h"
 #include "framework/animated_button.h"
 #include "framework/small_components.h"
@@ -45,6 +46,8 @@ void InGameSettingsPopup::Start() {
 void InGameSettingsPopup::UpdateButtons() {
     if (auto* icon = IconOf(soundButton)) icon->SetEnabled(PlayerData::GetInt("sound_enabled", 0) == 1);
     if (auto* icon = IconOf(musicButton)) icon->SetEnabled(PlayerData::GetInt("music_enabled", 0) == 1);
+    // On while the command line reduces motion too: the switch shows what the player sees.
+    if (auto* icon = IconOf(motionButton)) icon->SetEnabled(Motion::Reduced());
 }
 
 void InGameSettingsPopup::OnSoundButtonPressed() {
@@ -59,6 +62,11 @@ void InGameSettingsPopup::OnMusicButtonPressed() {
         sm->ToggleMusic();
         if (auto* icon = IconOf(musicButton)) icon->SwapSprite();
     }
+}
+
+void InGameSettingsPopup::OnMotionButtonPressed() {
+    Motion::Choose(!Motion::Reduced());
+    if (auto* icon = IconOf(motionButton)) icon->SetEnabled(Motion::Reduced());
 }
 
 void InGameSettingsPopup::OnReplayButtonPressed() {
@@ -121,10 +129,12 @@ void BuildInGameSettingsPopup(GameObject& root) {
     Body(root, {880, 900}, "UI/PanelSmall");
     auto* popup = root.AddComponent<InGameSettingsPopup>();
     Ribbon(&root, "Paused", 780);
-    popup->soundButton = Switch(root, "SoundButton", "SoundOn", "SoundOff", -150, "Sound",
+    popup->soundButton = Switch(root, "SoundButton", "SoundOn", "SoundOff", -260, "Sound",
                                 &InGameSettingsPopup::OnSoundButtonPressed);
-    popup->musicButton = Switch(root, "MusicButton", "MusicOn", "MusicOff", 150, "Music",
+    popup->musicButton = Switch(root, "MusicButton", "MusicOn", "MusicOff", 0, "Music",
                                 &InGameSettingsPopup::OnMusicButtonPressed);
+    popup->motionButton = Switch(root, "MotionButton", "MotionCalm", "MotionFull", 260, "Less motion",
+                                 &InGameSettingsPopup::OnMotionButtonPressed);
     // The way back to the board is the biggest button, first under the switches, and the close cross.
     Button(&root, "ResumeButton", "Green", "Large", {0, -150}, {520, 150}, "Resume",
            Bind(root, &InGameSettingsPopup::OnResumeButtonPressed));

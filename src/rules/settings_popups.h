@@ -7,18 +7,20 @@ class AnimatedButton;
 
 namespace Vorlane::Game::Popups {
 
-// Opened from the HUD's settings button while the clock stands still: sound and music switches,
-// replay and exit. The settings button draws above it so that pressing it again closes it.
+// Opened from the HUD's settings button while the clock stands still: sound, music and less-motion
+// switches, replay and exit. The settings button draws above it so that pressing it again closes it.
 class InGameSettingsPopup : public Vorlane::Core::Popup {
 public:
     static constexpr const char* kTemplatePath = "Popups/InGameSettingsPopup";
     Vorlane::Core::AnimatedButton* soundButton = nullptr;
     Vorlane::Core::AnimatedButton* musicButton = nullptr;
+    Vorlane::Core::AnimatedButton* motionButton = nullptr; // "Less motion", as in the home settings
 
     void Start() override;
     void UpdateButtons();
     void OnSoundButtonPressed();
     void OnMusicButtonPressed();
+    void OnMotionButtonPressed();
     void OnReplayButtonPressed();
     void OnExitButtonPressed();
     // Back to the board: closes the popup, whose close listener runs the clock again.
