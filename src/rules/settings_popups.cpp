@@ -1,20 +1,20 @@
 #include "rules/settings_popups.h"
 
 #include "board/game_scene.h"
-#include "host/core/log.h"
-#include "host/resources/resources.h"
-#include "host/ui/graphic.h"
-#include "host/ui/rect_transform.h"
+#include "core/lives_system.h"
 #include "core/motion.h"
 #include "core/player_data.h"
+#include "core/puzzle_match_manager.h"
 #include "framework/animated_button.h"
 #include "framework/small_components.h"
 #include "framework/sound_manager.h"
 #include "framework/transition.h"
 #include "framework/ui_kit.h"
+#include "host/core/log.h"
+#include "host/resources/resources.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
 #include "rules/flow_services.h"
-#include "core/lives_system.h"
-#include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Game::Popups {
 using namespace host;

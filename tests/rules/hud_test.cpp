@@ -368,7 +368,8 @@ TEST_F(HudTest, HudTrayKeepsHeadingIconsAndCountsApart) {
         for (int n = 1; n <= 4; ++n) {
             std::vector<std::unique_ptr<Common::Goal>> goals;
             if (withScore) goals.push_back(Score(1300));
-            for (int i = 0; i < n; ++i) goals.push_back(i % 2 ? Ice(16) : Blocks(22, BlockType::Block5));
+            for (int i = 0; i < n; ++i)
+                goals.push_back(i % 2 ? Ice(16) : Blocks(22, BlockType::Block5));
             hud->SetGoals(goals, UI::GoalUiElement::kTemplatePath);
             Frames(1);
             const std::string what = std::to_string(n) + (withScore ? " counters and a score" : " counters");
