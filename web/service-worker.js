@@ -15,7 +15,10 @@ self.addEventListener('activate', (event) => {
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // The game's clock reads the Date of a live answer: a stored copy would tell an old time.
+  if (url.searchParams.has('clock')) return;
   event.respondWith(
     fetch(request)
       .then((response) => {

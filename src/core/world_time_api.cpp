@@ -53,11 +53,9 @@ private:
 
 WorldTimeAPI::Source WorldTimeAPI::HttpsSource() {
     return [](const std::string& url, float timeoutSeconds) -> std::unique_ptr<InternetTimeRequest> {
-        // Only a verified TLS connection makes the date worth trusting with the player's rewards.
-        if (!url.starts_with("https://"))
-            return std::make_unique<FailedTimeRequest>("the time server must be an https:// address, not '" +
-                                                       url + "'");
-        return std::make_unique<HttpsTimeRequest>(url, timeoutSeconds);
+        const host::TimeSource where = host::InternetTimeSource(url);
+        if (where.url.empty()) return std::make_unique<FailedTimeRequest>(where.refusal);
+        return std::make_unique<HttpsTimeRequest>(where.url, timeoutSeconds);
     };
 }
 

@@ -15,12 +15,13 @@ export function chromiumPath() {
   if (process.env.MASKFALL_CHROMIUM) return process.env.MASKFALL_CHROMIUM;
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
-// Headless, kept off the network; the sandbox is only turned off for root, which it refuses.
+// Headless, kept off the network, sound held back until a touch as on a phone; the sandbox is only turned off for root, which it refuses.
 export async function launch() {
   return chromium.launch({
     executablePath: chromiumPath(),
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=user-gesture-required',
            ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
   });
 }

@@ -229,6 +229,12 @@ struct Transfer {
 
 } // namespace
 
+TimeSource InternetTimeSource(const std::string& configured) {
+    if (!configured.starts_with("https://"))
+        return {"", "the time server must be an https:// address, not '" + configured + "'"};
+    return {configured, ""};
+}
+
 struct HttpGet::Impl : Transfer {};
 struct HttpRequest::Impl : Transfer {};
 

@@ -57,6 +57,17 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Where the internet time is read (the Date header of the answer), or why nowhere. A desktop asks
+// the configured server, over HTTPS only: a verified connection makes the date worth trusting with
+// the player's rewards. A page may not read another site's headers unless that site allows it, so in
+// a browser the page's own server tells the time, when the page itself came over HTTPS (or from this
+// machine).
+struct TimeSource {
+    std::string url;     // empty: no source to trust
+    std::string refusal; // why not, for the log
+};
+TimeSource InternetTimeSource(const std::string& configured);
+
 // One HTTP request of any method, with request headers and a body, read to the end of the answer. Like
 // HttpGet it never blocks (Poll() once a frame), verifies certificates and host names, follows no
 // redirect, and is cancelled by destroying it.

@@ -1,5 +1,6 @@
 #include "host/platform/http_client.h"
 
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <cctype>
@@ -44,6 +45,22 @@ int MonthIndex(const char* name) {
     return -1;
 }
 } // namespace
+
+// The configured server would answer, but the browser hides its Date header from the page. A fresh
+// address each time keeps caches out of it, and the offline copy passes "clock" requests on to the
+// network: offline there is no internet time.
+TimeSource InternetTimeSource(const std::string&) {
+    char url[2048] = {};
+    const int trusted = EM_ASM_INT(
+        {
+            if (!self.isSecureContext) return 0;
+            stringToUTF8(new URL('./?clock=' + Date.now(), location.href).href, $0, $1);
+            return 1;
+        },
+        url, sizeof url);
+    if (!trusted) return {"", "the page did not come over HTTPS, so its server's time is not trusted"};
+    return {url, ""};
+}
 
 struct HttpGet::Impl {
     emscripten_fetch_t* fetch = nullptr;
