@@ -43,6 +43,17 @@ struct ScaledCopy {
     int uses = 0;          // in this Submit and the one before
 };
 
+// The window as the leading draws of the frames shown left it: cleared, the bars drawn and those
+// draws done. `draws` of them are in it; `header` is the hash of what the clear drew.
+struct Backdrop {
+    SDL_Texture* native = nullptr;
+    int w = 0, h = 0;
+    Uint32 format = 0;
+    uint64_t header = 0;
+    bool cleared = false;
+    size_t draws = 0;
+};
+
 // A run of opaque fills drawn into a picture, at `origin` in the view.
 struct FillRun {
     SDL_Texture* native = nullptr;
@@ -77,10 +88,28 @@ struct RenderState {
     std::unordered_map<uint64_t, FillRun> fillRuns;
     size_t scaledBytes = 0;
     uint64_t submits = 0;
+    // The software renderer redraws the whole window each frame. Most of a frame's first draws (the
+    // backdrop, the board's frame and cells) are the same as in the frame before: while they stay,
+    // they are drawn once into a picture of the window and each frame starts from a copy of it.
+    Backdrop backdrop;
+    std::vector<DrawCommand> shown; // the draws of the frame last sent
+    size_t fromBackdrop = 0;        // of the frame last sent
+    // The clip in force, to set again after drawing into a picture of the window.
+    bool clipped = false;
+    SDL_Rect clip{};
 };
 RenderState& R() {
     static RenderState s;
     return s;
+}
+
+void DropBackdrop(RenderState& s) {
+    Backdrop& b = s.backdrop;
+    if (b.native) {
+        SDL_DestroyTexture(b.native);
+        s.scaledBytes -= static_cast<size_t>(b.w) * static_cast<size_t>(b.h) * 4;
+    }
+    b = {};
 }
 
 // The game view is portrait; wider or taller windows get bars.
@@ -199,6 +228,8 @@ void Renderer::Shutdown() {
     for (auto& [key, run] : s.fillRuns)
         if (run.native) SDL_DestroyTexture(run.native);
     s.fillRuns.clear();
+    DropBackdrop(s);
+    s.shown.clear();
     s.scaledBytes = 0;
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -309,8 +340,27 @@ void ClearFrame(RenderState& s, Color letterbox) {
     SDL_Rect vp{static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y),
                 static_cast<int>(s.viewport.width), static_cast<int>(s.viewport.height)};
     SDL_RenderSetViewport(s.renderer, &vp);
+    // Opaque black replaces what is below: no blending, the same pixels far cheaper.
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderFillRect(s.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    s.clipped = false;
+}
+
+SDL_Rect ViewportRect(const RenderState& s) {
+    return {static_cast<int>(s.viewport.x), static_cast<int>(s.viewport.y),
+            static_cast<int>(s.viewport.width), static_cast<int>(s.viewport.height)};
+}
+
+// Back to drawing into `target` after a picture was made. SDL gives a picture target its whole
+// area and no clip: the view's viewport and the clip in force go back with it.
+void RestoreTarget(RenderState& s, SDL_Texture* target) {
+    SDL_SetRenderTarget(s.renderer, target);
+    if (!target) return;
+    const SDL_Rect vp = ViewportRect(s);
+    SDL_RenderSetViewport(s.renderer, &vp);
+    SDL_RenderSetClipRect(s.renderer, s.clipped ? &s.clip : nullptr);
 }
 
 uint64_t Mix(uint64_t h, const void* data, size_t n) {
@@ -354,7 +404,7 @@ SDL_Texture* ScaledCopyOf(RenderState& s, const DrawCommand& c, SDL_Texture* sou
         SDL_SetTextureAlphaMod(source, 255);
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(s.renderer, source, &c.src, nullptr);
-        SDL_SetRenderTarget(s.renderer, target);
+        RestoreTarget(s, target);
         s.scaledBytes += bytes;
     }
     return e.native;
@@ -413,7 +463,7 @@ bool DrawFillRun(RenderState& s, const DrawCommand* run, size_t n) {
             SDL_RenderFillRect(s.renderer, &r);
         }
         SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(s.renderer, target);
+        RestoreTarget(s, target);
         SDL_SetTextureBlendMode(f.native, SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureColorMod(f.native, 255, 255, 255);
@@ -448,11 +498,12 @@ void DropUnusedScaledCopies(RenderState& s) {
     }
 }
 
-void Execute(RenderState& s, const DrawCommand& c) {
+// Sends one draw; false when its picture is not there to draw (yet).
+bool Execute(RenderState& s, const DrawCommand& c) {
     switch (c.kind) {
     case DrawCommand::Kind::Copy: {
         SDL_Texture* t = c.texture->Native();
-        if (!t) return;
+        if (!t) return false;
         SDL_Rect src = c.src;
         if (s.recording && s.software && c.rotation == 0 && c.flip == 0)
             if (SDL_Texture* scaled = ScaledCopyOf(s, c, t)) {
@@ -480,20 +531,25 @@ void Execute(RenderState& s, const DrawCommand& c) {
         SDL_RenderFillRectF(s.renderer, &c.dst);
         SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
         break;
-    case DrawCommand::Kind::Clip: {
-        SDL_Rect r{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
-                   static_cast<int>(c.dst.h)};
-        SDL_RenderSetClipRect(s.renderer, &r);
+    case DrawCommand::Kind::Clip:
+        s.clipped = true;
+        s.clip = {static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                  static_cast<int>(c.dst.h)};
+        SDL_RenderSetClipRect(s.renderer, &s.clip);
+        break;
+    case DrawCommand::Kind::NoClip:
+        s.clipped = false;
+        SDL_RenderSetClipRect(s.renderer, nullptr);
         break;
     }
-    case DrawCommand::Kind::NoClip: SDL_RenderSetClipRect(s.renderer, nullptr); break;
-    }
+    return true;
 }
 
 void Issue(RenderState& s, DrawCommand c) {
     c.ambient = s.ambient;
     if (s.recording) s.commands.push_back(c);
-    else Execute(s, c);
+    else
+        (void)Execute(s, c);
 }
 
 // Whether a destination rectangle, turned by `degrees` about its centre, misses the view.
@@ -508,8 +564,12 @@ bool OutsideView(const SDL_FRect& d, float degrees) {
 } // namespace
 
 void Renderer::SetRecording(bool recording) {
-    R().recording = recording;
-    R().commands.clear();
+    auto& s = R();
+    s.recording = recording;
+    s.commands.clear();
+    // Frames drawn directly leave the window as the backdrop does not know it.
+    s.shown.clear();
+    s.backdrop.cleared = false;
 }
 bool Renderer::recording() {
     return R().recording;
@@ -518,16 +578,23 @@ void Renderer::SetAmbient(bool ambient) {
     R().ambient = ambient;
 }
 
+namespace {
+// The hash of what a frame's clear draws: the letterbox colour, the view's place and the bars.
+uint64_t ClearHash(const RenderState& s) {
+    uint64_t h = 1469598103934665603ull;
+    h = Mix(h, &s.letterbox, sizeof s.letterbox);
+    h = Mix(h, &s.viewport, sizeof s.viewport);
+    const uint64_t barVersion = s.barArt ? s.barArt->version() : 0;
+    h = Mix(h, &barVersion, sizeof barVersion);
+    h = Mix(h, &s.barTint, sizeof s.barTint);
+    return Mix(h, &s.barDim, sizeof s.barDim);
+}
+} // namespace
+
 Renderer::Signature Renderer::signature() {
     auto& s = R();
-    Signature sig{1469598103934665603ull, 1469598103934665603ull};
-    sig.main = Mix(sig.main, &s.letterbox, sizeof s.letterbox);
-    sig.main = Mix(sig.main, &s.viewport, sizeof s.viewport);
     // The bars round the view are part of the picture too.
-    const uint64_t barVersion = s.barArt ? s.barArt->version() : 0;
-    sig.main = Mix(sig.main, &barVersion, sizeof barVersion);
-    sig.main = Mix(sig.main, &s.barTint, sizeof s.barTint);
-    sig.main = Mix(sig.main, &s.barDim, sizeof s.barDim);
+    Signature sig{ClearHash(s), 1469598103934665603ull};
     for (const DrawCommand& c : s.commands) {
         uint64_t& h = c.ambient ? sig.ambient : sig.main;
         // Field by field: the struct's padding bytes are not part of the picture.
@@ -544,26 +611,126 @@ Renderer::Signature Renderer::signature() {
     return sig;
 }
 
+namespace {
+// Draws the recorded commands [begin, end). With `stopAtMissing`, stops before the first whose
+// picture is not there; returns where it stopped.
+size_t DrawRange(RenderState& s, size_t begin, size_t end, bool stopAtMissing) {
+    for (size_t i = begin; i < end;) {
+        if (s.software && IsOpaqueFill(s.commands[i])) {
+            size_t runEnd = i;
+            while (runEnd < end && IsOpaqueFill(s.commands[runEnd]))
+                ++runEnd;
+            if (DrawFillRun(s, &s.commands[i], runEnd - i)) {
+                i = runEnd;
+                continue;
+            }
+        }
+        if (!Execute(s, s.commands[i]) && stopAtMissing) return i;
+        ++i;
+    }
+    return end;
+}
+
+// Whether two draws put the same pixels down.
+bool SamePicture(const DrawCommand& a, const DrawCommand& b) {
+    return a.kind == b.kind && a.flip == b.flip && std::memcmp(a.rgba, b.rgba, sizeof a.rgba) == 0 &&
+           a.texture == b.texture && a.textureVersion == b.textureVersion &&
+           std::memcmp(&a.src, &b.src, sizeof a.src) == 0 && a.dst.x == b.dst.x && a.dst.y == b.dst.y &&
+           a.dst.w == b.dst.w && a.dst.h == b.dst.h && a.rotation == b.rotation;
+}
+
+// The clip that draws [0, count) leave in force.
+void SetClipAfter(RenderState& s, size_t count) {
+    for (size_t i = count; i-- > 0;) {
+        const DrawCommand& c = s.commands[i];
+        if (c.kind == DrawCommand::Kind::Clip || c.kind == DrawCommand::Kind::NoClip) {
+            (void)Execute(s, c);
+            return;
+        }
+    }
+    s.clipped = false;
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+}
+
+Uint32 OutputFormat(const RenderState& s) {
+    if (s.target) return s.target->format->format;
+    SDL_Surface* window = s.window ? SDL_GetWindowSurface(s.window) : nullptr;
+    return window ? window->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Clears the window and draws the frame's leading draws that are as in the frame last shown, from
+// the backdrop picture (extended or redrawn when they changed). Returns how many draws that was.
+// The picture has the window's own pixel format and is drawn with the same viewport and clips, so
+// every draw in it puts down the pixels it would put on the window.
+size_t DrawBackdrop(RenderState& s) {
+    Backdrop& b = s.backdrop;
+    const uint64_t header = ClearHash(s);
+    const size_t n = s.commands.size();
+    size_t still = 0; // leading draws as in the frame last shown
+    if (b.cleared && header == b.header)
+        while (still < n && still < s.shown.size() && SamePicture(s.commands[still], s.shown[still]))
+            ++still;
+    if (b.draws > still || header != b.header) b.cleared = false, b.draws = 0;
+    int w = 0, h = 0;
+    OutputSize(s, w, h);
+    const Uint32 format = OutputFormat(s);
+    if (b.native && (b.w != w || b.h != h || b.format != format)) DropBackdrop(s);
+    if (!b.native) {
+        b.native = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!b.native) {
+            ClearFrame(s, s.letterbox);
+            return 0;
+        }
+        b.w = w, b.h = h, b.format = format;
+        s.scaledBytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    }
+    if (!b.cleared || still > b.draws) {
+        SDL_Texture* window = SDL_GetRenderTarget(s.renderer);
+        SDL_SetRenderTarget(s.renderer, b.native);
+        if (!b.cleared) {
+            ClearFrame(s, s.letterbox);
+            b.cleared = true, b.header = header, b.draws = 0;
+        } else {
+            const SDL_Rect vp = ViewportRect(s);
+            SDL_RenderSetViewport(s.renderer, &vp);
+            SetClipAfter(s, b.draws);
+        }
+        b.draws = DrawRange(s, b.draws, still, true);
+        SDL_SetRenderTarget(s.renderer, window);
+    }
+    // The picture in place of the clear and those draws, copied as it is.
+    SDL_RenderSetViewport(s.renderer, nullptr);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    SDL_SetTextureBlendMode(b.native, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(b.native, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.native, 255);
+    SDL_RenderCopy(s.renderer, b.native, nullptr, nullptr);
+    const SDL_Rect vp = ViewportRect(s);
+    SDL_RenderSetViewport(s.renderer, &vp);
+    SetClipAfter(s, b.draws);
+    return b.draws;
+}
+} // namespace
+
 void Renderer::Submit() {
     auto& s = R();
     if (!s.recording || !s.renderer) return;
     ++s.submits;
-    ClearFrame(s, s.letterbox);
-    const size_t n = s.commands.size();
-    for (size_t i = 0; i < n;) {
-        if (s.software && IsOpaqueFill(s.commands[i])) {
-            size_t end = i;
-            while (end < n && IsOpaqueFill(s.commands[end]))
-                ++end;
-            if (DrawFillRun(s, &s.commands[i], end - i)) {
-                i = end;
-                continue;
-            }
-        }
-        Execute(s, s.commands[i++]);
-    }
+    size_t from = 0;
+    if (s.software)
+        from = DrawBackdrop(s);
+    else
+        ClearFrame(s, s.letterbox);
+    s.fromBackdrop = from;
+    DrawRange(s, from, s.commands.size(), false);
     SDL_RenderSetClipRect(s.renderer, nullptr);
+    s.clipped = false;
+    s.shown = s.commands;
     if (s.submits % 30 == 0) DropUnusedScaledCopies(s);
+}
+
+size_t Renderer::drawsFromBackdrop() {
+    return R().fromBackdrop;
 }
 
 void Renderer::BeginFrame(Color letterbox) {

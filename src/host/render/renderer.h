@@ -88,6 +88,9 @@ public:
     // drawn once into a picture of its own.
     static void Submit();
     static size_t keptPictureBytes(); // the pictures those shortcuts keep
+    // Of the frame last sent, how many leading draws came from the software renderer's picture of
+    // the draws that stood still since the frame before.
+    static size_t drawsFromBackdrop();
 
     // The current frame's pixels as PNG: the whole window, bars included.
     static bool SaveScreenshot(const std::string& path);

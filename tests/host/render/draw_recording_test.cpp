@@ -187,4 +187,70 @@ TEST_F(DrawRecordingTest, TheSoftwareRenderersShortcutsGiveTheDirectDrawsPixels)
                 << x << "," << y;
 }
 
+TEST_F(DrawRecordingTest, TheBackdropOfStillDrawsGivesTheDirectDrawsPixels) {
+    // A window wider than the view: bars of art at the sides, the view 40 px in.
+    Renderer::Shutdown();
+    ASSERT_TRUE(Renderer::Init({.headless = true, .width = 800, .height = 960}));
+    auto picture = [](int size, bool seeThrough) {
+        SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int i = 0; i < size * size; ++i)
+            static_cast<Uint32*>(px->pixels)[i] =
+                (seeThrough ? static_cast<Uint32>(40 + i * 13) << 24 : 0xff000000u) |
+                (0x20507 * (i * 5 + 1) & 0xffffff);
+        return Texture::FromSurface(px, "picture");
+    };
+    auto backdrop = picture(8, false), art = picture(4, true);
+    Renderer::SetBarArt(art);
+    // The frame's draws: 0 backdrop, 1 clip, 2 and 3 see-through fills across the clip's edges, the
+    // second moving, 4 clip off, 5 a see-through fill.
+    struct Step {
+        float backdropTint, moverX, barDim;
+        size_t fromBackdrop; // the leading draws the frame takes from the backdrop picture
+    } steps[] = {
+        {1, 100, 0, 0},       // the first frame: nothing to keep yet
+        {1, 100, 0, 6},       // the same again: every draw
+        {1, 130.5f, 0, 3},    // the mover moved, inside the clip: the draws before it
+        {1, 161, 0, 3},       // and again
+        {0.8f, 161, 0, 0},    // the first draw changed
+        {0.8f, 161, 0, 6},    // and the same again
+        {0.8f, 161, 0.5f, 0}, // the bars dimmed under a popup: the clear changed
+        {0.8f, 161, 0.5f, 6}, // and the same again
+    };
+    auto frame = [&](const Step& k) {
+        Renderer::SetBarDim(k.barDim);
+        Renderer::BeginFrame(Color(0.1f, 0.2f, 0.3f, 1));
+        Renderer::Draw(backdrop.get(), {0, 0, 8, 8}, {-10.5f, -20.3f, 740, 1000}, 0,
+                       Color(k.backdropTint, 1, 1, 1));
+        const Rect clip{50, 60, 300, 400};
+        Renderer::SetClip(&clip);
+        Renderer::FillRect({20.4f, 80.7f, 90.5f, 90.5f}, Color(1, 0.8f, 0.6f, 0.6f));
+        Renderer::FillRect({k.moverX + 200, 300.2f, 70, 70}, Color(0.2f, 0.9f, 0.4f, 0.7f));
+        Renderer::SetClip(nullptr);
+        Renderer::FillRect({200.5f, 500.5f, 300, 80}, Color(0.9f, 0.1f, 0.2f, 0.5f));
+    };
+    auto pixels = [] {
+        std::vector<Uint32> out(size_t{800} * 960);
+        SDL_RenderReadPixels(Renderer::native(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 800 * 4);
+        return out;
+    };
+    std::vector<std::vector<Uint32>> direct;
+    for (const Step& k : steps) {
+        frame(k);
+        direct.push_back(pixels());
+    }
+    Renderer::SetRecording(true);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        frame(steps[i]);
+        Renderer::Submit();
+        EXPECT_EQ(Renderer::drawsFromBackdrop(), steps[i].fromBackdrop) << "step " << i;
+        const std::vector<Uint32> recorded = pixels();
+        int worst = 0;
+        for (size_t p = 0; p < recorded.size(); ++p)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((recorded[p] >> shift) & 0xff) -
+                                                 static_cast<int>((direct[i][p] >> shift) & 0xff)));
+        EXPECT_LE(worst, 1) << "step " << i;
+    }
+}
+
 } // namespace
