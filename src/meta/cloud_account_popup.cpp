@@ -169,6 +169,8 @@ InputField* Field(GameObject& root, const std::string& name, const std::string& 
                   const std::string& hint, bool password) {
     ui::Label(&root, name + "Caption", caption, {0, y + 62}, {780, 50}, 34, false, theme::kInkMuted);
     GameObject* box = ui::Inset(&root, name, {0, y}, {780, 92});
+    // The field's own frame takes the press that focuses it (an inset is only a picture elsewhere).
+    if (auto* frame = box->GetComponent<Image>()) frame->raycastTarget = true;
     auto* field = box->AddComponent<InputField>();
     field->password = password;
     GameObject* shown = ui::Fill("Text", box, 24);
