@@ -4,6 +4,8 @@
 
 #include "core/player_data.h"
 #include "framework/animated_button.h"
+#include "framework/base_scene.h"
+#include "framework/focus_ring.h"
 #include "framework/sound_manager.h"
 #include "framework/theme.h"
 #include "framework/transition.h"
@@ -23,6 +25,7 @@ namespace Marrowick::Scripts {
 using namespace host;
 using Pan::PanZoomComic;
 using Vorlane::Core::AnimatedButton;
+using Vorlane::Core::FocusRing;
 using Vorlane::Core::musicType;
 using Vorlane::Core::SceneTransition;
 using Vorlane::Core::SoundManager;
@@ -115,16 +118,27 @@ private:
     Ref<Image> image_;
 };
 
-// The back key skips the comic, as the skip button does.
-class SkipOnBack : public Component {
+// The comic screen's scene object: the focus ring finds its skip button, and the back key skips
+// as the button does. While a comic turns on taps, Enter and Space turn its panels (the ring takes
+// them only once the player tabs onto the skip button).
+class ComicScreen : public Vorlane::Core::BaseScene {
 public:
-    explicit SkipOnBack(AnimatedButton* button) : button_(button) {}
-    void Update() override {
-        if (Input::GetKeyDown(Key::Escape) && button_) button_->Press();
-    }
+    Ref<AnimatedButton> skip;
+    Ref<PlayComicInOrder> selector;
 
-private:
-    Ref<AnimatedButton> button_;
+    void Awake() override {
+        Ref<ComicScreen> self(this);
+        FocusRing::cursorWantsKeys = [self] {
+            const PanZoomComic* comic = self && self->selector ? self->selector->current() : nullptr;
+            return comic && comic->playType == PanZoomComic::PlayType::OnClickPlay;
+        };
+    }
+    void OnDestroy() override { FocusRing::cursorWantsKeys = nullptr; }
+
+protected:
+    void OnBackKey() override {
+        if (skip) skip->Press();
+    }
 };
 
 void BuildComicScene() {
@@ -207,7 +221,12 @@ void BuildComicScene() {
         if (camRef) Tween::CancelAll(camRef.get()); // nor the automatic play's own way to the map
         if (leaveRef) leaveRef->PerformTransition();
     });
-    skip->gameObject()->AddComponent<SkipOnBack>(skip);
+    GameObject* screenObj = GameObject::Create("ComicScreen");
+    auto* screen = screenObj->AddComponent<ComicScreen>();
+    screen->canvas = Ref<GameObject>(canvas);
+    screen->defaultFocus = "SkipButton";
+    screen->skip = Ref<AnimatedButton>(skip);
+    screen->selector = selectorRef;
 }
 } // namespace
 

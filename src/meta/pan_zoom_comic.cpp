@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/motion.h"
+#include "framework/focus_ring.h"
 #include "host/core/log.h"
 #include "host/core/scene.h"
 #include "host/input/input.h"
@@ -140,9 +141,11 @@ void PanZoomComic::Update() {
         return; // the tap that may come with the first frame is not a second step
     }
     // A press on a button of the screen (the skip button) is not a tap on the comic. On the keys,
-    // Enter or Space (the pad's A) turns to the next panel as a tap does.
+    // Enter or Space (the pad's A) turns to the next panel as a tap does, unless the focus ring
+    // stands on the skip button: then they press it.
     const bool tapped = Input::GetMouseButtonDown(0) && !EventSystem::pointerDownOnUi();
-    const bool keyed = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space);
+    const auto* ring = Vorlane::Core::FocusRing::Instance();
+    const bool keyed = (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) && !(ring && ring->focused());
     if ((tapped || keyed) && currentStripePosition <= count) {
         OnClickPlayNext();
         ++currentStripePosition;
