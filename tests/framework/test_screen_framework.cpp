@@ -141,6 +141,62 @@ TEST_F(ScreenFrameworkTest, ClosingPopsBothStacksFadesThePanelAndDestroysLater) 
     EXPECT_FALSE(popup);
 }
 
+// The back key meets a popup on its way out: whichever of Escape and the popup's own buttons comes
+// second finds it closing and does nothing, so it closes once, its choice never runs after the
+// close, and the popup beneath stays open.
+TEST_F(ScreenFrameworkTest, BackKeyAndButtonsOnAClosingPopupActOnce) {
+    enum class First { EscapeThenClose, CloseThenEscape, EscapeThenChoice, ChoiceThenEscape };
+    struct Case {
+        const char* what;
+        First order;
+        int framesBetween; // the button acts 0.1 s (6 frames) after its press
+    } cases[] = {
+        {"Escape, then the close button during the close", First::EscapeThenClose, 3},
+        {"the close button, then Escape before it acts", First::CloseThenEscape, 2},
+        {"Escape, then another button during the close", First::EscapeThenChoice, 10},
+        {"another button, then Escape before it acts", First::ChoiceThenEscape, 3},
+    };
+    for (const Case& c : cases) {
+        SceneManager::UnloadAll();
+        auto* menu = MakeScene<BaseScene>(); // the back key closes the top popup, as on the menus
+        menu->OpenPopup<TestPopup>(TestPopup::kTemplatePath);
+        menu->OpenPopup<TestPopup>(TestPopup::kTemplatePath);
+        Frames(1);
+        ASSERT_EQ(menu->currentPopups.size(), 2u) << c.what;
+        Ref<GameObject> below = menu->currentPopups[0], top = menu->currentPopups[1];
+        int closes = 0, choices = 0;
+        top->GetComponent<Popup>()->onClose.AddListener([&] { ++closes; });
+        auto* close = ui::MakeButton(top.get(), "CloseButton", "", {0.5f, 0.5f}, {0, 0}, {100, 100});
+        close->onClick.AddListener([&, top] {
+            if (top) top->GetComponent<Popup>()->Close();
+        });
+        auto* choice = ui::MakeButton(top.get(), "ReplayButton", "", {0.5f, 0.5f}, {0, 150}, {100, 100});
+        choice->onClick.AddListener([&] { ++choices; });
+        Seconds(0.4); // opened
+        auto press = [&](AnimatedButton* b) { EventSystem::SimulateClick(b->gameObject()); };
+        switch (c.order) {
+        case First::EscapeThenClose: Input::KeyDown(Key::Escape); break;
+        case First::CloseThenEscape: press(close); break;
+        case First::EscapeThenChoice: Input::KeyDown(Key::Escape); break;
+        case First::ChoiceThenEscape: press(choice); break;
+        }
+        Frames(c.framesBetween);
+        switch (c.order) {
+        case First::EscapeThenClose: press(close); break;
+        case First::EscapeThenChoice: press(choice); break;
+        default: Input::KeyDown(Key::Escape); break;
+        }
+        Seconds(0.8);
+        EXPECT_EQ(closes, 1) << c.what;
+        EXPECT_EQ(choices, 0) << c.what;
+        EXPECT_FALSE(top) << c.what;
+        EXPECT_TRUE(below && !below->GetComponent<Popup>()->closing()) << c.what << ": the popup beneath closed";
+        EXPECT_EQ(Names(menu->currentPopups), (std::vector<std::string>{"TestPopup"})) << c.what;
+        EXPECT_EQ(menu->currentPanels.size(), 1u) << c.what;
+        EXPECT_FALSE(Logged("already closing")) << c.what;
+    }
+}
+
 TEST_F(ScreenFrameworkTest, MissingTemplateLeavesNoPanelBehind) {
     auto* scene = MakeScene<TitleLikeScene>();
     scene->OpenPopup<TestPopup>(kMissingPopupPath);
