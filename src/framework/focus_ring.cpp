@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "framework/animated_button.h"
 #include "framework/base_scene.h"
@@ -17,6 +18,7 @@
 #include "host/ui/controls.h"
 #include "host/ui/event_system.h"
 #include "host/ui/graphic.h"
+#include "host/ui/input_field.h"
 #include "host/ui/rect_transform.h"
 
 namespace Vorlane::Core {
@@ -56,6 +58,8 @@ bool Interactable(GameObject* obj) {
     // An on/off switch drawn as a slider flips on a click, so Enter flips it too; a plain slider has
     // nothing for Enter to do.
     if (auto* s = obj->GetComponent<Slider>(); s && dynamic_cast<PointerClickHandler*>(s)) return s->interactable;
+    // A text field: Enter starts typing in it, Enter or Tab ends.
+    if (obj->GetComponent<InputField>()) return UiSystem::Interactable(obj);
     return false;
 }
 
@@ -157,10 +161,12 @@ GameObject* FocusRing::DefaultFocus(const std::vector<GameObject*>& buttons) con
         if (auto* popup = root->GetComponent<Popup>(); popup && !popup->defaultFocus.empty())
             for (GameObject* b : buttons)
                 if (b->name == popup->defaultFocus) return b;
+    // A text field, however wide, is no main action.
     GameObject* best = nullptr;
     float bestArea = -1;
     for (GameObject* b : buttons)
-        if (auto box = BoxOf(b); box && box->area() > bestArea + 1) best = b, bestArea = box->area();
+        if (auto box = BoxOf(b); box && !b->GetComponent<InputField>() && box->area() > bestArea + 1)
+            best = b, bestArea = box->area();
     return best;
 }
 
@@ -258,7 +264,20 @@ void FocusRing::Update() {
 
     const bool cursor = cursorWantsKeys && cursorWantsKeys();
     if (!Input::usingKeys()) pendingDefault_ = false; // a tap or a click: the pointer leads now
-    if (Input::textInputActive()) return;              // a text field has the keys
+    // A text field has the keys. The Enter that ends typing must not start it again: the frame the
+    // field lets go, the ring only moves.
+    if (Input::textInputActive()) {
+        typing_ = true;
+        // Tab leaves a field the ring had put the keys in, on to the next control.
+        const bool tab = Input::GetKeyDown(Key::Tab), backTab = Input::GetKeyDown(Key::BackTab);
+        if ((tab || backTab) && focused_ && InputField::focusedField() &&
+            InputField::focusedField()->gameObject() == focused_.get()) {
+            InputField::ClearFocus();
+            Step(tab ? +1 : -1);
+        }
+        return;
+    }
+    const bool justTyped = std::exchange(typing_, false);
     if (Input::GetKeyDown(Key::Tab)) Step(+1);
     if (Input::GetKeyDown(Key::BackTab)) Step(-1);
     if (cursor && !focused_) return; // the screen's cursor has the arrows and Enter
@@ -274,7 +293,7 @@ void FocusRing::Update() {
             }
             MoveToward(a.direction);
         }
-    if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) {
+    if ((Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) && !justTyped) {
         if (focused_) {
             Ref<GameObject> pressed = focused_;
             EventSystem::SimulateClick(pressed.get());

@@ -12,7 +12,7 @@ class BaseScene;
 // Keyboard and gamepad play of every screen. Tab and Shift-Tab (and the arrows, the D-pad or the
 // stick, unless a screen's own cursor takes them) move a gold ring across the buttons of the
 // front-most popup, or of the screen when none is open; Enter (the pad's A) presses the button in
-// the ring. The ring shows only while the player uses keys; a tap or a click hides it. Escape stays
+// the ring, or starts typing in the text field there. The ring shows only while the player uses keys; a tap or a click hides it. Escape stays
 // the back key of each screen.
 class FocusRing : public host::Component, public host::SingleInstance<FocusRing> {
 public:
@@ -50,6 +50,7 @@ private:
     bool chosen_ = false;        // the player put the ring where it is (not a screen's default)
     bool wasUsingKeys_ = false;  // the player was on the keys before this frame
     bool pendingDefault_ = false; // the ring goes onto the front's main button once there is one
+    bool typing_ = false;         // a text field had the keys when the ring last looked
 };
 
 // Registers FocusRing's template (a canvas over every screen holding the ring).

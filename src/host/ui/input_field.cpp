@@ -34,6 +34,7 @@ void InputField::Focus() {
     if (focused_ == this) return;
     ClearFocus();
     focused_ = this;
+    focusFrame_ = Time::frameCount();
     blink_ = 0;
     Input::SetTextInputActive(true);
     Refresh();
@@ -68,7 +69,8 @@ void InputField::Update() {
         changed = true;
     }
     if (changed) blink_ = 0;
-    if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Tab)) {
+    // Enter or Tab ends the typing, unless it is the key that just began it (on the focus ring).
+    if ((Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Tab)) && Time::frameCount() != focusFrame_) {
         ClearFocus();
         return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,7 @@ private:
     void Refresh();
     std::string text_;
     float blink_ = 0;
+    int64_t focusFrame_ = -1; // the frame it took the keys: that frame's Enter or Tab gave them
     static inline InputField* focused_ = nullptr;
 };
 
