@@ -12,8 +12,8 @@ class BaseScene;
 // Keyboard and gamepad play of every screen. Tab and Shift-Tab (and the arrows, the D-pad or the
 // stick, unless a screen's own cursor takes them) move a gold ring across the buttons of the
 // front-most popup, or of the screen when none is open; Enter (the pad's A) presses the button in
-// the ring, or starts typing in the text field there. The ring shows only while the player uses keys; a tap or a click hides it. Escape stays
-// the back key of each screen.
+// the ring, or starts typing in the text field there. The ring shows only while the player uses keys; a tap
+// or a click hides it. Escape stays the back key of each screen.
 class FocusRing : public host::Component, public host::SingleInstance<FocusRing> {
 public:
     static constexpr const char* kTemplatePath = "Persistent/FocusRing";

@@ -145,7 +145,8 @@ void PanZoomComic::Update() {
     // stands on the skip button: then they press it.
     const bool tapped = Input::GetMouseButtonDown(0) && !EventSystem::pointerDownOnUi();
     const auto* ring = Vorlane::Core::FocusRing::Instance();
-    const bool keyed = (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) && !(ring && ring->focused());
+    const bool keyed =
+        (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) && !(ring && ring->focused());
     if ((tapped || keyed) && currentStripePosition <= count) {
         OnClickPlayNext();
         ++currentStripePosition;

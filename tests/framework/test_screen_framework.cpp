@@ -145,16 +145,16 @@ TEST_F(ScreenFrameworkTest, ClosingPopsBothStacksFadesThePanelAndDestroysLater) 
 // second finds it closing and does nothing, so it closes once, its choice never runs after the
 // close, and the popup beneath stays open.
 TEST_F(ScreenFrameworkTest, BackKeyAndButtonsOnAClosingPopupActOnce) {
-    enum class First { EscapeThenClose, CloseThenEscape, EscapeThenChoice, ChoiceThenEscape };
     struct Case {
         const char* what;
-        First order;
+        bool escapeFirst;  // else the button is pressed first
+        bool closeButton;  // the popup's close button, else another choice of it
         int framesBetween; // the button acts 0.1 s (6 frames) after its press
     } cases[] = {
-        {"Escape, then the close button during the close", First::EscapeThenClose, 3},
-        {"the close button, then Escape before it acts", First::CloseThenEscape, 2},
-        {"Escape, then another button during the close", First::EscapeThenChoice, 10},
-        {"another button, then Escape before it acts", First::ChoiceThenEscape, 3},
+        {"Escape, then the close button during the close", true, true, 3},
+        {"the close button, then Escape before it acts", false, true, 2},
+        {"Escape, then another button during the close", true, false, 10},
+        {"another button, then Escape before it acts", false, false, 3},
     };
     for (const Case& c : cases) {
         SceneManager::UnloadAll();
@@ -173,24 +173,22 @@ TEST_F(ScreenFrameworkTest, BackKeyAndButtonsOnAClosingPopupActOnce) {
         auto* choice = ui::MakeButton(top.get(), "ReplayButton", "", {0.5f, 0.5f}, {0, 150}, {100, 100});
         choice->onClick.AddListener([&] { ++choices; });
         Seconds(0.4); // opened
-        auto press = [&](AnimatedButton* b) { EventSystem::SimulateClick(b->gameObject()); };
-        switch (c.order) {
-        case First::EscapeThenClose: Input::KeyDown(Key::Escape); break;
-        case First::CloseThenEscape: press(close); break;
-        case First::EscapeThenChoice: Input::KeyDown(Key::Escape); break;
-        case First::ChoiceThenEscape: press(choice); break;
-        }
+        AnimatedButton* button = c.closeButton ? close : choice;
+        auto act = [&](bool escape) {
+            if (escape)
+                Input::KeyDown(Key::Escape);
+            else
+                EventSystem::SimulateClick(button->gameObject());
+        };
+        act(c.escapeFirst);
         Frames(c.framesBetween);
-        switch (c.order) {
-        case First::EscapeThenClose: press(close); break;
-        case First::EscapeThenChoice: press(choice); break;
-        default: Input::KeyDown(Key::Escape); break;
-        }
+        act(!c.escapeFirst);
         Seconds(0.8);
         EXPECT_EQ(closes, 1) << c.what;
         EXPECT_EQ(choices, 0) << c.what;
         EXPECT_FALSE(top) << c.what;
-        EXPECT_TRUE(below && !below->GetComponent<Popup>()->closing()) << c.what << ": the popup beneath closed";
+        EXPECT_TRUE(below && !below->GetComponent<Popup>()->closing())
+            << c.what << ": the popup beneath closed";
         EXPECT_EQ(Names(menu->currentPopups), (std::vector<std::string>{"TestPopup"})) << c.what;
         EXPECT_EQ(menu->currentPanels.size(), 1u) << c.what;
         EXPECT_FALSE(Logged("already closing")) << c.what;
