@@ -32,6 +32,15 @@ struct DrawCommand {
 // The most the software renderer's kept pictures (scaled copies, fill runs) may hold.
 constexpr size_t kKeptPictureBudget = 32u << 20;
 
+// Small pictures drawn turned (effects' fragments, sparks) are kept turned to one of this many
+// angles at their own size. The turn is within half a step of the asked one (2.8 degrees: under a
+// pixel at the corners of a 30 px fragment).
+constexpr int kTurnSteps = 64;
+constexpr int kMaxTurnedSource = 128; // source pixels, either side
+constexpr float kMaxTurnedDraw = 96;  // window pixels, either side
+constexpr size_t kTurnedBudget = 8u << 20;
+constexpr uint64_t kTurnedKeptFor = 600; // frames sent without a use
+
 // A picture scaled to the size it is drawn at, for the software renderer.
 struct ScaledCopy {
     const Texture* texture = nullptr;
@@ -52,6 +61,13 @@ struct Backdrop {
     uint64_t header = 0;
     bool cleared = false;
     size_t draws = 0;
+};
+
+// A picture turned (and flipped) at its own size, with clear pixels round it.
+struct TurnedCopy {
+    SDL_Texture* native = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
 };
 
 // A run of opaque fills drawn into a picture, at `origin` in the view.
@@ -86,6 +102,10 @@ struct RenderState {
     // Long runs of opaque fills (the board's frame: a few squares behind every cell), drawn once
     // into a picture of their own and copied while they stay the same.
     std::unordered_map<uint64_t, FillRun> fillRuns;
+    // It also turns a picture anew at every draw, through three temporary surfaces: small pictures
+    // are turned once per angle step and then drawn scaled.
+    std::unordered_map<uint64_t, TurnedCopy> turnedCopies;
+    size_t turnedBytes = 0;
     size_t scaledBytes = 0;
     uint64_t submits = 0;
     // The software renderer redraws the whole window each frame. Most of a frame's first draws (the
@@ -228,6 +248,10 @@ void Renderer::Shutdown() {
     for (auto& [key, run] : s.fillRuns)
         if (run.native) SDL_DestroyTexture(run.native);
     s.fillRuns.clear();
+    for (auto& [key, turned] : s.turnedCopies)
+        if (turned.native) SDL_DestroyTexture(turned.native);
+    s.turnedCopies.clear();
+    s.turnedBytes = 0;
     DropBackdrop(s);
     s.shown.clear();
     s.scaledBytes = 0;
@@ -281,7 +305,7 @@ void Renderer::UpdateViewport() {
 }
 
 size_t Renderer::keptPictureBytes() {
-    return R().scaledBytes;
+    return R().scaledBytes + R().turnedBytes;
 }
 
 int Renderer::culledDraws() {
@@ -472,8 +496,86 @@ bool DrawFillRun(RenderState& s, const DrawCommand* run, size_t n) {
     return true;
 }
 
-// Frees the pictures (scaled copies, fill runs) no draw asked for in the last few frames.
+// Draws a small turned picture from a copy turned to the nearest angle step, made when first
+// needed: SDL turns it the same way, after scaling it. False: not a draw for this shortcut.
+bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
+    if (c.src.w > kMaxTurnedSource || c.src.h > kMaxTurnedSource || c.dst.w > kMaxTurnedDraw ||
+        c.dst.h > kMaxTurnedDraw)
+        return false;
+    // Scaled unevenly, a turned picture is not the turned scaled one.
+    const float kx = c.dst.w / static_cast<float>(c.src.w), ky = c.dst.h / static_cast<float>(c.src.h);
+    if (std::fabs(kx - ky) > 0.01f * std::max(kx, ky)) return false;
+    const float step = 360.0f / kTurnSteps;
+    int turn = static_cast<int>(std::lround(c.rotation / step) % kTurnSteps);
+    if (turn < 0) turn += kTurnSteps;
+    uint64_t key = 1469598103934665603ull;
+    const auto picture = reinterpret_cast<uintptr_t>(c.texture);
+    key = Mix(key, &picture, sizeof picture);
+    key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
+    key = Mix(key, &c.src, sizeof c.src);
+    key = Mix(key, &turn, sizeof turn);
+    key = Mix(key, &c.flip, sizeof c.flip);
+    TurnedCopy& e = s.turnedCopies[key];
+    e.lastUsed = s.submits;
+    if (!e.native) {
+        const double angle = turn * static_cast<double>(step);
+        const double radians = angle * 3.14159265358979323846 / 180.0;
+        const double cs = std::fabs(std::cos(radians)), sn = std::fabs(std::sin(radians));
+        // The turned box with a pixel to spare each side, by even margins so the picture stays
+        // centred in it.
+        int w = static_cast<int>(std::ceil(c.src.w * cs + c.src.h * sn)) + 2;
+        int h = static_cast<int>(std::ceil(c.src.w * sn + c.src.h * cs)) + 2;
+        w += (w - c.src.w) % 2, h += (h - c.src.h) % 2;
+        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        if (s.turnedBytes + bytes > kTurnedBudget) {
+            s.turnedCopies.erase(key);
+            return false;
+        }
+        e.native = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!e.native) {
+            s.turnedCopies.erase(key);
+            return false;
+        }
+        e.w = w, e.h = h;
+        s.turnedBytes += bytes;
+        // Turned without blending into clear pixels: the picture's own colours and alpha.
+        SDL_Texture* target = SDL_GetRenderTarget(s.renderer);
+        SDL_SetRenderTarget(s.renderer, e.native);
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 0);
+        SDL_RenderClear(s.renderer);
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        const SDL_Rect at{(w - c.src.w) / 2, (h - c.src.h) / 2, c.src.w, c.src.h};
+        SDL_RenderCopyEx(s.renderer, source, &c.src, &at, angle, nullptr,
+                         static_cast<SDL_RendererFlip>(c.flip));
+        RestoreTarget(s, target);
+        SDL_SetTextureBlendMode(e.native, SDL_BLENDMODE_BLEND);
+    }
+    // Scaled about the centre SDL turns about: the draw's size from its whole-pixel corner.
+    const float cx = std::trunc(c.dst.x) + c.dst.w / 2, cy = std::trunc(c.dst.y) + c.dst.h / 2;
+    const float w = std::round(static_cast<float>(e.w) * kx), h = std::round(static_cast<float>(e.h) * ky);
+    const SDL_FRect dst{std::round(cx - w / 2), std::round(cy - h / 2), w, h};
+    SDL_SetTextureColorMod(e.native, c.rgba[0], c.rgba[1], c.rgba[2]);
+    SDL_SetTextureAlphaMod(e.native, c.rgba[3]);
+    SDL_RenderCopyF(s.renderer, e.native, nullptr, &dst);
+    return true;
+}
+
+// Frees the pictures (scaled copies, fill runs) no draw asked for in the last few frames, and
+// the turned copies none asked for in a while.
 void DropUnusedScaledCopies(RenderState& s) {
+    for (auto it = s.turnedCopies.begin(); it != s.turnedCopies.end();) {
+        if (it->second.lastUsed + kTurnedKeptFor >= s.submits) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.native);
+        s.turnedBytes -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+        it = s.turnedCopies.erase(it);
+    }
     for (auto it = s.fillRuns.begin(); it != s.fillRuns.end();) {
         if (it->second.lastUsed + 3 >= s.submits) {
             ++it;
@@ -504,6 +606,7 @@ bool Execute(RenderState& s, const DrawCommand& c) {
     case DrawCommand::Kind::Copy: {
         SDL_Texture* t = c.texture->Native();
         if (!t) return false;
+        if (s.recording && s.software && (c.rotation != 0 || c.flip != 0) && DrawTurned(s, c, t)) return true;
         SDL_Rect src = c.src;
         if (s.recording && s.software && c.rotation == 0 && c.flip == 0)
             if (SDL_Texture* scaled = ScaledCopyOf(s, c, t)) {

@@ -84,8 +84,10 @@ public:
     static Signature signature();
     // Sends the recorded frame to the renderer (a no-op when not recording). On SDL's software
     // renderer a recorded frame takes shortcuts to the same pixels: one-colour sprites become fills,
-    // a picture drawn at one size again and again is scaled once, and a long run of opaque fills is
-    // drawn once into a picture of its own.
+    // a picture drawn at one size again and again is scaled once, a long run of opaque fills is
+    // drawn once into a picture of its own, the leading draws that stood still since the frame
+    // before come from a picture of the window, and small turned pictures from copies turned to
+    // the nearest of 64 angle steps (the one shortcut that may move a pixel).
     static void Submit();
     static size_t keptPictureBytes(); // the pictures those shortcuts keep
     // Of the frame last sent, how many leading draws came from the software renderer's picture of

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "../../support/engine_fixture.h"
@@ -250,6 +251,76 @@ TEST_F(DrawRecordingTest, TheBackdropOfStillDrawsGivesTheDirectDrawsPixels) {
                 worst = std::max(worst, std::abs(static_cast<int>((recorded[p] >> shift) & 0xff) -
                                                  static_cast<int>((direct[i][p] >> shift) & 0xff)));
         EXPECT_LE(worst, 1) << "step " << i;
+    }
+}
+
+TEST_F(DrawRecordingTest, SmallTurnedPicturesKeepTheirPlaceAndLookWithinATurnStep) {
+    // An asymmetric see-through 48 x 48 picture: an L of colour shading across, clear elsewhere.
+    SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const bool inL = x < 14 || y > 34;
+            static_cast<Uint32*>(px->pixels)[y * 48 + x] =
+                inL ? 0xe0000000u | static_cast<Uint32>(x * 5) << 16 | static_cast<Uint32>(y * 5) << 8 | 0x60u
+                    : 0;
+        }
+    auto art = Texture::FromSurface(px, "fragment");
+    struct Case {
+        float degrees;
+        bool flipX, flipY;
+        float size;
+    } cases[] = {
+        {33, false, false, 30}, {91.5f, false, false, 36}, {-140, false, false, 24}, {200, false, false, 40},
+        {0, true, false, 30},   {45, false, true, 30},     {2.9f, false, false, 60},
+    };
+    auto frame = [&](const Case& k) {
+        Renderer::BeginFrame(Color::black());
+        Renderer::FillRect({0, 0, 540, 960}, Color(0.2f, 0.3f, 0.25f, 1));
+        Renderer::Draw(art.get(), {0, 0, 48, 48}, {200.3f, 300.6f, k.size, k.size}, k.degrees,
+                       Color(1, 0.9f, 0.8f, 0.8f), k.flipX, k.flipY);
+    };
+    auto pixels = [] {
+        std::vector<Uint32> out(size_t{100} * 100);
+        SDL_Rect box{165, 265, 100, 100};
+        SDL_RenderReadPixels(Renderer::native(), &box, SDL_PIXELFORMAT_ARGB8888, out.data(), 100 * 4);
+        return out;
+    };
+    for (const Case& k : cases) {
+        Renderer::SetRecording(false);
+        frame(k);
+        const std::vector<Uint32> direct = pixels();
+        Renderer::SetRecording(true);
+        frame(k);
+        Renderer::Submit();
+        const std::vector<Uint32> recorded = pixels();
+        const Uint32 ground = direct[0];
+        auto channel = [](Uint32 v, int shift) { return static_cast<int>((v >> shift) & 0xff); };
+        // The look: the mean difference over the pixels either draw covers, per channel. A turn the
+        // wrong way makes it 12 to 34.
+        long total = 0, covered = 0;
+        // The place: the centre of each draw's difference from the ground, within a pixel (SDL places a
+        // turned picture by whole pixels of its turned box).
+        double weight[2] = {0, 0}, cx[2] = {0, 0}, cy[2] = {0, 0};
+        for (size_t p = 0; p < direct.size(); ++p) {
+            if (direct[p] == ground && recorded[p] == ground) continue;
+            ++covered;
+            const Uint32 both[2] = {direct[p], recorded[p]};
+            const size_t rowIndex = p / 100;
+            const auto column = static_cast<double>(p % 100), row = static_cast<double>(rowIndex);
+            for (int shift = 0; shift < 24; shift += 8) {
+                total += std::abs(channel(recorded[p], shift) - channel(direct[p], shift));
+                for (int i = 0; i < 2; ++i) {
+                    const double d = std::abs(channel(both[i], shift) - channel(ground, shift));
+                    weight[i] += d, cx[i] += d * column, cy[i] += d * row;
+                }
+            }
+        }
+        const std::string what = "turned " + std::to_string(k.degrees) + (k.flipX ? " flipped across" : "") +
+                                 (k.flipY ? " flipped up" : "");
+        ASSERT_GT(covered, static_cast<long>(k.size * k.size / 3)) << what;
+        EXPECT_LT(static_cast<double>(total) / (3.0 * static_cast<double>(covered)), 9.0) << what;
+        EXPECT_NEAR(cx[1] / weight[1], cx[0] / weight[0], 1.25) << what;
+        EXPECT_NEAR(cy[1] / weight[1], cy[0] / weight[0], 1.25) << what;
     }
 }
 
