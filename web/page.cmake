@@ -8,7 +8,7 @@ target_link_options(maskfall PRIVATE
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
   # page_probe.cpp: nothing in the game calls these, the page's scripts do.
-  "-sEXPORTED_FUNCTIONS=['_main','_maskfall_page_objects','_maskfall_bench_steps','_maskfall_frame_count']"
+  "-sEXPORTED_FUNCTIONS=['_main','_maskfall_page_objects','_maskfall_bench_steps','_maskfall_frame_count','_maskfall_presented_count']"
   --js-library ${CMAKE_SOURCE_DIR}/src/host/platform/web/browser_library.js
   --pre-js ${CMAKE_SOURCE_DIR}/src/host/platform/web/browser_page.js
   --preload-file ${MASKFALL_WEB_DATA_DIR}@/data)

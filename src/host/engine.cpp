@@ -165,11 +165,19 @@ void Engine::SimulateBackground(bool paused) {
     Lifecycle::BroadcastPause(paused);
 }
 
+bool Engine::PacedStep(bool build) {
+    const bool resting = g_pacer.resting(Time::unscaledTime());
+    Lifecycle::SetAmbientPaused(resting);
+    Tween::SetAmbientPaused(resting);
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    Step(build, false);
+    FrameStats::Record(static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                           static_cast<double>(SDL_GetPerformanceFrequency()),
+                       g_drawnThisStep);
+    return g_drawnThisStep;
+}
+
 void Engine::RunWindowed(const std::function<void()>& afterFrame) {
-#ifdef __EMSCRIPTEN__
-    // In a page the browser owns the loop and calls back once per animation frame.
-    BrowserLoop::Run({PollEvents, [] { return g_windowHidden; }, afterFrame});
-#endif
     const double step = Time::kFixedStep;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     auto ms = [freq](Uint64 from, Uint64 to) { return static_cast<double>(to - from) * 1000.0 / static_cast<double>(freq); };
@@ -179,6 +187,11 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
     pacing.restAfterSeconds = g_restAfter;
     g_pacer = FramePacer(pacing);
     g_pacer.Input(Time::unscaledTime());
+#ifdef __EMSCRIPTEN__
+    // In a page the browser owns the loop and calls back once per animation frame. A frame like the
+    // one shown is not drawn again (the canvas keeps showing it), which spares a phone's battery.
+    BrowserLoop::Run({PollEvents, [] { return g_windowHidden; }, &Engine::PacedStep, afterFrame});
+#endif
     Uint64 last = SDL_GetPerformanceCounter();
     double acc = step; // draw the first frame at once
     while (!Application::quitRequested()) {

@@ -41,6 +41,9 @@ public:
 
 private:
     static void Step(bool build, bool submit);
+    // One step of the browser's loop, paced as the desktop's: builds the frame when `build` is set;
+    // true when the pacer sent it to the screen (it is then to be presented).
+    static bool PacedStep(bool build);
     static void BuildFrame();
 };
 

@@ -44,13 +44,26 @@ try {
     const game = new Game(await context.newPage(), `http://127.0.0.1:${port}/bench.html`, work);
     await game.open();
     await playToFirstBoard(game);
-    const live = await game.page.evaluate(() => new Promise((done) => {
-      const f0 = Module._maskfall_frame_count(), t0 = performance.now();
-      setTimeout(() => done((Module._maskfall_frame_count() - f0) * 1000 / (performance.now() - t0)), 5000);
+    // The page's own loop for 5 s: steps, and the frames it drew (the settled board changes only
+    // its ambient looks), then the same with a tap on the board every half second.
+    const sample = () => game.page.evaluate(() => new Promise((done) => {
+      const f0 = Module._maskfall_frame_count(), d0 = Module._maskfall_presented_count(), t0 = performance.now();
+      setTimeout(() => {
+        const s = (performance.now() - t0) / 1000;
+        done({ steps: (Module._maskfall_frame_count() - f0) / s, drawn: (Module._maskfall_presented_count() - d0) / s });
+      }, 5000);
     }));
-    const run = await game.page.evaluate(() => Module.maskfallRunBench(600));
-    console.log(`board, scale ${scale}: ${live.toFixed(1)} steps/s in the page's own loop; ` +
-                `${run.stepsPerSecond.toFixed(0)} steps/s back to back (600 steps drawn in ${run.ms.toFixed(0)} ms)`);
+    const settled = await sample();
+    const tiles = (await game.objects()).filter((o) => o.name === 'Visual' && o.path.startsWith('GamePools/'));
+    let taps = 0;
+    const tapping = setInterval(() => { const t = tiles[taps++ % tiles.length]; game.tapAt(t.x, t.y).catch(() => {}); }, 500);
+    const busy = await sample();
+    clearInterval(tapping);
+    const run = await game.page.evaluate(() => Module.maskfallRunBench(300));
+    console.log(`board, scale ${scale}: settled ${settled.steps.toFixed(1)} steps/s, ${settled.drawn.toFixed(1)} frames/s drawn; ` +
+                `playing ${busy.steps.toFixed(1)} steps/s, ${busy.drawn.toFixed(1)} frames/s drawn; ` +
+                `${run.stepsPerSecond.toFixed(0)} steps/s back to back, each drawn to the end ` +
+                `(${run.steps} in ${run.ms.toFixed(0)} ms)`);
     await context.close();
   }
 } finally {

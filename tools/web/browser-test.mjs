@@ -83,6 +83,8 @@ await test('a fresh player wins level 1 and finds the progress after a reload', 
 
 await test('the daily reward reads the internet time from the page\'s server', async () => {
   check(afterWin, 'needs the map of the first test');
+  // A fact may come up first, when its interval has passed since the last one.
+  if (await game.waitFor('MayanFactPopup/OkButton', 2).catch(() => null)) await game.tapUntilGone('MayanFactPopup/OkButton');
   await game.tapUntil('DailyRewardButton', 'DailyRewardPopup');
   await game.page.waitForTimeout(800);
   check(!(await game.find('InternetNotAvailablePanel')), 'the popup says there is no internet time');

@@ -8,6 +8,9 @@ jobs=${MASKFALL_JOBS:-4}
 ./tools/web/install-web-deps.sh
 # Debian's emscripten runs its optimiser under node with Debian's node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# Only the system libraries Debian ships prebuilt: emscripten may neither build into its cache nor
+# download a port.
+export EM_FROZEN_CACHE=1
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target maskfall_data -j "$jobs"

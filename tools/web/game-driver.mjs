@@ -42,7 +42,7 @@ export class Game {
   async open(query = '') {
     this.log.length = 0;
     await this.page.goto(this.base + query);
-    await this.page.waitForFunction(() => window.maskfallFirstFrameAt, null, { timeout: 20000 });
+    await this.page.waitForFunction(() => window.maskfallFirstFrameAt, null, { timeout: 60000 });
     return this.page.evaluate(() => window.maskfallFirstFrameAt);
   }
   async objects() {

@@ -88,6 +88,9 @@ unpack() {
 
 # Debian's optimiser steps in emscripten need Debian's node modules even under another node.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# Only the system libraries Debian ships prebuilt: emscripten may neither build into its cache nor
+# download a port.
+export EM_FROZEN_CACHE=1
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
         -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW)
 

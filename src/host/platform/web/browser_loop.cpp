@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "host/core/time.h"
-#include "host/engine.h"
 #include "host/platform/application.h"
 #include "host/render/renderer.h"
 
@@ -20,6 +19,7 @@ struct LoopState {
     double acc = 0;     // seconds not yet stepped
     int interval = 1;   // animation frames per callback
     bool drawn = false; // the first frame is on the page
+    long presented = 0;
 };
 LoopState g_state;
 
@@ -57,13 +57,15 @@ void OneAnimationFrame() {
     s.acc = std::min(s.acc, step * 4);
     const int steps = static_cast<int>(s.acc / step);
     const bool hidden = s.loop.hidden();
+    bool drawn = false;
     for (int i = 0; i < steps && !Application::quitRequested(); ++i) {
-        Engine::Frame(i == steps - 1 && !hidden);
+        drawn = s.loop.step(i == steps - 1 && !hidden) || drawn;
         s.acc -= step;
-        if (s.loop.afterFrame) s.loop.afterFrame();
+        s.loop.afterFrame();
     }
-    if (steps > 0 && !hidden) {
+    if (drawn) {
         Renderer::Present();
+        ++s.presented;
         if (!s.drawn) {
             s.drawn = true;
             EM_ASM({
@@ -75,6 +77,10 @@ void OneAnimationFrame() {
     FollowTargetFrameRate();
 }
 } // namespace
+
+long BrowserLoop::presented() {
+    return g_state.presented;
+}
 
 void BrowserLoop::Run(BrowserLoop loop) {
     maskfall_link_sdl_support();

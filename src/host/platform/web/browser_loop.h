@@ -9,9 +9,11 @@ namespace host {
 struct BrowserLoop {
     std::function<void()> pollEvents;
     std::function<bool()> hidden;     // the page is in the background: step without drawing
-    std::function<void()> afterFrame; // after each step, as in the desktop loop
+    std::function<bool(bool build)> step; // one fixed step; true when its frame is to be presented
+    std::function<void()> afterFrame;     // after each step, as in the desktop loop
 
     [[noreturn]] static void Run(BrowserLoop loop);
+    static long presented(); // frames sent to the page so far
 };
 
 } // namespace host

@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "host/core/time.h"
 #include "host/engine.h"
 #include "host/json/json_writer.h"
+#include "host/platform/web/browser_loop.h"
 #include "host/render/camera.h"
 #include "host/render/renderer.h"
 #include "host/render/sprite_renderer.h"
@@ -82,12 +84,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* maskfall_page_objects() {
 }
 
 // Runs `steps` whole frames back to back, each drawn and presented, and returns the milliseconds
-// they took: the benchmark page's measure of how many steps a second the browser could run.
+// they took: the benchmark page's measure of how many steps a second the browser could run. WebGL
+// only queues the drawing; waiting for it to finish counts the graphics processor's share too.
 extern "C" EMSCRIPTEN_KEEPALIVE double maskfall_bench_steps(int steps) {
     const double start = emscripten_get_now();
     for (int i = 0; i < steps; ++i) {
         host::Engine::Frame(true);
         host::Renderer::Present();
+        SDL_RenderFlush(host::Renderer::native());
+        glFinish();
     }
     return emscripten_get_now() - start;
 }
@@ -95,4 +100,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE double maskfall_bench_steps(int steps) {
 // The steps run so far: the benchmark counts them over a few seconds of the page's own loop.
 extern "C" EMSCRIPTEN_KEEPALIVE double maskfall_frame_count() {
     return static_cast<double>(host::Time::frameCount());
+}
+
+// The frames sent to the page so far: fewer than the steps when the picture holds still.
+extern "C" EMSCRIPTEN_KEEPALIVE double maskfall_presented_count() {
+    return static_cast<double>(host::BrowserLoop::presented());
 }
