@@ -77,6 +77,9 @@ bool Engine::Init(const Options& o) {
     if (!Renderer::Init(ro)) return false;
     Fonts::Init();
     Audio::Init(o.silent || o.headless);
+    // Muted, every sound is at no volume: none reaches the mixer, whose device then rests. A
+    // headless run keeps the volume, so its mixer holds what a player's would.
+    if (o.silent) Audio::masterVolume = 0;
     // Gamepads are welcome, not needed: without the subsystem the game plays on.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) OpenGamepads();
     else Log::Warning(std::string("No gamepads: ") + SDL_GetError());
@@ -120,6 +123,7 @@ void Engine::Step(bool build, bool submit) {
     Routines::RunFrameStep();
     Tween::Update();
     Lifecycle::RunLateUpdates();
+    Audio::Update();
     if (build) BuildFrame();
     // The windowed loop sends a frame only when it differs from the one shown; either way before
     // anything it draws from can be destroyed below.

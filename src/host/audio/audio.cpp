@@ -26,6 +26,10 @@ struct AudioState {
     // A track waiting for the one before it to fade out; its owner starts it from its update.
     const AudioSource* pendingMusicOwner = nullptr;
     std::map<int, const AudioSource*> channelOwner;
+    // The owner's track is silent and kept off the mixer; it starts again once it can be heard.
+    bool musicHeld = false;
+    SDL_AudioDeviceID device = 0; // the mixer's; 0 when it could not be told apart
+    bool deviceResting = false;
 };
 // Never destroyed: clips held by other statics are released after every cache, at exit.
 AudioState& AS() {
@@ -33,6 +37,30 @@ AudioState& AS() {
     return *s;
 }
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// SDL_mixer keeps its device's id to itself: it is the one that opened with the mixer.
+SDL_AudioDeviceID OpenDevices(std::set<SDL_AudioDeviceID>* ids) {
+    SDL_AudioDeviceID found = 0;
+    for (SDL_AudioDeviceID id = 1; id < 32; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED && (!ids || ids->insert(id).second)) found = id;
+    SDL_ClearError(); // each closed id leaves an error behind
+    return found;
+}
+
+void RunDevice(bool run) {
+    auto& s = AS();
+    if (!s.device || s.deviceResting == !run) return;
+    SDL_PauseAudioDevice(s.device, run ? 0 : 1);
+    s.deviceResting = !run;
+}
+
+bool AnythingSounds() {
+    if (Mix_PlayingMusic() && !Mix_PausedMusic()) return true;
+    const int channels = Mix_AllocateChannels(-1);
+    for (int ch = 0; ch < channels; ++ch)
+        if (Mix_Playing(ch) && !Mix_Paused(ch)) return true;
+    return false;
+}
 
 void FadeOutMusic() {
     if (Mix_PausedMusic()) Mix_HaltMusic(); // a paused stream would never finish its fade
@@ -49,10 +77,18 @@ bool Audio::Init(bool silent) {
     auto& s = AS();
     if (s.open) return true;
     if (silent) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
         return false;
     }
+    std::set<SDL_AudioDeviceID> before;
+    OpenDevices(&before);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
+        return false;
+    }
+    s.device = OpenDevices(&before);
+    s.deviceResting = false;
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(32);
     int ch = 2;
@@ -68,6 +104,9 @@ void Audio::Shutdown() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     s.musicOwner = s.pendingMusicOwner = nullptr;
+    s.musicHeld = false;
+    s.channelOwner.clear();
+    s.device = 0;
     s.cache.clear();
     s.pitched.clear();
     Mix_CloseAudio();
@@ -76,6 +115,14 @@ void Audio::Shutdown() {
 }
 
 bool Audio::deviceOpen() { return AS().open; }
+
+void Audio::Update() {
+    if (AS().open) RunDevice(AnythingSounds());
+}
+
+void Audio::Wake() { RunDevice(true); }
+
+bool Audio::deviceRunning() { return AS().open && !AS().deviceResting; }
 
 AudioClip::~AudioClip() {
     if (AS().open) {
@@ -183,8 +230,9 @@ void AudioSource::Play() {
         s.musicOwner = this;
         // Starting while a track still fades out would block until it is silent: wait for it.
         if (Mix_PlayingMusic()) s.pendingMusicOwner = this;
-        else StartMusic();
-    } else if (clip->chunk_) {
+        else StartMusic(0);
+    } else if (clip->chunk_ && (loop || MixVolume() > 0)) { // a loop may be turned up later
+        RunDevice(true);
         channel_ = Mix_PlayChannel(-1, clip->chunk_, loop ? -1 : 0);
         if (channel_ >= 0) {
             s.channelOwner[channel_] = this;
@@ -205,6 +253,7 @@ void AudioSource::Stop() {
             if (s.pendingMusicOwner == this) s.pendingMusicOwner = nullptr;
             else FadeOutMusic();
             s.musicOwner = nullptr;
+            s.musicHeld = false;
         }
     }
     channel_ = -1;
@@ -212,11 +261,17 @@ void AudioSource::Stop() {
     paused_ = false;
 }
 
-void AudioSource::StartMusic() {
+void AudioSource::StartMusic(double position) {
     auto& s = AS();
     if (s.pendingMusicOwner == this) s.pendingMusicOwner = nullptr;
-    Mix_VolumeMusic(ToMixVolume(mute ? 0 : volume * Audio::masterVolume));
-    Mix_FadeInMusic(clip->music_, loop ? -1 : 1, Audio::musicFadeInMs);
+    const int v = MixVolume();
+    s.musicHeld = v == 0; // no one would hear it: the mixer is spared decoding it
+    if (s.musicHeld) return;
+    RunDevice(true);
+    Mix_VolumeMusic(v);
+    // A stream that cannot seek starts again from its beginning.
+    if (position <= 0 || Mix_FadeInMusicPos(clip->music_, loop ? -1 : 1, Audio::musicFadeInMs, position) != 0)
+        Mix_FadeInMusic(clip->music_, loop ? -1 : 1, Audio::musicFadeInMs);
     if (paused_) Mix_PauseMusic();
 }
 
@@ -236,8 +291,10 @@ void AudioSource::UnPause() {
     paused_ = false;
     startedAt_ += Time::time() - pausedAt_;
     auto& s = AS();
-    if (s.open && channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Resume(channel_);
-    if (s.open && s.musicOwner == this && !musicWaiting()) Mix_ResumeMusic();
+    if (!s.open) return;
+    RunDevice(true);
+    if (channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Resume(channel_);
+    if (s.musicOwner == this && !musicWaiting()) Mix_ResumeMusic();
 }
 
 bool AudioSource::isPlaying() const {
@@ -253,11 +310,13 @@ float AudioSource::time() const {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     auto& s = AS();
-    if (!oneShot || !s.open || mute || !oneShot->chunk_) return;
+    const int v = ToMixVolume(volume * volumeScale * Audio::masterVolume);
+    if (!oneShot || !s.open || mute || v == 0 || !oneShot->chunk_) return;
+    RunDevice(true);
     int ch = Mix_PlayChannel(-1, oneShot->chunk_, 0);
     if (ch >= 0) {
         s.channelOwner[ch] = nullptr;
-        Mix_Volume(ch, ToMixVolume(volume * volumeScale * Audio::masterVolume));
+        Mix_Volume(ch, v);
     }
 }
 
@@ -273,22 +332,37 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& c, Vector3 p
     host::Invoke(src, [ref] { if (ref) GameObject::Destroy(ref.get()); }, c->length() + 0.1);
 }
 
+int AudioSource::MixVolume() const { return ToMixVolume(mute ? 0 : volume * Audio::masterVolume); }
+
 void AudioSource::ApplyVolume() {
     auto& s = AS();
     if (!s.open) return;
-    int v = ToMixVolume(mute ? 0 : volume * Audio::masterVolume);
+    const int v = MixVolume();
     if (channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Volume(channel_, v);
-    if (s.musicOwner == this) Mix_VolumeMusic(v);
+    if (s.musicOwner != this) return;
+    if (v > 0) {
+        Mix_VolumeMusic(v);
+        // Heard again (unmuted, turned up): back where the track would be by now, fading in.
+        if (s.musicHeld && !paused_ && clip && clip->music_) StartMusic(time());
+    } else if (!s.musicHeld && (musicWaiting() || Mix_PlayingMusic())) {
+        // Silenced: neither this track nor the fade of the one before it need the mixer.
+        Mix_HaltMusic();
+        s.pendingMusicOwner = nullptr;
+        s.musicHeld = true;
+    }
 }
 
 void AudioSource::Update() {
-    if (musicWaiting() && !Mix_PlayingMusic() && clip && clip->music_) StartMusic();
+    if (musicWaiting() && !Mix_PlayingMusic() && clip && clip->music_) StartMusic(0);
     if (playing_ && !isPlaying() && !paused_) {
         // Finished: release the channel so another source can take it.
         auto& s = AS();
         if (channel_ >= 0 && s.channelOwner.count(channel_) && s.channelOwner[channel_] == this)
             s.channelOwner.erase(channel_);
-        if (s.musicOwner == this) s.musicOwner = nullptr;
+        if (s.musicOwner == this) {
+            s.musicOwner = nullptr;
+            s.musicHeld = false;
+        }
         channel_ = -1;
         playing_ = false;
         return;

@@ -36,11 +36,21 @@ private:
 };
 
 // The mixer device. Without a device (or headless) sources keep the same state and timing, silently.
+//
+// Nothing silent reaches the mixer: a track at no volume (muted, or its volume 0) is halted and
+// started again, fading in where its game time has got to, once it can be heard; and while no
+// track or effect sounds the device rests, so its thread neither decodes nor mixes.
 class Audio {
 public:
     static bool Init(bool silent);
     static void Shutdown();
     static bool deviceOpen();
+    // Once a step: the device rests while nothing sounds and runs again as soon as something does.
+    static void Update();
+    // For a sound put on the mixer directly (not through a source): run the device now.
+    static void Wake();
+    // The device is open and mixing (not resting).
+    static bool deviceRunning();
     static float masterVolume;
     // A track change never cuts: the old track fades out over this, then the new one fades in.
     static int musicFadeOutMs;
@@ -75,8 +85,9 @@ public:
     void OnDestroy() override;
 
 private:
+    int MixVolume() const;
     void ApplyVolume();
-    void StartMusic();
+    void StartMusic(double position);
     int channel_ = -1;
     bool playing_ = false, paused_ = false;
     double startedAt_ = 0, pausedAt_ = 0;

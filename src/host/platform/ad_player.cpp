@@ -257,7 +257,7 @@ void AdPlayer::OnDestroy() {
 }
 
 void AdPlayer::StartSound() {
-    if (!Audio::deviceOpen()) return;
+    if (!Audio::deviceOpen() || Audio::masterVolume <= 0) return;
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
@@ -274,6 +274,7 @@ void AdPlayer::StartSound() {
     // The game's music rests while the advert speaks.
     musicWasPaused_ = Mix_PausedMusic() != 0;
     Mix_PauseMusic();
+    Audio::Wake();
     channel_ = Mix_PlayChannel(-1, chunk, 0);
     if (channel_ >= 0)
         Mix_Volume(channel_, static_cast<int>(MIX_MAX_VOLUME * std::clamp(Audio::masterVolume, 0.0f, 1.0f)));

@@ -1,59 +1,16 @@
 // The audio players on a real (dummy) mixer device: tracks fade in from silence, a change of track
 // fades the old one out before the new one starts, instead of cutting either; effects play pitched.
-#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "host/audio/audio.h"
-#include "host/resources/resources.h"
-#include "support/engine_fixture.h"
+#include "support/mixer_fixture.h"
 
 using namespace host;
 
 namespace {
 
-class MusicFade : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        savedPaths_ = Resources::SearchPaths();
-        Resources::SetSearchPaths({std::filesystem::path(MASKFALL_BUILT_DATA_DIR)});
-        ASSERT_TRUE(Audio::Init(true));
-        // Fades far longer than a test: none can end on the mixer's thread between two checks.
-        Audio::musicFadeOutMs = Audio::musicFadeInMs = 600000;
-        // Hold the mixer's device: its thread mixes nothing, so the music's state changes only
-        // through the calls under test (the lock is recursive, so the mixer's own calls pass).
-        for (SDL_AudioDeviceID id = 1; id < 16 && !device_; ++id)
-            if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
-        ASSERT_NE(device_, 0u);
-        SDL_LockAudioDevice(device_);
-        player = GameObject::Create("Music")->AddComponent<AudioSource>();
-        player->loop = true;
-        menu = AudioClip::Load("Audio/Music/MainMenuMusic");
-        moves = AudioClip::Load("Audio/Music/MoveMusic");
-        ASSERT_TRUE(menu && moves && menu->isStream());
-    }
-    void TearDown() override {
-        if (device_) SDL_UnlockAudioDevice(device_);
-        EngineTest::TearDown();
-        menu.reset();
-        moves.reset();
-        Audio::Shutdown();
-        Audio::musicFadeOutMs = savedFadeOut_;
-        Audio::musicFadeInMs = savedFadeIn_;
-        Resources::SetSearchPaths(savedPaths_);
-    }
-
-    AudioSource* player = nullptr;
-    std::shared_ptr<AudioClip> menu, moves;
-
-private:
-    std::vector<std::filesystem::path> savedPaths_;
-    int savedFadeOut_ = Audio::musicFadeOutMs, savedFadeIn_ = Audio::musicFadeInMs;
-    SDL_AudioDeviceID device_ = 0;
-};
+class MusicFade : public MixerTest {};
 
 TEST_F(MusicFade, ATrackStartsFromSilence) {
     player->clip = menu;
