@@ -120,9 +120,13 @@ void Audio::Update() {
     if (AS().open) RunDevice(AnythingSounds());
 }
 
-void Audio::Wake() { RunDevice(true); }
+void Audio::Wake() {
+    RunDevice(true);
+}
 
-bool Audio::deviceRunning() { return AS().open && !AS().deviceResting; }
+bool Audio::deviceRunning() {
+    return AS().open && !AS().deviceResting;
+}
 
 AudioClip::~AudioClip() {
     if (AS().open) {
@@ -230,7 +234,8 @@ void AudioSource::Play() {
         s.musicOwner = this;
         // Starting while a track still fades out would block until it is silent: wait for it.
         if (Mix_PlayingMusic()) s.pendingMusicOwner = this;
-        else StartMusic(0);
+        else
+            StartMusic(0);
     } else if (clip->chunk_ && (loop || MixVolume() > 0)) { // a loop may be turned up later
         RunDevice(true);
         channel_ = Mix_PlayChannel(-1, clip->chunk_, loop ? -1 : 0);
@@ -332,7 +337,9 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& c, Vector3 p
     host::Invoke(src, [ref] { if (ref) GameObject::Destroy(ref.get()); }, c->length() + 0.1);
 }
 
-int AudioSource::MixVolume() const { return ToMixVolume(mute ? 0 : volume * Audio::masterVolume); }
+int AudioSource::MixVolume() const {
+    return ToMixVolume(mute ? 0 : volume * Audio::masterVolume);
+}
 
 void AudioSource::ApplyVolume() {
     auto& s = AS();
