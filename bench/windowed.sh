@@ -7,13 +7,19 @@
 #   bench/windowed.sh [BINARY] [ROUNDS]     (default build/release/maskfall, 1 round)
 #
 # Needs Xvfb and xdotool (apt-get install xvfb xdotool). SDL_RENDER_DRIVER=opengl|software picks a
-# renderer by hand, to compare them.
+# renderer by hand, to compare them. The game runs muted (its mixer rests); MASKFALL_SOUND=1 lets the
+# music play into SDL's dummy audio device, to show what playing music costs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="${1:-$here/../build/release/maskfall}"
 rounds="${2:-1}"
 seconds="${BENCH_SECONDS:-10}"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool" >&2; exit 2; }
+sound=(--mute)
+if [ "${MASKFALL_SOUND:-0}" = 1 ]; then
+  sound=()
+  export SDL_AUDIODRIVER=dummy
+fi
 
 display=""
 for n in $(seq 40 99); do
@@ -46,7 +52,7 @@ done
 run() { # scene mode (idle: ambient looks running; rest: held still, as after a minute without input)
   local scene="$1" mode="$2" log="$work/$1-$2.log" extra=()
   [ "$mode" = rest ] && extra=(--rest-after 1)
-  "$bin" --windowed 540x960 --mute --frame-stats --save-dir "$work/save" --fresh-save \
+  "$bin" --windowed 540x960 "${sound[@]}" --frame-stats --save-dir "$work/save" --fresh-save \
     --setup "$here/windowed/$scene.setup" "${extra[@]}" 2>"$log" >/dev/null &
   local pid=$!
   sleep 3
@@ -88,7 +94,7 @@ run() { # scene mode (idle: ambient looks running; rest: held still, as after a 
 # The first frame of a plain start (no setup script), at low load.
 first_frame() {
   local log="$work/start.log"
-  "$bin" --windowed 540x960 --mute --frame-stats --save-dir "$work/save" --fresh-save 2>"$log" >/dev/null &
+  "$bin" --windowed 540x960 "${sound[@]}" --frame-stats --save-dir "$work/save" --fresh-save 2>"$log" >/dev/null &
   local pid=$!
   sleep 3
   local rss
