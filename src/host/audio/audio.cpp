@@ -47,10 +47,19 @@ SDL_AudioDeviceID OpenDevices(std::set<SDL_AudioDeviceID>* ids) {
     return found;
 }
 
+// Paused, SDL's device thread still wakes for every buffer to hand out silence; holding the device's
+// lock as well parks it until the next sound. Only this thread takes the lock, and it is recursive, so
+// the mixer's own calls from here pass; it is let go before the device closes.
 void RunDevice(bool run) {
     auto& s = AS();
     if (!s.device || s.deviceResting == !run) return;
-    SDL_PauseAudioDevice(s.device, run ? 0 : 1);
+    if (run) {
+        SDL_PauseAudioDevice(s.device, 0);
+        SDL_UnlockAudioDevice(s.device);
+    } else {
+        SDL_PauseAudioDevice(s.device, 1);
+        SDL_LockAudioDevice(s.device);
+    }
     s.deviceResting = !run;
 }
 
@@ -101,6 +110,7 @@ bool Audio::Init(bool silent) {
 void Audio::Shutdown() {
     auto& s = AS();
     if (!s.open) return;
+    RunDevice(true); // a parked device thread could never see the close
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     s.musicOwner = s.pendingMusicOwner = nullptr;
