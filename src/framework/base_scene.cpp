@@ -42,6 +42,22 @@ Routine Popup::DestroyPopup() {
     GameObject::Destroy(gameObject());
 }
 
+namespace {
+// How far a popup's ribbon (and the headline over an end popup) shows above its body, and as much
+// kept free below it, in canvas units.
+constexpr float kPopupOverhang = 90;
+
+// 1, or less for a popup taller than its canvas's view: it shrinks until its ribbon shows whole.
+float ViewFit(GameObject& popup) {
+    GameObject* parent = popup.parent();
+    auto* rt = popup.GetComponent<RectTransform>();
+    if (!parent || !rt) return 1;
+    const float view = Rt(parent)->rect().height;
+    const float need = rt->sizeDelta.y + 2 * kPopupOverhang;
+    return view > 0 && need > view ? view / need : 1;
+}
+} // namespace
+
 void Popup::AddPopupAnimations(GameObject& obj) {
     auto* anim = obj.GetComponent<Animator>();
     if (!anim) anim = obj.AddComponent<Animator>();
@@ -52,7 +68,7 @@ void Popup::AddPopupAnimations(GameObject& obj) {
     open.next = "Shown";
     open.sample = [](GameObject& o, float t) {
         float u = t / 0.35f;
-        float s = Lerp(0.6f, 1.0f, Evaluate(Ease::OutBack, u));
+        float s = Lerp(0.6f, 1.0f, Evaluate(Ease::OutBack, u)) * ViewFit(o);
         o.transform.localScale = {s, s, 1};
         if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = Clamp01(u * 3);
     };
@@ -62,7 +78,8 @@ void Popup::AddPopupAnimations(GameObject& obj) {
     shown.duration = 0;
     shown.loop = true;
     shown.sample = [](GameObject& o, float) {
-        o.transform.localScale = {1, 1, 1};
+        const float s = ViewFit(o);
+        o.transform.localScale = {s, s, 1};
         if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = 1;
     };
     anim->AddState("Shown", shown);
@@ -71,7 +88,7 @@ void Popup::AddPopupAnimations(GameObject& obj) {
     close.next = "Closed";
     close.sample = [](GameObject& o, float t) {
         float u = Clamp01(t / 0.25f);
-        float s = Lerp(1.0f, 0.75f, Evaluate(Ease::InBack, u));
+        float s = Lerp(1.0f, 0.75f, Evaluate(Ease::InBack, u)) * ViewFit(o);
         o.transform.localScale = {s, s, 1};
         if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = 1 - u;
     };

@@ -149,10 +149,12 @@ private:
 };
 using namespace ui;
 
-// The end popups' column (centre y, canvas units): the score ends at -93 and the buttons begin at
-// -275 (-360 less half their 170), so the tray sits between with a gap on each side.
+// The end popups' column (centre y, canvas units): the score ends at -77 and the buttons begin at
+// -259 (-344 less half their 170), so the tray sits between with a gap on each side; the buttons
+// end 71 above the panel's edge, clear of its frame.
 constexpr float kGoalsBoxHeight = 150;
-constexpr float kGoalsBoxY = -184;
+constexpr float kGoalsBoxY = -168;
+constexpr float kButtonsY = -344;
 
 // The final goal counters, on a tray between the score and the buttons (clear of both).
 GameObject* GoalsBox(GameObject& root, EndGamePopup* popup, float y) {
@@ -210,13 +212,13 @@ void BuildWinPopup(GameObject& root) {
     popup->headline->raycastTarget = false;
     cheer->AddComponent<HeadlineBounce>();
 
-    GameObject* shine = ui::Node("Shine", &root, {0.5f, 0.5f}, {0, 250}, {560, 560});
+    GameObject* shine = ui::Node("Shine", &root, {0.5f, 0.5f}, {0, 266}, {560, 560});
     ui::AddImage(shine, "Game/Shine", theme::fx::kWinShine)->raycastTarget = false;
     shine->AddComponent<UI::Spinner>()->degreesPerSecond = 24;
 
     struct Slot {
         float x, y, size, tilt;
-    } slots[3] = {{-245, 175, 200, 12}, {0, 245, 232, 0}, {245, 175, 200, -12}};
+    } slots[3] = {{-245, 191, 200, 12}, {0, 261, 232, 0}, {245, 191, 200, -12}};
     Image* stars[3];
     UI::UiParticles* fx[3][2];
     for (int i = 0; i < 3; ++i) {
@@ -237,15 +239,15 @@ void BuildWinPopup(GameObject& root) {
     popup->star3Particles = fx[2][0], popup->star3WhiteParticles = fx[2][1];
     popup->disabledStarSprite = Sprite::Load("UI/StarOff");
 
-    Label(&root, "ScoreLabel", "SCORE", {0, 36}, {400, 60}, 46, false, theme::kHeading)->font =
+    Label(&root, "ScoreLabel", "SCORE", {0, 52}, {400, 60}, 46, false, theme::kHeading)->font =
         "Fonts/Lato-Black";
-    popup->scoreText = Number(&root, "ScoreText", "0", {0, -38}, {600, 110}, 96, theme::kGold);
+    popup->scoreText = Number(&root, "ScoreText", "0", {0, -22}, {600, 110}, 96, theme::kGold);
     popup->scoreText->outlineColor = theme::kOutlineAmber;
     GoalsBox(root, popup, kGoalsBoxY);
 
-    Button(&root, "ReplayButton", "Orange", "Medium", {-205, -360}, "Replay",
+    Button(&root, "ReplayButton", "Orange", "Medium", {-205, kButtonsY}, "Replay",
            Bind(root, &EndGamePopup::OnReplayButtonPressed));
-    Button(&root, "ContinueButton", "Green", "Medium", {205, -360}, "Next",
+    Button(&root, "ContinueButton", "Green", "Medium", {205, kButtonsY}, "Next",
            Bind(root, &EndGamePopup::OnContinueButtonPressed));
     CloseButton(&root, Bind(root, &EndGamePopup::OnContinueButtonPressed));
 }
@@ -256,23 +258,23 @@ void BuildLosePopup(GameObject& root) {
     MapTransition(root);
     popup->levelText = Ribbon(&root, "Level 1", 900);
 
-    Picture(&root, "BrokenHeart", "UI/HeartEmpty", {0, 250}, {200, 200});
-    GameObject* badge = ui::Node("LifeLost", &root, {0.5f, 0.5f}, {92, 190}, {110, 110});
+    Picture(&root, "BrokenHeart", "UI/HeartEmpty", {0, 266}, {200, 200});
+    GameObject* badge = ui::Node("LifeLost", &root, {0.5f, 0.5f}, {92, 206}, {110, 110});
     ui::AddImage(badge, "UI/Badge")->raycastTarget = false;
     GameObject* minus = ui::Fill("Text", badge);
     Rt(minus)->anchoredPosition = {0, 3};
     ui::AddTitle(minus, "-1", 52, Color::white());
     auto* failed =
-        Label(&root, "FailedText", "Level failed", {0, 105}, {700, 80}, 64, true, theme::kFailure);
+        Label(&root, "FailedText", "Level failed", {0, 121}, {700, 80}, 64, true, theme::kFailure);
     (void)failed;
 
-    Label(&root, "ScoreLabel", "SCORE", {0, 30}, {400, 56}, 42, false, theme::kHeading)->font =
+    Label(&root, "ScoreLabel", "SCORE", {0, 46}, {400, 56}, 42, false, theme::kHeading)->font =
         "Fonts/Lato-Black";
-    popup->scoreText = Number(&root, "ScoreText", "0", {0, -40}, {600, 100}, 84, theme::kGold);
+    popup->scoreText = Number(&root, "ScoreText", "0", {0, -24}, {600, 100}, 84, theme::kGold);
     popup->scoreText->outlineColor = theme::kOutlineAmber;
     GoalsBox(root, popup, kGoalsBoxY);
 
-    Button(&root, "ReplayButton", "Green", "Large", {0, -360}, "Try again",
+    Button(&root, "ReplayButton", "Green", "Large", {0, kButtonsY}, "Try again",
            Bind(root, &EndGamePopup::OnReplayButtonPressed), 64);
     CloseButton(&root, Bind(root, &EndGamePopup::OnContinueButtonPressed));
 }

@@ -10,6 +10,7 @@
 #include "host/core/time.h"
 #include "host/input/input.h"
 #include "host/render/camera.h"
+#include "host/render/renderer.h"
 #include "host/tween/tween.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
@@ -100,6 +101,8 @@ void InGameBoosterOverlay::Fit() {
 
 void InGameBoosterOverlay::SetAlpha(float alpha) {
     if (veilGroup) veilGroup->alpha = alpha;
+    // The bars beside the view on a wide window darken with the veil, as they do with a popup's panel.
+    Renderer::SetBarDim(theme::kVeil.a * alpha);
     if (captionGroup) captionGroup->alpha = alpha;
 }
 

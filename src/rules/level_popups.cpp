@@ -16,7 +16,10 @@
 namespace Vorlane::Game::Popups {
 
 namespace {
-constexpr float kGoalRowWidth = 540; // the goals box (580) less its margins
+constexpr float kGoalsBoxWidth = 560;
+constexpr float kGoalRowWidth = 530; // the goals box less its margins
+// The goals box and its headings, right of the avatar, clear of the frame on both sides.
+constexpr float kGoalsX = 105;
 } // namespace
 using namespace host;
 using Common::CollectBlockerGoal;
@@ -38,7 +41,7 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::unique_ptr<Common::Goal>>&
     UI::ApplyGoalHeadings(goals, goalHeadline.get(), scoreGoalHeadline.get(), scoreGoalAmountText);
     // A score goal alone gets the room the counters would have taken.
     if (counters == 0 && scoreGoalHeadline) {
-        Rt(scoreGoalHeadline.get())->anchoredPosition = {110, -40};
+        Rt(scoreGoalHeadline.get())->anchoredPosition = {kGoalsX, -40};
         scoreGoalHeadline->transform.localScale = {1.5f, 1.5f, 1};
     }
 }
@@ -76,26 +79,26 @@ void BuildLevelGoalsPopup(GameObject& root) {
     auto* popup = root.AddComponent<LevelGoalsPopup>();
     Ribbon(&root, "Goals", 760);
 
-    GameObject* avatar = ui::Node("Avatar", &root, {0.5f, 0.5f}, {-310, -20}, {200, 240});
+    GameObject* avatar = ui::Node("Avatar", &root, {0.5f, 0.5f}, {-290, -20}, {180, 216});
     popup->avatarImage = ui::AddImage(avatar, "UI/AvatarGirl");
     popup->avatarImage->preserveAspect = true;
     popup->avatarImage->raycastTarget = false;
     popup->girlAvatarSprite = Sprite::Load("UI/AvatarGirl");
     popup->boyAvatarSprite = Sprite::Load("UI/AvatarBoy");
 
-    GameObject* box = Inset(&root, "GoalsBox", {110, -40}, {580, 300});
+    GameObject* box = Inset(&root, "GoalsBox", {kGoalsX, -40}, {kGoalsBoxWidth, 300});
     GameObject* group = ui::Fill("GoalGroup", box, 20);
-    Rt(group)->Stretch((580 - kGoalRowWidth) / 2, 14, (580 - kGoalRowWidth) / 2, 14);
+    Rt(group)->Stretch((kGoalsBoxWidth - kGoalRowWidth) / 2, 14, (kGoalsBoxWidth - kGoalRowWidth) / 2, 14);
     auto* layout = group->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = 30;
     popup->goalGroup = Ref<GameObject>(group);
     popup->goalTemplate = UI::GoalUiElement::kTemplatePath;
 
-    GameObject* goalHeadline = ui::Node("GoalHeadline", &root, {0.5f, 0.5f}, {110, 160}, {580, 70});
+    GameObject* goalHeadline = ui::Node("GoalHeadline", &root, {0.5f, 0.5f}, {kGoalsX, 160}, {kGoalsBoxWidth, 70});
     ui::AddText(goalHeadline, "Collect them all!", 46, theme::kInk, theme::kDisplayFont);
     popup->goalHeadline = Ref<GameObject>(goalHeadline);
 
-    GameObject* scoreHeadline = ui::Node("ScoreGoalHeadline", &root, {0.5f, 0.5f}, {110, 160}, {580, 70});
+    GameObject* scoreHeadline = ui::Node("ScoreGoalHeadline", &root, {0.5f, 0.5f}, {kGoalsX, 160}, {kGoalsBoxWidth, 70});
     GameObject* reach = ui::Node("Label", scoreHeadline, {0.5f, 0.5f}, {-138, 0}, {260, 70});
     auto* reachText = ui::AddText(reach, "Reach", 46, theme::kInk, theme::kDisplayFont);
     reachText->alignment = TextAnchor::MiddleRight;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/core/scene.h"
 #include "host/input/input.h"
 #include "host/render/renderer.h"
@@ -193,6 +195,52 @@ TEST_F(ScreenFrameworkTest, BackKeyAndButtonsOnAClosingPopupActOnce) {
         EXPECT_EQ(menu->currentPanels.size(), 1u) << c.what;
         EXPECT_FALSE(Logged("already closing")) << c.what;
     }
+}
+
+// On a window squatter than the portrait design the canvas shows less height: a popup taller than
+// that view shrinks, through its opening, while shown and while closing, until it fits with room
+// for its ribbon; one that fits keeps its size.
+TEST_F(ScreenFrameworkTest, PopupTallerThanTheViewShrinksToFitIt) {
+    Resources::RegisterTemplate("Popups/TallPopup", [](GameObject& root) {
+        Rt(&root)->Place({0.5f, 0.5f}, {0, 0}, {960, 1630});
+        root.AddComponent<TestPopup>();
+        Popup::AddPopupAnimations(root);
+    });
+    struct Case {
+        const char* what;
+        int width, height;
+        const char* path;
+        bool shrinks;
+    } cases[] = {
+        {"the tall popup, portrait", 540, 960, "Popups/TallPopup", false},
+        {"the tall popup, square", 800, 800, "Popups/TallPopup", true},
+        {"a small popup, square", 800, 800, TestPopup::kTemplatePath, false},
+    };
+    for (const Case& c : cases) {
+        SceneManager::UnloadAll();
+        Screen::Set(c.width, c.height);
+        auto* scene = MakeScene<TitleLikeScene>();
+        scene->OpenPopup<TestPopup>(c.path);
+        Frames(1);
+        ASSERT_EQ(scene->currentPopups.size(), 1u) << c.what;
+        GameObject* popup = scene->currentPopups[0].get();
+        const float view = Rt(scene->canvas.get())->rect().height;
+        const float need = Rt(popup)->sizeDelta.y + 180; // the ribbon above, as much below
+        float most = 0;
+        for (int frame = 0; frame < 40; ++frame, Frames(1)) most = std::max(most, popup->transform.localScale.y);
+        const float shown = popup->transform.localScale.y;
+        if (c.shrinks) {
+            EXPECT_NEAR(shown, view / need, 0.01f) << c.what;
+            EXPECT_LE(most * need, view * 1.12f) << c.what << ": only the opening's springy overshoot goes past";
+        } else {
+            EXPECT_FLOAT_EQ(shown, 1.0f) << c.what;
+        }
+        Ref<GameObject> closing(popup);
+        popup->GetComponent<Popup>()->Close();
+        Frames(15); // the close shrinks to three quarters of the fitted size
+        EXPECT_NEAR(closing->transform.localScale.y, 0.75f * shown, 0.01f) << c.what;
+    }
+    Screen::Set(540, 960);
 }
 
 TEST_F(ScreenFrameworkTest, MissingTemplateLeavesNoPanelBehind) {

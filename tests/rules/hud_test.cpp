@@ -15,6 +15,7 @@
 #include "host/ui/rect_transform.h"
 #include "framework/ui_kit.h"
 #include "rules/end_game_popups.h"
+#include "rules/level_popups.h"
 #include "core/game_state.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
@@ -35,6 +36,7 @@ protected:
         Resources::SetSearchPaths({MASKFALL_BUILT_DATA_DIR});
         UI::RegisterGoalUiTemplates();
         Popups::RegisterEndGamePopupTemplates();
+        Popups::RegisterLevelPopupTemplates();
         canvas = ui::MakeCanvas("Canvas");
     }
     static std::unique_ptr<Common::Goal> Blocks(int amount, BlockType type) {
@@ -330,6 +332,8 @@ TEST_F(HudTest, EndPopupsStackTheirPiecesWithoutOverlap) {
     for (const char* path : {Popups::WinPopup::kTemplatePath, Popups::LosePopup::kTemplatePath}) {
         GameObject* popup = GameObject::Instantiate(path, canvas);
         const std::vector<std::string> column = {"ScoreText", "GoalsBox", "ReplayButton"};
+        // UI/PanelMedium's frame: the column keeps clear of it.
+        constexpr float kFrame = 64;
         float above = 1e9f;
         for (const std::string& name : column) {
             GameObject* piece = popup->FindChild(name);
@@ -338,7 +342,7 @@ TEST_F(HudTest, EndPopupsStackTheirPiecesWithoutOverlap) {
             const float top = rt->anchoredPosition.y + rt->sizeDelta.y * (1 - rt->pivot.y);
             const float bottom = rt->anchoredPosition.y - rt->sizeDelta.y * rt->pivot.y;
             EXPECT_LT(top, above) << path << ": " << name << " overlaps the piece above it";
-            EXPECT_GT(bottom, -Rt(popup)->sizeDelta.y / 2) << path << ": " << name << " leaves the panel";
+            EXPECT_GT(bottom, -Rt(popup)->sizeDelta.y / 2 + kFrame) << path << ": " << name << " lies on the frame";
             above = bottom;
         }
         GameObject::DestroyImmediate(popup);
@@ -395,4 +399,20 @@ TEST_F(HudTest, HudTrayKeepsHeadingIconsAndCountsApart) {
                 lastRight = whole.right;
             }
         }
+}
+
+// The goals popup: the avatar on the left and the goals box on the right both keep off the panel's
+// frame (UI/PanelSmall's, 50 units) and off each other.
+TEST_F(HudTest, GoalsPopupKeepsAvatarAndGoalsOffItsFrame) {
+    GameObject* popup = GameObject::Instantiate(Popups::LevelGoalsPopup::kTemplatePath, canvas);
+    const float half = Rt(popup)->sizeDelta.x / 2, frame = 55;
+    auto span = [&](const char* name) {
+        const auto* rt = Rt(popup->FindChild(name));
+        const float left = rt->anchoredPosition.x - rt->sizeDelta.x * rt->pivot.x;
+        return std::pair{left, left + rt->sizeDelta.x};
+    };
+    const auto avatar = span("Avatar"), box = span("GoalsBox");
+    EXPECT_GE(avatar.first, -half + frame) << "the avatar lies on the frame";
+    EXPECT_LE(box.second, half - frame) << "the goals box lies on the frame";
+    EXPECT_GE(box.first, avatar.second + 16) << "the goals box touches the avatar";
 }
