@@ -264,8 +264,7 @@ void BuildLosePopup(GameObject& root) {
     GameObject* minus = ui::Fill("Text", badge);
     Rt(minus)->anchoredPosition = {0, 3};
     ui::AddTitle(minus, "-1", 52, Color::white());
-    auto* failed =
-        Label(&root, "FailedText", "Level failed", {0, 121}, {700, 80}, 64, true, theme::kFailure);
+    auto* failed = Label(&root, "FailedText", "Level failed", {0, 121}, {700, 80}, 64, true, theme::kFailure);
     (void)failed;
 
     Label(&root, "ScoreLabel", "SCORE", {0, 46}, {400, 56}, 42, false, theme::kHeading)->font =

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rules/game_scene_flow.h"
 #include "board/tile_entity.h"
+#include "core/player_data.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/animated_button.h"
+#include "framework/theme.h"
+#include "framework/ui_kit.h"
 #include "host/core/time.h"
 #include "host/input/input.h"
 #include "host/render/camera.h"
@@ -15,13 +19,9 @@
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "core/player_data.h"
-#include "framework/animated_button.h"
-#include "framework/ui_kit.h"
-#include "framework/theme.h"
 #include "rules/buy_booster_button.h"
 #include "rules/buy_boosters_popup.h"
-#include "core/puzzle_match_manager.h"
+#include "rules/game_scene_flow.h"
 
 namespace {
 // The frame drawn round the board reaches this far past the outer cells (world units).

@@ -94,11 +94,13 @@ void BuildLevelGoalsPopup(GameObject& root) {
     popup->goalGroup = Ref<GameObject>(group);
     popup->goalTemplate = UI::GoalUiElement::kTemplatePath;
 
-    GameObject* goalHeadline = ui::Node("GoalHeadline", &root, {0.5f, 0.5f}, {kGoalsX, 160}, {kGoalsBoxWidth, 70});
+    GameObject* goalHeadline =
+        ui::Node("GoalHeadline", &root, {0.5f, 0.5f}, {kGoalsX, 160}, {kGoalsBoxWidth, 70});
     ui::AddText(goalHeadline, "Collect them all!", 46, theme::kInk, theme::kDisplayFont);
     popup->goalHeadline = Ref<GameObject>(goalHeadline);
 
-    GameObject* scoreHeadline = ui::Node("ScoreGoalHeadline", &root, {0.5f, 0.5f}, {kGoalsX, 160}, {kGoalsBoxWidth, 70});
+    GameObject* scoreHeadline =
+        ui::Node("ScoreGoalHeadline", &root, {0.5f, 0.5f}, {kGoalsX, 160}, {kGoalsBoxWidth, 70});
     GameObject* reach = ui::Node("Label", scoreHeadline, {0.5f, 0.5f}, {-138, 0}, {260, 70});
     auto* reachText = ui::AddText(reach, "Reach", 46, theme::kInk, theme::kDisplayFont);
     reachText->alignment = TextAnchor::MiddleRight;

@@ -227,11 +227,13 @@ TEST_F(ScreenFrameworkTest, PopupTallerThanTheViewShrinksToFitIt) {
         const float view = Rt(scene->canvas.get())->rect().height;
         const float need = Rt(popup)->sizeDelta.y + 180; // the ribbon above, as much below
         float most = 0;
-        for (int frame = 0; frame < 40; ++frame, Frames(1)) most = std::max(most, popup->transform.localScale.y);
+        for (int frame = 0; frame < 40; ++frame, Frames(1))
+            most = std::max(most, popup->transform.localScale.y);
         const float shown = popup->transform.localScale.y;
         if (c.shrinks) {
             EXPECT_NEAR(shown, view / need, 0.01f) << c.what;
-            EXPECT_LE(most * need, view * 1.12f) << c.what << ": only the opening's springy overshoot goes past";
+            EXPECT_LE(most * need, view * 1.12f)
+                << c.what << ": only the opening's springy overshoot goes past";
         } else {
             EXPECT_FLOAT_EQ(shown, 1.0f) << c.what;
         }

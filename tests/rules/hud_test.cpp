@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "core/file_utils.h"
+#include "core/game_state.h"
 #include "core/level.h"
-#include "host/json/json_serializer.h"
+#include "framework/ui_effects.h"
+#include "framework/ui_kit.h"
 #include "host/core/scene.h"
+#include "host/json/json_serializer.h"
 #include "host/resources/resources.h"
 #include "host/ui/graphic.h"
 #include "host/ui/layout.h"
 #include "host/ui/rect_transform.h"
-#include "framework/ui_kit.h"
 #include "rules/end_game_popups.h"
-#include "rules/level_popups.h"
-#include "core/game_state.h"
 #include "rules/game_ui.h"
 #include "rules/goal_ui.h"
+#include "rules/level_popups.h"
 #include "rules/progress_bar.h"
-#include "framework/ui_effects.h"
 #include "support/engine_fixture.h"
 
 using namespace host;
@@ -342,7 +342,8 @@ TEST_F(HudTest, EndPopupsStackTheirPiecesWithoutOverlap) {
             const float top = rt->anchoredPosition.y + rt->sizeDelta.y * (1 - rt->pivot.y);
             const float bottom = rt->anchoredPosition.y - rt->sizeDelta.y * rt->pivot.y;
             EXPECT_LT(top, above) << path << ": " << name << " overlaps the piece above it";
-            EXPECT_GT(bottom, -Rt(popup)->sizeDelta.y / 2 + kFrame) << path << ": " << name << " lies on the frame";
+            EXPECT_GT(bottom, -Rt(popup)->sizeDelta.y / 2 + kFrame)
+                << path << ": " << name << " lies on the frame";
             above = bottom;
         }
         GameObject::DestroyImmediate(popup);
