@@ -115,14 +115,17 @@ void BuildWatchAdsPopup(GameObject& root) {
     Body(root, {900, 980}, "UI/PanelMedium");
     auto* popup = root.AddComponent<WatchAdsPopup>();
     Ribbon(&root, "Free coins", 840);
-    Picture(&root, "Video", "UI/IconVideo", {-110, 230}, {220, 220});
+    // The camera is white art made for a round face; on its own disc, as on the map's button.
+    Image* disc = Picture(&root, "Video", "UI/ButtonRoundOrange", {-110, 230}, {200, 200});
+    disc->raycastTarget = false;
+    Picture(disc->gameObject(), "Icon", "UI/IconVideo", {0, 6}, {144, 144})->raycastTarget = false;
     Picture(&root, "Coin", "UI/Coin", {130, 230}, {170, 170});
     GameObject* box = Inset(&root, "OfferBox", {0, -70}, {760, 260});
     popup->offerText = Label(box, "OfferText", "", {0, 0}, {680, 220}, 48);
     popup->offerText->wrap = true;
-    Button(&root, "YesButton", "Green", "Medium", {-190, -330}, "Watch",
+    Button(&root, "YesButton", "Green", "Medium", {-190, -330}, {340, 128}, "Watch",
            Bind(root, &WatchAdsPopup::OnYesButtonPressed), 52);
-    Button(&root, "NoButton", "Red", "Medium", {190, -330}, "No, thanks",
+    Button(&root, "NoButton", "Red", "Medium", {190, -330}, {340, 128}, "No, thanks",
            Bind(root, &WatchAdsPopup::OnNoButtonPressed), 46);
     CloseButton(&root, Bind(root, &WatchAdsPopup::OnCloseButtonPressed));
 }

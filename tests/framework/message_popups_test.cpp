@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "host/platform/application.h"
-#include "host/resources/resources.h"
-#include "host/ui/rect_transform.h"
 #include "framework/alert_popup.h"
 #include "framework/base_scene.h"
 #include "framework/callback_manager.h"
@@ -14,6 +11,10 @@
 #include "framework/log_display.h"
 #include "framework/popup_manager.h"
 #include "framework/ui_kit.h"
+#include "host/platform/application.h"
+#include "host/resources/resources.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
 using namespace host;
@@ -271,6 +272,36 @@ TEST_F(MessagePopups, AnAlertShowsItsTitleAndTextAndEitherButtonClosesIt) {
         Seconds(0.6);
         EXPECT_FALSE(obj) << "removed after its close animation";
     }
+}
+
+// Wrapped text does not shrink, so a long text makes the panel taller instead: its lines stay
+// above the OK button however many there are, and a short text keeps the standard panel.
+TEST_F(MessagePopups, AnAlertGrowsToHoldALongTextClearOfItsButton) {
+    const auto searched = Resources::SearchPaths();
+    Resources::SetSearchPaths({MASKFALL_BUILT_DATA_DIR}); // the game's fonts, to measure with
+    const std::string longText = "Maskfall is made by Vorlane Games.\nThank you for playing!\n\nAdverts come "
+                                 "from the VAST ad server at ads.an-operator-with-a-long-name.example:8443.";
+    const auto sizes = [&](const std::string& text) {
+        auto* alert = Open<AlertPopup>(AlertPopup::kTemplatePath, [&](AlertPopup* a) { a->SetText(text); });
+        EXPECT_NE(alert, nullptr);
+        if (!alert) return std::pair<float, float>{};
+        const std::pair<float, float> s{
+            alert->gameObject()->GetComponent<RectTransform>()->sizeDelta.y,
+            alert->bodyText->gameObject()->GetComponent<RectTransform>()->sizeDelta.y};
+        alert->Close();
+        Seconds(0.6);
+        return s;
+    };
+    const auto [shortPanel, shortBody] = sizes("Finish the levels before this one to open it.");
+    const auto [longPanel, longBody] = sizes(longText);
+    Resources::SetSearchPaths(searched);
+    Fonts::Shutdown(); // the fonts opened to measure
+    EXPECT_EQ(shortPanel, 640);
+    EXPECT_EQ(shortBody, 220);
+    // Five lines at least (four paragraphs, the last one wrapping) of a 46-unit font.
+    EXPECT_GE(longBody, 5 * 46 * 1.1f);
+    EXPECT_FLOAT_EQ(longPanel - 640, longBody - 220)
+        << "the panel grows with the text box, the button moves down";
 }
 
 TEST_F(MessagePopups, TheCloseGamePopupQuitsOrLetsThePlayerPlayOn) {
