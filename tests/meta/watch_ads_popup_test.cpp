@@ -56,6 +56,7 @@ protected:
         SaveFolderTest::TearDown();
         host::ads::AdNetwork::Install(nullptr);
         host::Resources::SetSearchPaths(previousSearch_);
+        host::Fonts::Shutdown(); // the alert measures its text with the game's fonts
     }
 
     LevelScene* OpenMap() {

@@ -179,6 +179,17 @@ TEST(VastMacros, FillsKnownMacrosAndBlanksEverythingThatWouldIdentifyTheDevice) 
               "https://t/?e=-1&p=-1");
 }
 
+// A tracker of an answer is sent only over https: a plain, a script or a relative address is
+// dropped before any connection is made.
+TEST(VastBeacons, SendOnlyHttpsTrackers) {
+    host::vast::BeaconSender beacons;
+    for (const char* url : {"http://t.example/imp", "javascript:alert(1)", "//t.example/imp", "/imp",
+                            "ftp://t.example/imp", "[ASSETURI]", ""})
+        beacons.Fire(url, host::vast::MacroValues{});
+    EXPECT_TRUE(beacons.history().empty());
+    EXPECT_EQ(beacons.inFlight(), 0u);
+}
+
 TEST(VastMedia, ChoosesAPlayableProgressiveFile) {
     using host::vast::MediaFile;
     const std::vector<MediaFile> files = {
