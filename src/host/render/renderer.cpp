@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/core/log.h"
@@ -37,6 +38,7 @@ constexpr size_t kKeptPictureBudget = 32u << 20;
 // pixel at the corners of a 30 px fragment).
 constexpr int kTurnSteps = 64;
 constexpr int kMaxTurnedSource = 128; // source pixels, either side
+constexpr int kMaxQuarterTurnedSource = 1024;
 constexpr float kMaxTurnedDraw = 96;  // window pixels, either side
 constexpr size_t kTurnedBudget = 8u << 20;
 constexpr uint64_t kTurnedKeptFor = 600; // frames sent without a use
@@ -499,15 +501,21 @@ bool DrawFillRun(RenderState& s, const DrawCommand* run, size_t n) {
 // Draws a small turned picture from a copy turned to the nearest angle step, made when first
 // needed: SDL turns it the same way, after scaling it. False: not a draw for this shortcut.
 bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
-    if (c.src.w > kMaxTurnedSource || c.src.h > kMaxTurnedSource || c.dst.w > kMaxTurnedDraw ||
-        c.dst.h > kMaxTurnedDraw)
+    // A quarter turn (a bomb's beam) loses nothing: any picture, any size, scaled evenly or not.
+    const float quarters = c.rotation / 90.0f;
+    const bool quarterTurn = std::fabs(quarters - std::round(quarters)) < 1e-4f;
+    if (quarterTurn ? c.src.w > kMaxQuarterTurnedSource || c.src.h > kMaxQuarterTurnedSource
+                    : c.src.w > kMaxTurnedSource || c.src.h > kMaxTurnedSource || c.dst.w > kMaxTurnedDraw ||
+                          c.dst.h > kMaxTurnedDraw)
         return false;
-    // Scaled unevenly, a turned picture is not the turned scaled one.
-    const float kx = c.dst.w / static_cast<float>(c.src.w), ky = c.dst.h / static_cast<float>(c.src.h);
-    if (std::fabs(kx - ky) > 0.01f * std::max(kx, ky)) return false;
+    float kx = c.dst.w / static_cast<float>(c.src.w), ky = c.dst.h / static_cast<float>(c.src.h);
+    // Scaled unevenly, a picture turned at a slant is not the turned scaled one.
+    if (!quarterTurn && std::fabs(kx - ky) > 0.01f * std::max(kx, ky)) return false;
     const float step = 360.0f / kTurnSteps;
     int turn = static_cast<int>(std::lround(c.rotation / step) % kTurnSteps);
     if (turn < 0) turn += kTurnSteps;
+    // A picture on its side scales across by the draw's height and up by its width.
+    if (quarterTurn && (turn / (kTurnSteps / 4)) % 2 == 1) std::swap(kx, ky);
     uint64_t key = 1469598103934665603ull;
     const auto picture = reinterpret_cast<uintptr_t>(c.texture);
     key = Mix(key, &picture, sizeof picture);
@@ -521,11 +529,15 @@ bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
         const double angle = turn * static_cast<double>(step);
         const double radians = angle * 3.14159265358979323846 / 180.0;
         const double cs = std::fabs(std::cos(radians)), sn = std::fabs(std::sin(radians));
-        // The turned box with a pixel to spare each side, by even margins so the picture stays
-        // centred in it.
-        int w = static_cast<int>(std::ceil(c.src.w * cs + c.src.h * sn)) + 2;
-        int h = static_cast<int>(std::ceil(c.src.w * sn + c.src.h * cs)) + 2;
-        w += (w - c.src.w) % 2, h += (h - c.src.h) % 2;
+        // The turned box, with a pixel to spare each side for a slant's smoothing, by even margins
+        // so the picture stays centred in it.
+        int w = c.src.w, h = c.src.h;
+        if (quarterTurn && (turn / (kTurnSteps / 4)) % 2 == 1) std::swap(w, h);
+        if (!quarterTurn) {
+            w = static_cast<int>(std::ceil(c.src.w * cs + c.src.h * sn)) + 2;
+            h = static_cast<int>(std::ceil(c.src.w * sn + c.src.h * cs)) + 2;
+        }
+        w += std::abs(w - c.src.w) % 2, h += std::abs(h - c.src.h) % 2;
         const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
         if (s.turnedBytes + bytes > kTurnedBudget) {
             s.turnedCopies.erase(key);

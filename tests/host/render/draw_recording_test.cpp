@@ -254,7 +254,7 @@ TEST_F(DrawRecordingTest, TheBackdropOfStillDrawsGivesTheDirectDrawsPixels) {
     }
 }
 
-TEST_F(DrawRecordingTest, SmallTurnedPicturesKeepTheirPlaceAndLookWithinATurnStep) {
+TEST_F(DrawRecordingTest, TurnedPicturesKeepTheirPlaceAndLookWithinATurnStep) {
     // An asymmetric see-through 48 x 48 picture: an L of colour shading across, clear elsewhere.
     SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 48; ++y)
@@ -268,21 +268,32 @@ TEST_F(DrawRecordingTest, SmallTurnedPicturesKeepTheirPlaceAndLookWithinATurnSte
     struct Case {
         float degrees;
         bool flipX, flipY;
-        float size;
+        float width, height;
     } cases[] = {
-        {33, false, false, 30}, {91.5f, false, false, 36}, {-140, false, false, 24}, {200, false, false, 40},
-        {0, true, false, 30},   {45, false, true, 30},     {2.9f, false, false, 60},
+        // Small ones at a slant, to the nearest angle step.
+        {33, false, false, 30, 30},
+        {91.5f, false, false, 36, 36},
+        {-140, false, false, 24, 24},
+        {200, false, false, 40, 40},
+        {0, true, false, 30, 30},
+        {45, false, true, 30, 30},
+        {2.9f, false, false, 60, 60},
+        // Quarter turns of any size, scaled unevenly (a bomb's beam).
+        {90, false, false, 150, 24},
+        {-90, false, true, 40, 130},
+        {180, false, false, 120, 70},
     };
     auto frame = [&](const Case& k) {
         Renderer::BeginFrame(Color::black());
         Renderer::FillRect({0, 0, 540, 960}, Color(0.2f, 0.3f, 0.25f, 1));
-        Renderer::Draw(art.get(), {0, 0, 48, 48}, {200.3f, 300.6f, k.size, k.size}, k.degrees,
+        Renderer::Draw(art.get(), {0, 0, 48, 48},
+                       {200.3f - k.width / 2, 300.6f - k.height / 2, k.width, k.height}, k.degrees,
                        Color(1, 0.9f, 0.8f, 0.8f), k.flipX, k.flipY);
     };
     auto pixels = [] {
-        std::vector<Uint32> out(size_t{100} * 100);
-        SDL_Rect box{165, 265, 100, 100};
-        SDL_RenderReadPixels(Renderer::native(), &box, SDL_PIXELFORMAT_ARGB8888, out.data(), 100 * 4);
+        std::vector<Uint32> out(size_t{200} * 200);
+        SDL_Rect box{100, 200, 200, 200};
+        SDL_RenderReadPixels(Renderer::native(), &box, SDL_PIXELFORMAT_ARGB8888, out.data(), 200 * 4);
         return out;
     };
     for (const Case& k : cases) {
@@ -305,8 +316,8 @@ TEST_F(DrawRecordingTest, SmallTurnedPicturesKeepTheirPlaceAndLookWithinATurnSte
             if (direct[p] == ground && recorded[p] == ground) continue;
             ++covered;
             const Uint32 both[2] = {direct[p], recorded[p]};
-            const size_t rowIndex = p / 100;
-            const auto column = static_cast<double>(p % 100), row = static_cast<double>(rowIndex);
+            const size_t rowIndex = p / 200;
+            const auto column = static_cast<double>(p % 200), row = static_cast<double>(rowIndex);
             for (int shift = 0; shift < 24; shift += 8) {
                 total += std::abs(channel(recorded[p], shift) - channel(direct[p], shift));
                 for (int i = 0; i < 2; ++i) {
@@ -317,7 +328,7 @@ TEST_F(DrawRecordingTest, SmallTurnedPicturesKeepTheirPlaceAndLookWithinATurnSte
         }
         const std::string what = "turned " + std::to_string(k.degrees) + (k.flipX ? " flipped across" : "") +
                                  (k.flipY ? " flipped up" : "");
-        ASSERT_GT(covered, static_cast<long>(k.size * k.size / 3)) << what;
+        ASSERT_GT(covered, static_cast<long>(k.width * k.height / 3)) << what;
         EXPECT_LT(static_cast<double>(total) / (3.0 * static_cast<double>(covered)), 9.0) << what;
         EXPECT_NEAR(cx[1] / weight[1], cx[0] / weight[0], 1.25) << what;
         EXPECT_NEAR(cy[1] / weight[1], cy[0] / weight[0], 1.25) << what;
