@@ -230,6 +230,12 @@ await test('a phone shows the whole game, loads with a bar, and plays sound afte
     check(size === icon.sizes, `the icon ${icon.src} is ${size}, the manifest says ${icon.sizes}`);
   }
 
+  // Chromium's own verdict on adding the page to the home screen (the test's browser context is a
+  // private one, which alone keeps any page from installing).
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  const errors = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  check(errors.length === 0, `the page cannot be installed: ${JSON.stringify(errors)}`);
+
   await phoneGame.waitFor('PlayButton');
   await page.waitForTimeout(800);
   const audio = await page.evaluate(() => window.maskfallTestAudio.map((c) => c.state));
