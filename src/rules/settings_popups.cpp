@@ -115,13 +115,13 @@ using namespace ui;
 Vorlane::Core::AnimatedButton* Switch(GameObject& root, const std::string& name, const std::string& onIcon,
                                       const std::string& offIcon, float x, const std::string& caption,
                                       void (InGameSettingsPopup::*handler)()) {
-    auto* b = RoundButton(&root, name, "Blue", onIcon, {x, 90}, 190, Bind(root, handler));
+    auto* b = RoundButton(&root, name, "Blue", onIcon, {x, 130}, 190, Bind(root, handler));
     b->clickSound = "Toggle";
     GameObject* icon = b->gameObject()->GetChild(1);
     auto* swapper = icon->AddComponent<SpriteSwapper>();
     swapper->enabledSprite = Sprite::Load("UI/Icon" + onIcon);
     swapper->disabledSprite = Sprite::Load("UI/Icon" + offIcon);
-    Label(&root, name + "Caption", caption, {x, -36}, {260, 50}, 38, true);
+    Label(&root, name + "Caption", caption, {x, 4}, {260, 50}, 38, true);
     return b;
 }
 
@@ -136,11 +136,11 @@ void BuildInGameSettingsPopup(GameObject& root) {
     popup->motionButton = Switch(root, "MotionButton", "MotionCalm", "MotionFull", 260, "Less motion",
                                  &InGameSettingsPopup::OnMotionButtonPressed);
     // The way back to the board is the biggest button, first under the switches, and the close cross.
-    Button(&root, "ResumeButton", "Green", "Large", {0, -150}, {520, 150}, "Resume",
+    Button(&root, "ResumeButton", "Green", "Large", {0, -110}, {520, 150}, "Resume",
            Bind(root, &InGameSettingsPopup::OnResumeButtonPressed));
-    Button(&root, "ReplayButton", "Orange", "Medium", {-185, -320}, {340, 122}, "Replay",
+    Button(&root, "ReplayButton", "Orange", "Medium", {-185, -280}, {340, 122}, "Replay",
            Bind(root, &InGameSettingsPopup::OnReplayButtonPressed));
-    Button(&root, "ExitButton", "Red", "Medium", {185, -320}, {340, 122}, "Quit",
+    Button(&root, "ExitButton", "Red", "Medium", {185, -280}, {340, 122}, "Quit",
            Bind(root, &InGameSettingsPopup::OnExitButtonPressed));
     CloseButton(&root, Bind(root, &InGameSettingsPopup::OnResumeButtonPressed));
 }
