@@ -274,7 +274,11 @@ int RunMaskfall(int argc, char** argv) {
         host::Log::Info("Cloud save: " + why + " (passwords in the " + std::string(passwords->kind()) + ")");
     }
     if (!cl.caFile.empty()) host::HttpRequest::SetDefaultCaFile(cl.caFile);
-    if (!LoadAdDeployment(cl)) return 2;
+    if (!LoadAdDeployment(cl)) {
+        // The window and its desktop services are up by now: close them as a normal end does.
+        host::Engine::Shutdown();
+        return 2;
+    }
     CreatePersistentObjects(); // until the home scene creates them
     // The ad back end is chosen before the manager's first frame, from the deployment, the
     // player's stored choice and the command line; the settings' switch chooses again.

@@ -52,6 +52,11 @@ protected:
         std::ofstream(file) << text;
         return file;
     }
+    fs::path Text(const std::string& name, const std::string& text) const {
+        fs::path file = dir / name;
+        std::ofstream(file) << text;
+        return file;
+    }
     fs::path dir;
 };
 
@@ -97,6 +102,11 @@ TEST_F(BadInput, OptionsNamingUnusableFilesOrTrailingTextAreRefused) {
         {"--screenshot " + dir.string() + " --frames 1", "maskfall: --screenshot"},
         {"--clock 2026-01-01T12:00:00tomorrow --frames 1", "maskfall: --clock needs"},
         {"--clock '2026-01-01T12:00:00 ' --frames 1", "maskfall: --clock needs"},
+        {"--ads-file " + (dir / "missing.json").string() + " --frames 1", "cannot read the ads file"},
+        {"--ads-file " + Text("broken.json", "{\"adSdkKey\": ").string() + " --frames 1", "broken.json"},
+        {"--ads-file " + Text("plain.json", R"({"vastTags": {"rewarded": "http://ads.example/tag"}})").string() +
+             " --frames 1",
+         "is not an https:// address"},
     };
     for (const auto& c : cases) {
         const GameRun run = RunGame(c.args, dir);
