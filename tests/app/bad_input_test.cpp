@@ -104,7 +104,8 @@ TEST_F(BadInput, OptionsNamingUnusableFilesOrTrailingTextAreRefused) {
         {"--clock '2026-01-01T12:00:00 ' --frames 1", "maskfall: --clock needs"},
         {"--ads-file " + (dir / "missing.json").string() + " --frames 1", "cannot read the ads file"},
         {"--ads-file " + Text("broken.json", "{\"adSdkKey\": ").string() + " --frames 1", "broken.json"},
-        {"--ads-file " + Text("plain.json", R"({"vastTags": {"rewarded": "http://ads.example/tag"}})").string() +
+        {"--ads-file " +
+             Text("plain.json", R"({"vastTags": {"rewarded": "http://ads.example/tag"}})").string() +
              " --frames 1",
          "is not an https:// address"},
     };
