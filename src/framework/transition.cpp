@@ -3,6 +3,8 @@
 #include "host/core/log.h"
 #include "host/core/scene.h"
 #include "host/core/time.h"
+#include "host/frame/frame_stats.h"
+#include "host/resources/asset_loader.h"
 #include "host/render/texture.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
@@ -15,7 +17,10 @@ using namespace host;
 
 namespace {
 bool g_fading = false;
-}
+// At full cover the new scene's art may still be decoding: the fade-in waits for it this long at
+// most (in steps of 1/60 s), then shows whatever has arrived.
+constexpr int kMaxArtWaitFrames = 60;
+} // namespace
 
 bool Transition::inProgress() {
     return g_fading;
@@ -37,6 +42,8 @@ void Transition::LoadLevel(const std::string& level, float duration, Color fadeC
         return;
     }
     g_fading = true;
+    // What the scene drew on its last visit decodes while this one fades out.
+    Texture::PrefetchSceneArt(level);
     if (auto* sm = SoundManager::instance) sm->PlaySound("Swoosh");
     GameObject* obj = GameObject::Create("Transition");
     auto* t = obj->AddComponent<Transition>();
@@ -56,6 +63,10 @@ Routine Transition::RunFade(std::string level, float duration, Color fadeColor) 
         }
         ~Done() { Release(); } // however the routine ends
     } done;
+    struct Measured {
+        uint64_t change;
+        ~Measured() { FrameStats::EndSceneChange(change); }
+    } measured{FrameStats::BeginSceneChange(level)};
     GameObject* overlay = GameObject::Create("Overlay");
     m_overlay = Ref<GameObject>(overlay);
     auto* img = overlay->AddComponent<Image>(Sprite::Solid(fadeColor));
@@ -82,6 +93,13 @@ Routine Transition::RunFade(std::string level, float duration, Color fadeColor) 
     // this one fades in.
     done.Release();
     SceneManager::LoadScene(level);
+    // The first frame of the new scene asks for its art; the cover stays until it is in. (Without
+    // the loader's workers art decodes as it is drawn, and the fade goes on at once.)
+    if (AssetLoader::threaded()) {
+        co_await EndOfFrame();
+        for (int waited = 0; AssetLoader::pending() > 0 && waited < kMaxArtWaitFrames; ++waited)
+            co_await EndOfFrame();
+    }
     time = 0;
     while (time < halfDuration) {
         time += Time::deltaTime();

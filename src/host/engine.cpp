@@ -19,6 +19,7 @@
 #include "host/render/renderer.h"
 #include "host/render/sprite_renderer.h"
 #include "host/render/texture_memory.h"
+#include "host/resources/asset_loader.h"
 #include "host/routine/routine.h"
 #include "host/tween/tween.h"
 #include "host/ui/canvas.h"
@@ -37,6 +38,13 @@ FramePacer g_pacer;
 double g_restAfter = 60;
 bool g_pacing = false;       // the windowed loop is running
 bool g_drawnThisStep = false;
+double g_artWaitSince = -1; // when the frames began waiting for art that is still decoding
+
+// Per step, the main thread's share of the asset loader: adopting decoded art and uploading it.
+constexpr double kUploadBudgetMs = 6.0;
+// A frame that draws art still decoding is held back (the one before stays on screen) this long at
+// most; then it is shown as it is.
+constexpr double kArtWaitSeconds = 0.25;
 
 void PollEvents() {
     SDL_Event e;
@@ -88,6 +96,7 @@ bool Engine::Init(const Options& o) {
 
 void Engine::Shutdown() {
     if (g_frameStats) std::fprintf(stderr, "%s\n", FrameStats::Summary().c_str());
+    AssetLoader::Shutdown();
     Lifecycle::BroadcastQuit();
     ads::AdNetwork::Install(nullptr);
     SceneManager::UnloadAll();
@@ -111,6 +120,7 @@ void Engine::Frame(bool draw) {
 
 void Engine::Step(bool build, bool submit) {
     Time::Step(Time::kFixedStep);
+    if (AssetLoader::threaded()) AssetLoader::Deliver(kUploadBudgetMs);
     Input::BeginFrame();
     UiSystem::LayoutAll();
     EventSystem::Process();
@@ -129,8 +139,17 @@ void Engine::Step(bool build, bool submit) {
     // anything it draws from can be destroyed below.
     g_drawnThisStep = false;
     if (build && !submit && g_pacing) {
-        Renderer::Signature sig = Renderer::signature();
-        submit = g_drawnThisStep = g_pacer.Decide({sig.main, sig.ambient}, Time::unscaledTime());
+        const double now = Time::unscaledTime();
+        if (Renderer::drawsWaitingForArt() == 0) g_artWaitSince = -1;
+        else if (g_artWaitSince < 0) g_artWaitSince = now;
+        if (g_artWaitSince >= 0 && now - g_artWaitSince < kArtWaitSeconds) {
+            // Art of this frame is still on its way: keep the last picture rather than show holes,
+            // and look again next step.
+            g_pacer.ForceNext();
+        } else {
+            Renderer::Signature sig = Renderer::signature();
+            submit = g_drawnThisStep = g_pacer.Decide({sig.main, sig.ambient}, now);
+        }
     }
     if (submit) Renderer::Submit();
     Routines::RunEndOfFrame();
@@ -140,6 +159,7 @@ void Engine::Step(bool build, bool submit) {
     if (SceneManager::loadCount() != g_seenLoads) {
         g_seenLoads = SceneManager::loadCount();
         Texture::TrimCache();
+        Texture::SceneShown(SceneManager::GetActiveScene()->name());
         g_pacer.Input(Time::unscaledTime()); // a new screen's entrance plays at the full rate
     }
     TextureMemory::Sample(SceneManager::GetActiveScene()->name());
@@ -186,6 +206,8 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     auto ms = [freq](Uint64 from, Uint64 to) { return static_cast<double>(to - from) * 1000.0 / static_cast<double>(freq); };
     Renderer::SetRecording(true);
+    // Art decodes on worker threads from here on; headless runs and scripts decode in place.
+    AssetLoader::SetThreaded(true);
     g_pacing = true;
     FramePacer::Settings pacing;
     pacing.restAfterSeconds = g_restAfter;
@@ -204,7 +226,8 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
         acc += static_cast<double>(now - last) / static_cast<double>(freq);
         last = now;
         // Idle or resting, wake for a batch of steps at a time; input wakes the loop at once.
-        const int batch = g_pacer.stepsPerWake(Time::unscaledTime());
+        // Decoded art waiting to be handed over keeps the loop at the full rate.
+        const int batch = AssetLoader::pending() > 0 ? 1 : g_pacer.stepsPerWake(Time::unscaledTime());
         // After a long stall (a drag of the window, a breakpoint) drop the backlog: at most 4 steps
         // beyond the batch.
         acc = std::min(acc, step * std::max(4, batch));
@@ -233,6 +256,7 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
     Lifecycle::SetAmbientPaused(false);
     Tween::SetAmbientPaused(false);
     Renderer::SetRecording(false);
+    AssetLoader::SetThreaded(false);
     g_pacing = false;
 }
 

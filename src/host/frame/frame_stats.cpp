@@ -13,6 +13,9 @@ struct StatsState {
     int64_t drawn = 0, skipped = 0;
     double worst = 0;
     double firstFrameMs = -1;
+    std::vector<FrameStats::SceneChange> changes;
+    bool inChange = false;
+    uint64_t changeCount = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 StatsState& S() {
@@ -32,6 +35,10 @@ void FrameStats::Record(double ms, bool drawn) {
     int b = std::min(kBuckets - 1, static_cast<int>(ms / kBucketMs));
     ++s.buckets[static_cast<size_t>(b)];
     s.worst = std::max(s.worst, ms);
+    if (s.inChange) {
+        s.changes.back().worstMs = std::max(s.changes.back().worstMs, ms);
+        ++s.changes.back().frames;
+    }
     if (drawn) {
         ++s.drawn;
         if (s.firstFrameMs < 0)
@@ -61,6 +68,24 @@ double FrameStats::firstFrameMs() {
     return S().firstFrameMs;
 }
 
+uint64_t FrameStats::BeginSceneChange(const std::string& to) {
+    auto& s = S();
+    // A long session keeps the latest changes only.
+    constexpr size_t kKept = 64;
+    if (s.changes.size() >= kKept) s.changes.erase(s.changes.begin());
+    s.changes.push_back({to, 0, 0});
+    s.inChange = true;
+    return ++s.changeCount;
+}
+
+void FrameStats::EndSceneChange(uint64_t change) {
+    if (change == S().changeCount) S().inChange = false;
+}
+
+const std::vector<FrameStats::SceneChange>& FrameStats::sceneChanges() {
+    return S().changes;
+}
+
 double FrameStats::percentile(double p) {
     auto& s = S();
     int64_t total = s.drawn + s.skipped;
@@ -77,6 +102,7 @@ double FrameStats::percentile(double p) {
 }
 
 std::string FrameStats::Summary() {
+    const auto& s = S();
     char buf[256];
     std::snprintf(buf, sizeof buf,
                   "frames: %lld drawn, %lld skipped; frame time p50 %.2f ms, p99 %.2f ms, worst %.2f ms; ",
@@ -88,6 +114,14 @@ std::string FrameStats::Summary() {
         out += buf;
     } else {
         out += "no frame shown";
+    }
+    if (!s.changes.empty()) {
+        out += "; scene changes (worst frame):";
+        for (size_t i = 0; i < s.changes.size(); ++i) {
+            std::snprintf(buf, sizeof buf, "%s %s %.1f ms", i ? "," : "", s.changes[i].to.c_str(),
+                          s.changes[i].worstMs);
+            out += buf;
+        }
     }
     return out;
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -21,8 +22,19 @@ public:
     static double percentile(double p); // milliseconds, 0 with no frames
     static double worst();
     static double firstFrameMs(); // -1 before the first frame is shown
+    // A scene change from its fade-out to the end of its fade-in: the worst frame in between is
+    // kept per change, as a stall there is the one a player sees.
+    // Begin returns the change's number; End closes it unless a later change has begun since.
+    static uint64_t BeginSceneChange(const std::string& to);
+    static void EndSceneChange(uint64_t change);
+    struct SceneChange {
+        std::string to;
+        double worstMs = 0;
+        int frames = 0;
+    };
+    static const std::vector<SceneChange>& sceneChanges();
     // "frames: 310 drawn, 290 skipped; frame time p50 0.4 ms, p99 3.1 ms, worst 9.8 ms; first frame
-    // 120 ms after start"
+    // 120 ms after start", then "; scene changes (worst frame): LevelScene 21.3 ms, ..."
     static std::string Summary();
 
 private:

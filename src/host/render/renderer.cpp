@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/log.h"
+#include "host/resources/asset_loader.h"
 
 namespace host {
 namespace {
@@ -88,6 +89,7 @@ struct RenderState {
     Rect viewport{0, 0, 540, 960};
     int drawCalls = 0;
     int culled = 0;
+    int waitingForArt = 0;
     // Recording.
     bool recording = false;
     bool ambient = false;
@@ -312,6 +314,10 @@ size_t Renderer::keptPictureBytes() {
 
 int Renderer::culledDraws() {
     return R().culled;
+}
+
+int Renderer::drawsWaitingForArt() {
+    return R().waitingForArt;
 }
 
 namespace {
@@ -852,6 +858,7 @@ void Renderer::BeginFrame(Color letterbox) {
     auto& s = R();
     s.drawCalls = 0;
     s.culled = 0;
+    s.waitingForArt = 0;
     s.ambient = false;
     s.letterbox = letterbox;
     s.commands.clear();
@@ -897,6 +904,10 @@ void Renderer::Draw(Texture* tex, const Rect& src, const Rect& dst, float rotati
         Issue(s, c);
         ++s.drawCalls;
         return;
+    }
+    if (!tex->decoded() && AssetLoader::threaded()) {
+        tex->RequestPixels(); // from a worker; the picture changes (its version) when it lands
+        ++s.waitingForArt;
     }
     c.texture = tex;
     c.textureVersion = tex->version();

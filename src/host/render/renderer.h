@@ -67,6 +67,8 @@ public:
     static void SetClip(const Rect* clip); // null: no clip
     static int drawCalls();                // since BeginFrame (culled draws are not counted)
     static int culledDraws();              // since BeginFrame: wholly outside the view, never sent
+    // Since BeginFrame: draws of art whose pixels are still being decoded (they show nothing yet).
+    static int drawsWaitingForArt();
 
     // Recording: between BeginFrame and Submit the draws are kept in a list instead of being sent,
     // so the frame loop can compare a frame with the one on screen and skip it when they match.

@@ -11,9 +11,11 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "host/core/log.h"
+#include "host/core/time.h"
 #include "host/render/renderer.h"
 #include "host/resources/resources.h"
 
@@ -26,7 +28,14 @@ struct TextureCache {
     std::set<std::string, std::less<>> missing;
     int density = 1;
     float viewScale = 1.0f; // the reduction large art is loaded at (1: none)
+    // The large art each scene asked for in its first second (on any visit), for the next visit's
+    // prefetch.
+    std::map<std::string, std::set<std::string>, std::less<>> sceneArt;
+    std::string shownScene;
+    int64_t shownFrame = 0;
 };
+// Large art asked for this many frames after a scene's load counts as its entrance's.
+constexpr int kEntranceFrames = 60;
 TextureCache& TC() {
     static TextureCache c;
     return c;
@@ -63,17 +72,18 @@ Texture::Texture(SDL_Surface* surface, std::string name) : name_(std::move(name)
 }
 
 Texture::~Texture() {
+    if (decodeJob_) AssetLoader::Cancel(decodeJob_);
     ++g_memoryChanges;
     if (native_) SDL_DestroyTexture(native_);
     if (surface_) SDL_FreeSurface(surface_);
     std::erase(AllTextures(), this);
 }
 
-void Texture::SetPixels(SDL_Surface* surface) {
+void Texture::SetPixels(SDL_Surface* surface, int opaque) {
     if (surface_ && surface_ != surface) SDL_FreeSurface(surface_);
     surface_ = surface;
     if (surface_) pixelWidth_ = surface_->w, pixelHeight_ = surface_->h;
-    opaque_ = IsOpaque(surface_);
+    opaque_ = opaque < 0 ? IsOpaque(surface_) : opaque == 1;
     version_ = g_nextVersion++;
     ++g_memoryChanges;
 }
@@ -86,6 +96,7 @@ float Texture::densityY() const {
 }
 
 SDL_Surface* Texture::surface() {
+    if (!decoded_ && decodeJob_) AssetLoader::Finish(decodeJob_); // wanted now: wait for the worker
     if (!decoded_) Reload();
     return surface_;
 }
@@ -102,7 +113,13 @@ SDL_Texture* Texture::Native() {
     if (native_ && nativeGeneration_ == Renderer::generation()) return native_;
     if (native_) SDL_DestroyTexture(native_);
     native_ = nullptr;
-    if (!surface_ && !(fromFile_ && Reload())) return nullptr;
+    if (!surface_ && fromFile_ && AssetLoader::threaded()) {
+        // Drawn before its pixels arrived (or after the renderer was replaced): from a worker.
+        decoded_ = false;
+        StartDecode();
+        return nullptr;
+    }
+    if (!surface_ && !(fromFile_ && !broken_ && Reload())) return nullptr;
     native_ = SDL_CreateTextureFromSurface(r, surface_);
     nativeGeneration_ = Renderer::generation();
     ++g_memoryChanges;
@@ -163,6 +180,21 @@ void Texture::TrimCache() {
     }
 }
 
+void Texture::SceneShown(const std::string& scene) {
+    auto& c = TC();
+    c.shownScene = scene;
+    c.shownFrame = Time::frameCount();
+}
+
+void Texture::PrefetchSceneArt(const std::string& scene) {
+    auto& c = TC();
+    if (!AssetLoader::threaded()) return;
+    auto it = c.sceneArt.find(scene);
+    if (it == c.sceneArt.end()) return;
+    for (const std::string& path : it->second)
+        if (auto t = Load(path); t && !t->decoded_) t->StartDecode();
+}
+
 size_t Texture::totalMemoryBytes() {
     size_t bytes = 0;
     for (const Texture* t : AllTextures()) bytes += t->memoryBytes();
@@ -185,14 +217,19 @@ size_t Texture::cachedCount() {
 }
 
 namespace {
-// The file of an art texture at a density, falling back to the reference set (backgrounds have no
-// double-size copy), converted to the one pixel format every draw expects. Large art is scaled by
-// `reduce` (1: kept as in the file); `fileW` and `fileH` get the file's own size.
-SDL_Surface* LoadArt(std::string_view path, int density, float reduce, std::string& error, int* fileW = nullptr,
-                     int* fileH = nullptr) {
+// The file an art texture at a density comes from (the reference set where no double-size copy exists).
+std::optional<std::filesystem::path> ArtFile(std::string_view path, int density) {
     std::optional<std::filesystem::path> file;
     if (density == 2) file = Resources::Locate("@2x/" + std::string(path), {".png"});
     if (!file) file = Resources::Locate(path, {".png"});
+    return file;
+}
+
+// A file's pixels converted to the one pixel format every draw expects, large art scaled by
+// `reduce` (1: kept as in the file); `fileW` and `fileH` get the file's own size. Touches nothing
+// shared, so the asset loader's workers run it too.
+SDL_Surface* DecodeArt(const std::optional<std::filesystem::path>& file, float reduce, std::string& error,
+                       int* fileW = nullptr, int* fileH = nullptr) {
     SDL_Surface* raw = file ? IMG_Load(file->c_str()) : nullptr;
     if (!raw) {
         error = file ? std::string(": ") + IMG_GetError() : "";
@@ -213,16 +250,25 @@ SDL_Surface* LoadArt(std::string_view path, int density, float reduce, std::stri
     }
     return conv;
 }
-} // namespace
 
-namespace {
-// The file an art texture at a density comes from (the reference set where no double-size copy exists).
-std::optional<std::filesystem::path> ArtFile(std::string_view path, int density) {
-    std::optional<std::filesystem::path> file;
-    if (density == 2) file = Resources::Locate("@2x/" + std::string(path), {".png"});
-    if (!file) file = Resources::Locate(path, {".png"});
-    return file;
+SDL_Surface* LoadArt(std::string_view path, int density, float reduce, std::string& error, int* fileW = nullptr,
+                     int* fileH = nullptr) {
+    return DecodeArt(ArtFile(path, density), reduce, error, fileW, fileH);
 }
+
+// What a worker decoded for a texture; frees the pixels when nobody took them (the texture went,
+// or the art set changed meanwhile).
+struct DecodedArt {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    std::string error;
+    DecodedArt() = default;
+    DecodedArt(const DecodedArt&) = delete;
+    DecodedArt& operator=(const DecodedArt&) = delete;
+    ~DecodedArt() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
 
 // A PNG's size from its header, without decoding it.
 bool ReadPngSize(const std::filesystem::path& file, int& w, int& h) {
@@ -249,6 +295,47 @@ void HeldSize(int fileW, int fileH, float reduce, int& w, int& h) {
     }
 }
 } // namespace
+
+void Texture::RequestPixels() {
+    if (decoded_ || !fromFile_) return;
+    auto& c = TC();
+    if (!c.shownScene.empty() && Time::frameCount() - c.shownFrame <= kEntranceFrames)
+        c.sceneArt[c.shownScene].insert(name_);
+    if (AssetLoader::threaded()) StartDecode();
+    else if (!broken_) Reload();
+}
+
+void Texture::StartDecode() {
+    if (decodeJob_ || broken_ || !fromFile_) return;
+    auto art = std::make_shared<DecodedArt>();
+    const int density = TC().density;
+    const float reduce = TC().viewScale;
+    // Files are found here: the search paths belong to the main thread.
+    std::optional<std::filesystem::path> file = ArtFile(name_, density);
+    Texture* self = this; // a texture cancels its job when it goes, so the finish never sees it gone
+    auto work = [art, file = std::move(file), reduce] {
+        art->surface = DecodeArt(file, reduce, art->error);
+        art->opaque = IsOpaque(art->surface);
+    };
+    auto finish = [art, self, density, reduce] {
+        self->decodeJob_.reset();
+        // The art set changed while the worker decoded: the next draw asks again.
+        if (density != TC().density || reduce != TC().viewScale) return;
+        if (!art->surface) {
+            self->broken_ = true;
+            Log::Warning("Couldn't reload the texture '" + self->name_ + "'" + art->error);
+            return;
+        }
+        if (self->native_) SDL_DestroyTexture(self->native_);
+        self->native_ = nullptr;
+        self->SetPixels(std::exchange(art->surface, nullptr), art->opaque ? 1 : 0);
+        self->decoded_ = true;
+        self->Native(); // the upload, on the main thread, within the loader's budget for the frame
+    };
+    AssetLoader::JobRef job = AssetLoader::Start(std::move(work), std::move(finish));
+    // Without workers the job has run already.
+    if (!AssetLoader::IsDone(job)) decodeJob_ = std::move(job);
+}
 
 bool Texture::SizeFromFile() {
     auto& c = TC();
@@ -310,9 +397,12 @@ bool Texture::Reload() {
     std::string error;
     SDL_Surface* surface = LoadArt(name_, TC().density, TC().viewScale, error);
     if (!surface) {
+        broken_ = true;
         Log::Warning("Couldn't reload the texture '" + name_ + "'" + error);
         return false;
     }
+    if (decodeJob_) AssetLoader::Cancel(decodeJob_);
+    decodeJob_.reset();
     if (native_) SDL_DestroyTexture(native_);
     native_ = nullptr;
     SetPixels(surface); // width_ and height_ stay: the sprite keeps its size on the canvas
@@ -326,7 +416,10 @@ void Texture::SetArtDensity(int density) {
     if (density == c.density) return;
     c.density = density;
     for (auto& [path, weak] : c.byPath)
-        if (auto t = weak.lock()) t->decoded_ ? t->Reload() : t->SizeFromFile();
+        if (auto t = weak.lock()) {
+            t->broken_ = false;
+            t->decoded_ ? t->Reload() : t->SizeFromFile();
+        }
     Log::Info(std::string("Drawing the ") + (density == 2 ? "double-size" : "reference-size") + " art");
 }
 
@@ -342,8 +435,10 @@ void Texture::SetViewScale(float scale) {
     if (reduce == c.viewScale) return;
     c.viewScale = reduce;
     for (auto& [path, weak] : c.byPath)
-        if (auto t = weak.lock(); t && t->width_ * t->height_ >= kLargeArtPixels)
+        if (auto t = weak.lock(); t && t->width_ * t->height_ >= kLargeArtPixels) {
+            t->broken_ = false;
             t->decoded_ ? t->Reload() : t->SizeFromFile();
+        }
 }
 
 std::shared_ptr<Texture> Texture::Solid(Color color) {

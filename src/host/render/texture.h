@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/core/math.h"
+#include "host/resources/asset_loader.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -36,6 +37,10 @@ public:
     // Large art is decoded when first drawn (or asked for here), so a scene's art that never comes
     // into view costs nothing.
     SDL_Surface* surface();
+    // False for art whose file has not been decoded yet. With the asset loader's workers on, a draw
+    // of such art starts its decode off the main thread and draws nothing until the pixels arrive.
+    bool decoded() const { return decoded_; }
+    void RequestPixels();
     // The surface's pixels were written (a video frame): upload them again at the next draw
     // (and count as a new picture).
     void PixelsChanged();
@@ -69,6 +74,10 @@ public:
     // After a scene change: frees the loaded art that neither this scene nor the one before uses
     // (the way back stays warm).
     static void TrimCache();
+    // The windowed loop remembers which large art a scene drew in its first second; a scene change
+    // calls this as its fade-out starts, so that art decodes on the workers while the old scene fades.
+    static void PrefetchSceneArt(const std::string& scene);
+    static void SceneShown(const std::string& scene); // the engine, after each scene load
     static size_t totalMemoryBytes(); // every live texture
     static size_t liveCount();        // textures holding pixels
     // Changes whenever any texture's memory may have: a cheap test before adding it all up.
@@ -77,7 +86,8 @@ public:
 
 private:
     bool Reload();
-    void SetPixels(SDL_Surface* surface);
+    void SetPixels(SDL_Surface* surface, int opaque = -1); // opaque: -1 find out, 0 or 1 known
+    void StartDecode();
     bool SizeFromFile(); // the sizes of art not decoded yet, from its file's header
 
     SDL_Surface* surface_ = nullptr;
@@ -90,6 +100,8 @@ private:
     bool fromFile_ = false;
     bool decoded_ = true; // false: large art whose file has not been decoded yet
     bool solid_ = false;
+    bool broken_ = false; // its file would not decode: not tried again until the art set changes
+    AssetLoader::JobRef decodeJob_;
     Color solidColor_{};
     int unusedTrims_ = 0;
     std::string name_;
