@@ -258,6 +258,7 @@ int RunMaskfall(int argc, char** argv) {
     eo.silent = cl.mute;
     Motion::Force(cl.reducedMotion);
     eo.frameStats = cl.frameStats;
+    eo.loadOnWorkers = !cl.loadInPlace;
     eo.restAfterSeconds = cl.restAfter;
     if (!host::Engine::Init(eo)) return 1;
 

@@ -42,6 +42,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.noAds = true;
         else if (a == "--frame-stats")
             cl.frameStats = true;
+        else if (a == "--load-in-place")
+            cl.loadInPlace = true;
         else if (a == "--frames") {
             auto* v = value("a number of frames");
             int64_t n = 0;
@@ -138,6 +140,8 @@ Options:
   --rest-after S         hold the idle animations still after S seconds without input (default 60)
   --frame-stats          print at exit the frames drawn and skipped, the median, 99th percentile
                          and worst frame time and when the first frame was shown
+  --load-in-place        decode art and sounds on the main thread in the window too, as headless
+                         runs do (to compare scene changes with the loader's workers)
   --setup FILE           run a script in the window first (no frames shown), then play on: a
                          benchmark starts on the screen it needs
 

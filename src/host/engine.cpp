@@ -33,6 +33,7 @@ namespace host {
 namespace {
 bool g_windowHidden = false;
 bool g_frameStats = false;
+bool g_loadOnWorkers = true;
 int g_seenLoads = 0;
 FramePacer g_pacer;
 double g_restAfter = 60;
@@ -70,6 +71,7 @@ void PollEvents() {
 bool Engine::Init(const Options& o) {
     Application::SetHeadless(o.headless);
     g_frameStats = o.frameStats;
+    g_loadOnWorkers = o.loadOnWorkers;
     g_restAfter = o.restAfterSeconds;
     if (o.headless) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -206,8 +208,6 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     auto ms = [freq](Uint64 from, Uint64 to) { return static_cast<double>(to - from) * 1000.0 / static_cast<double>(freq); };
     Renderer::SetRecording(true);
-    // Art decodes on worker threads from here on; headless runs and scripts decode in place.
-    AssetLoader::SetThreaded(true);
     g_pacing = true;
     FramePacer::Settings pacing;
     pacing.restAfterSeconds = g_restAfter;
@@ -247,6 +247,10 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             Step(lastStep && !g_windowHidden, false);
             acc -= step;
             if (g_drawnThisStep) Renderer::Present();
+            // The first frame decodes its art in place: nothing is on screen to keep meanwhile, and
+            // the main thread would only wait. From then on art and sounds decode on workers
+            // (headless runs and scripts keep decoding in place, frame for frame as before).
+            if (g_drawnThisStep && g_loadOnWorkers && !AssetLoader::threaded()) AssetLoader::SetThreaded(true);
             FrameStats::Record(ms(t0, SDL_GetPerformanceCounter()), g_drawnThisStep);
             if (afterFrame) afterFrame();
         }

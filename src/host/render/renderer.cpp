@@ -907,7 +907,7 @@ void Renderer::Draw(Texture* tex, const Rect& src, const Rect& dst, float rotati
     }
     if (!tex->decoded() && AssetLoader::threaded()) {
         tex->RequestPixels(); // from a worker; the picture changes (its version) when it lands
-        ++s.waitingForArt;
+        if (tex->decoding()) ++s.waitingForArt;
     }
     c.texture = tex;
     c.textureVersion = tex->version();

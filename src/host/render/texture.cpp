@@ -96,7 +96,11 @@ float Texture::densityY() const {
 }
 
 SDL_Surface* Texture::surface() {
-    if (!decoded_ && decodeJob_) AssetLoader::Finish(decodeJob_); // wanted now: wait for the worker
+    // Wanted now, pixels and all: decoded here (a worker's copy would go straight to the renderer).
+    if (!decoded_ && decodeJob_) {
+        AssetLoader::Cancel(decodeJob_);
+        decodeJob_.reset();
+    }
     if (!decoded_) Reload();
     return surface_;
 }

@@ -41,6 +41,7 @@ public:
     // of such art starts its decode off the main thread and draws nothing until the pixels arrive.
     bool decoded() const { return decoded_; }
     void RequestPixels();
+    bool decoding() const { return decodeJob_ != nullptr; } // a worker is at it
     // The surface's pixels were written (a video frame): upload them again at the next draw
     // (and count as a new picture).
     void PixelsChanged();

@@ -1,11 +1,12 @@
 #include "host/resources/asset_loader.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace host {
@@ -31,7 +32,8 @@ struct LoaderState {
     std::condition_variable jobDone;
     std::deque<AssetLoader::JobRef> queue; // waiting for a worker
     std::deque<AssetLoader::JobRef> done;  // work done, finish not run
-    std::vector<std::thread> workers;
+    // SDL's threads, not std::thread: SDL frees its per-thread error text when one of its own ends.
+    std::vector<SDL_Thread*> workers;
     bool stopping = false;
     bool threaded = false;
     size_t pending = 0; // main thread only
@@ -41,12 +43,12 @@ LoaderState& L() {
     return s;
 }
 
-void RunWorker() {
+int RunWorker(void* /*unused*/) {
     auto& s = L();
     std::unique_lock lock(s.mutex);
     while (true) {
         s.workReady.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
-        if (s.stopping) return;
+        if (s.stopping) return 0;
         AssetLoader::JobRef job = std::move(s.queue.front());
         s.queue.pop_front();
         job->state = State::Running;
@@ -174,8 +176,8 @@ void StopWorkers() {
         s.stopping = true;
     }
     s.workReady.notify_all();
-    for (std::thread& t : s.workers)
-        t.join();
+    for (SDL_Thread* t : s.workers)
+        SDL_WaitThread(t, nullptr);
     s.workers.clear();
     std::lock_guard lock(s.mutex);
     s.stopping = false;
@@ -191,7 +193,9 @@ void AssetLoader::SetThreaded(bool threaded) {
     if (threaded) {
         s.threaded = true;
         for (int i = 0; i < kWorkers; ++i)
-            s.workers.emplace_back(RunWorker);
+            if (SDL_Thread* t = SDL_CreateThread(RunWorker, "AssetLoader", nullptr)) s.workers.push_back(t);
+        // No thread to be had: decode in place, as before.
+        if (s.workers.empty()) s.threaded = false;
         return;
     }
     // Whatever is under way is finished here, so nothing waits for a worker afterwards.

@@ -135,4 +135,36 @@ TEST(FrameStats, ReportsCountsPercentilesAndTheWorstFrame) {
     FrameStats::Reset();
 }
 
+TEST(FrameStats, KeepsTheWorstFrameOfEachSceneChange) {
+    FrameStats::Reset();
+    FrameStats::Record(80.0, true); // the start-up: no scene change
+    const uint64_t toMap = FrameStats::BeginSceneChange("LevelScene");
+    FrameStats::Record(12.0, true);
+    FrameStats::Record(41.5, true);
+    FrameStats::EndSceneChange(toMap);
+    FrameStats::Record(300.0, true); // after the change: its own business
+    const uint64_t toBoard = FrameStats::BeginSceneChange("GameScene");
+    FrameStats::Record(20.0, true);
+    // A change begun during another's fade-in: the older one's end leaves the newer one open.
+    const uint64_t toMapAgain = FrameStats::BeginSceneChange("LevelScene");
+    FrameStats::EndSceneChange(toBoard);
+    FrameStats::Record(33.0, false);
+    FrameStats::EndSceneChange(toMapAgain);
+    FrameStats::Record(90.0, true);
+
+    const auto& changes = FrameStats::sceneChanges();
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].to, "LevelScene");
+    EXPECT_DOUBLE_EQ(changes[0].worstMs, 41.5);
+    EXPECT_EQ(changes[0].frames, 2);
+    EXPECT_DOUBLE_EQ(changes[1].worstMs, 20.0);
+    EXPECT_DOUBLE_EQ(changes[2].worstMs, 33.0);
+    const std::string s = FrameStats::Summary();
+    EXPECT_NE(s.find("; scene changes (worst frame): LevelScene 41.5 ms, GameScene 20.0 ms, LevelScene 33.0 ms"),
+              std::string::npos)
+        << s;
+    FrameStats::Reset();
+    EXPECT_TRUE(FrameStats::sceneChanges().empty());
+}
+
 } // namespace
