@@ -139,7 +139,8 @@ Options:
   --log-panel            show the developer log panel
   --rest-after S         hold the idle animations still after S seconds without input (default 60)
   --frame-stats          print at exit the frames drawn and skipped, the median, 99th percentile
-                         and worst frame time and when the first frame was shown
+                         and worst frame time, when the first frame was shown and the worst
+                         frame of each scene change
   --load-in-place        decode art and sounds on the main thread in the window too, as headless
                          runs do (to compare scene changes with the loader's workers)
   --setup FILE           run a script in the window first (no frames shown), then play on: a

@@ -1,4 +1,5 @@
-// The options of the frame loop's benchmarks and diagnostics: --frame-stats, --rest-after, --setup.
+// The options of the frame loop's benchmarks and diagnostics: --frame-stats, --rest-after, --setup,
+// --load-in-place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,9 +16,11 @@ std::optional<app::CommandLine> Parse(std::vector<std::string> args, std::string
 
 TEST(CommandLine, ReadsTheFrameLoopOptions) {
     std::string error;
-    auto cl = Parse({"--frame-stats", "--rest-after", "2.5", "--setup", "bench/windowed/map.setup"}, error);
+    auto cl = Parse({"--frame-stats", "--rest-after", "2.5", "--setup", "bench/windowed/map.setup", "--load-in-place"},
+                    error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->frameStats);
+    EXPECT_TRUE(cl->loadInPlace);
     EXPECT_DOUBLE_EQ(cl->restAfter, 2.5);
     EXPECT_EQ(cl->setup, "bench/windowed/map.setup");
     EXPECT_TRUE(cl->script.empty()) << "a setup script is no headless script";
@@ -25,6 +28,7 @@ TEST(CommandLine, ReadsTheFrameLoopOptions) {
     auto plain = Parse({}, error);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->frameStats);
+    EXPECT_FALSE(plain->loadInPlace) << "the window decodes on the loader's workers";
     EXPECT_DOUBLE_EQ(plain->restAfter, 60.0);
 }
 
