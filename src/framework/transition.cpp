@@ -1,16 +1,16 @@
 #include "framework/transition.h"
 
+#include "core/player_data.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/sound_manager.h"
 #include "host/core/log.h"
 #include "host/core/scene.h"
 #include "host/core/time.h"
 #include "host/frame/frame_stats.h"
-#include "host/resources/asset_loader.h"
 #include "host/render/texture.h"
+#include "host/resources/asset_loader.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
-#include "core/player_data.h"
-#include "framework/sound_manager.h"
-#include "core/puzzle_match_manager.h"
 
 namespace Vorlane::Core {
 using namespace host;

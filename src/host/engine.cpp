@@ -142,8 +142,10 @@ void Engine::Step(bool build, bool submit) {
     g_drawnThisStep = false;
     if (build && !submit && g_pacing) {
         const double now = Time::unscaledTime();
-        if (Renderer::drawsWaitingForArt() == 0) g_artWaitSince = -1;
-        else if (g_artWaitSince < 0) g_artWaitSince = now;
+        if (Renderer::drawsWaitingForArt() == 0)
+            g_artWaitSince = -1;
+        else if (g_artWaitSince < 0)
+            g_artWaitSince = now;
         if (g_artWaitSince >= 0 && now - g_artWaitSince < kArtWaitSeconds) {
             // Art of this frame is still on its way: keep the last picture rather than show holes,
             // and look again next step.
@@ -250,7 +252,8 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             // The first frame decodes its art in place: nothing is on screen to keep meanwhile, and
             // the main thread would only wait. From then on art and sounds decode on workers
             // (headless runs and scripts keep decoding in place, frame for frame as before).
-            if (g_drawnThisStep && g_loadOnWorkers && !AssetLoader::threaded()) AssetLoader::SetThreaded(true);
+            if (g_drawnThisStep && g_loadOnWorkers && !AssetLoader::threaded())
+                AssetLoader::SetThreaded(true);
             FrameStats::Record(ms(t0, SDL_GetPerformanceCounter()), g_drawnThisStep);
             if (afterFrame) afterFrame();
         }

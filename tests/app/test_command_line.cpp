@@ -16,8 +16,9 @@ std::optional<app::CommandLine> Parse(std::vector<std::string> args, std::string
 
 TEST(CommandLine, ReadsTheFrameLoopOptions) {
     std::string error;
-    auto cl = Parse({"--frame-stats", "--rest-after", "2.5", "--setup", "bench/windowed/map.setup", "--load-in-place"},
-                    error);
+    auto cl = Parse(
+        {"--frame-stats", "--rest-after", "2.5", "--setup", "bench/windowed/map.setup", "--load-in-place"},
+        error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->frameStats);
     EXPECT_TRUE(cl->loadInPlace);

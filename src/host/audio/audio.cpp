@@ -232,8 +232,10 @@ void AudioClip::DecodeOnWorker(AudioClip& clip, const std::string& file) {
     auto finish = [decoded, self, file] {
         self->decodeJob_.reset();
         self->chunk_ = std::exchange(decoded->chunk, nullptr);
-        if (self->chunk_) self->length_ = ChunkSeconds(*self->chunk_);
-        else Log::Error("Couldn't decode '" + file + "': " + decoded->error);
+        if (self->chunk_)
+            self->length_ = ChunkSeconds(*self->chunk_);
+        else
+            Log::Error("Couldn't decode '" + file + "': " + decoded->error);
         if (self->length_ <= 0) self->length_ = 1.0f; // no decoder: keep timing plausible
     };
     AssetLoader::JobRef job = AssetLoader::Start(std::move(work), std::move(finish));

@@ -255,8 +255,8 @@ SDL_Surface* DecodeArt(const std::optional<std::filesystem::path>& file, float r
     return conv;
 }
 
-SDL_Surface* LoadArt(std::string_view path, int density, float reduce, std::string& error, int* fileW = nullptr,
-                     int* fileH = nullptr) {
+SDL_Surface* LoadArt(std::string_view path, int density, float reduce, std::string& error,
+                     int* fileW = nullptr, int* fileH = nullptr) {
     return DecodeArt(ArtFile(path, density), reduce, error, fileW, fileH);
 }
 
@@ -305,8 +305,10 @@ void Texture::RequestPixels() {
     auto& c = TC();
     if (!c.shownScene.empty() && Time::frameCount() - c.shownFrame <= kEntranceFrames)
         c.sceneArt[c.shownScene].insert(name_);
-    if (AssetLoader::threaded()) StartDecode();
-    else if (!broken_) Reload();
+    if (AssetLoader::threaded())
+        StartDecode();
+    else if (!broken_)
+        Reload();
 }
 
 void Texture::StartDecode() {

@@ -205,9 +205,12 @@ void AssetLoader::SetThreaded(bool threaded) {
         JobRef job;
         {
             std::lock_guard lock(s.mutex);
-            if (!s.queue.empty()) job = s.queue.front();
-            else if (!s.done.empty()) job = s.done.front();
-            else break;
+            if (!s.queue.empty())
+                job = s.queue.front();
+            else if (!s.done.empty())
+                job = s.done.front();
+            else
+                break;
         }
         Finish(job);
     }

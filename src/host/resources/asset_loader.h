@@ -25,7 +25,7 @@ public:
     // Main thread, once a frame: runs the finishes of completed jobs in the order they completed
     // until `budgetMs` is spent (at least one), so uploads spread over frames.
     static void Deliver(double budgetMs);
-    static size_t pending(); // started and neither finished nor cancelled
+    static size_t pending();               // started and neither finished nor cancelled
     static bool IsDone(const JobRef& job); // its finish has run
 
     // On: jobs go to worker threads (the windowed desktop loop). Off: synchronous.

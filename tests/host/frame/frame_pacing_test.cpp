@@ -160,8 +160,9 @@ TEST(FrameStats, KeepsTheWorstFrameOfEachSceneChange) {
     EXPECT_DOUBLE_EQ(changes[1].worstMs, 20.0);
     EXPECT_DOUBLE_EQ(changes[2].worstMs, 33.0);
     const std::string s = FrameStats::Summary();
-    EXPECT_NE(s.find("; scene changes (worst frame): LevelScene 41.5 ms, GameScene 20.0 ms, LevelScene 33.0 ms"),
-              std::string::npos)
+    EXPECT_NE(
+        s.find("; scene changes (worst frame): LevelScene 41.5 ms, GameScene 20.0 ms, LevelScene 33.0 ms"),
+        std::string::npos)
         << s;
     FrameStats::Reset();
     EXPECT_TRUE(FrameStats::sceneChanges().empty());

@@ -63,13 +63,15 @@ TEST_F(AssetLoaderTest, WorkRunsOffTheMainThreadAndFinishesOnItInDeliver) {
     std::vector<std::thread::id> workedOn;
     std::vector<int> finished;
     std::vector<AssetLoader::JobRef> jobs;
+    jobs.reserve(3);
     workedOn.resize(3);
     for (int i = 0; i < 3; ++i)
-        jobs.push_back(AssetLoader::Start([&workedOn, i] { workedOn[static_cast<size_t>(i)] = std::this_thread::get_id(); },
-                                          [&finished, i, mainThread] {
-                                              EXPECT_EQ(std::this_thread::get_id(), mainThread);
-                                              finished.push_back(i);
-                                          }));
+        jobs.push_back(AssetLoader::Start(
+            [&workedOn, i] { workedOn[static_cast<size_t>(i)] = std::this_thread::get_id(); },
+            [&finished, i, mainThread] {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                finished.push_back(i);
+            }));
     EXPECT_EQ(AssetLoader::pending(), 3u);
     EXPECT_TRUE(finished.empty()) << "finishes wait for the main thread";
     ASSERT_TRUE(DeliverAll());
@@ -85,6 +87,7 @@ TEST_F(AssetLoaderTest, FinishWaitsForItsJobAndRunsItOnce) {
     int finishes = 0;
     // One job per worker held busy, so the next one is still queued when it is asked for.
     std::vector<AssetLoader::JobRef> busy;
+    busy.reserve(2);
     for (int i = 0; i < 2; ++i)
         busy.push_back(AssetLoader::Start(
             [&release] {
@@ -111,6 +114,7 @@ TEST_F(AssetLoaderTest, ACancelledJobNeverFinishesAndFreesWhatItHeld) {
     std::atomic<bool> release{false};
     bool finished = false;
     std::vector<AssetLoader::JobRef> jobs;
+    jobs.reserve(4);
     for (int i = 0; i < 4; ++i) // two running, two queued
         jobs.push_back(AssetLoader::Start(
             [&release, t = Tracked()] {
@@ -259,7 +263,8 @@ TEST_F(ArtOnWorkers, ABrokenFileGivesTheSameWarningOnceOnWorkersAndInPlace) {
             EXPECT_EQ(broken->Native(), nullptr);
             ASSERT_TRUE(DeliverAll());
         }
-        EXPECT_EQ(Count("Couldn't reload the texture 'Backgrounds/Broken'"), 1) << "said once, not every frame";
+        EXPECT_EQ(Count("Couldn't reload the texture 'Backgrounds/Broken'"), 1)
+            << "said once, not every frame";
         EXPECT_EQ(broken->memoryBytes(), 0u);
         EXPECT_EQ(Renderer::drawsWaitingForArt(), 0) << "nothing left to wait for";
         AssetLoader::Shutdown();
