@@ -48,19 +48,13 @@ SDL_AudioDeviceID OpenDevices(std::set<SDL_AudioDeviceID>* ids) {
     return found;
 }
 
-// Paused, SDL's device thread still wakes for every buffer to hand out silence; holding the device's
-// lock as well parks it until the next sound. Only this thread takes the lock, and it is recursive, so
-// the mixer's own calls from here pass; it is let go before the device closes.
+// Paused, SDL's device thread still wakes for every buffer to hand out silence (about 2 ms of CPU a
+// second). Holding the device's lock would park it, but would stall every mixer call of other threads
+// too (a worker decoding an effect takes that lock) while this one may be waiting on them.
 void RunDevice(bool run) {
     auto& s = AS();
     if (!s.device || s.deviceResting == !run) return;
-    if (run) {
-        SDL_PauseAudioDevice(s.device, 0);
-        SDL_UnlockAudioDevice(s.device);
-    } else {
-        SDL_PauseAudioDevice(s.device, 1);
-        SDL_LockAudioDevice(s.device);
-    }
+    SDL_PauseAudioDevice(s.device, run ? 0 : 1);
     s.deviceResting = !run;
 }
 
@@ -111,7 +105,6 @@ bool Audio::Init(bool silent) {
 void Audio::Shutdown() {
     auto& s = AS();
     if (!s.open) return;
-    RunDevice(true); // a parked device thread could never see the close
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     s.musicOwner = s.pendingMusicOwner = nullptr;
