@@ -8,6 +8,7 @@
 //     storage works again nothing of the earlier progress is lost.
 //  3. The daily reward reads the internet time from the page's own server.
 //  4. Offline after the first visit, the page starts from its offline copy (and knows no internet time).
+//     A second tab of the game only reads the save: the first tab's progress survives it.
 //  5. A fresh phone: the loading bar fills, the page fills the screen and does not scroll or zoom,
 //     the manifest's icons are there, audio starts on the first touch, and the home screen, the
 //     map, the board and its popups lie whole on the screen.
@@ -151,6 +152,39 @@ await test('offline after the first visit the page starts from its offline copy'
   } finally {
     await context.setOffline(false);
   }
+});
+
+
+await test('a second tab of the game only reads the save and loses nothing of the first', async () => {
+  await game.open();
+  const music = await game.waitFor('MusicButton');
+  await game.page.waitForTimeout(800);
+  const second = new Game(await context.newPage(), game.base, shots);
+  await second.open();
+  await second.waitFor('PlayButton');
+  check(second.logged('The game is already running with this save. Progress made in this window will not be saved.'),
+        'the second tab was not told');
+  await game.page.bringToFront();
+  await game.page.waitForTimeout(500);
+  await game.storageSettled();
+  const before = await game.saveRecord();
+  await game.tapAt(music.x, music.y); // a setting change saves in the first tab
+  await game.page.waitForTimeout(500);
+  await game.storageSettled();
+  const changed = await game.saveRecord();
+  check(JSON.stringify(changed) !== JSON.stringify(before), 'the music button saved nothing');
+  // The second tab goes to the background, where a page copies its folder to the storage.
+  await second.page.bringToFront();
+  const music2 = await second.waitFor('MusicButton');
+  await second.tapAt(music2.x, music2.y);
+  await second.page.evaluate(() => Module.maskfallStorage.flush());
+  await second.page.waitForTimeout(500);
+  await second.storageSettled();
+  await second.page.close();
+  await game.page.bringToFront();
+  await game.open();
+  const kept = await game.saveRecord();
+  check(JSON.stringify(kept) === JSON.stringify(changed), 'the second tab wrote over the first tab\'s save');
 });
 
 // Whole on the screen: each named object's box lies inside the page's 390 x 844.

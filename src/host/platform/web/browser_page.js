@@ -2,12 +2,15 @@
 //  - The save folder (/save) lives on IndexedDB: loaded before main, copied back after each change.
 //    A copy is one IndexedDB transaction, so a refused one leaves the stored folder as it was; the
 //    failure is kept in Module.maskfallStorage and the next write is refused with its reason.
+//  - One tab of the game holds the save folder's lock (Web Locks) while it lives; another tab only
+//    reads the folder and never copies its own over it (folder_lock_web.cpp).
 //  - Browsers keep audio silent until the player touches the page: every audio context is resumed
 //    on the first touch, click or key.
 
 var maskfallSaveFolder = '/save';
 
 Module['maskfallStorage'] = {
+  lock: 'none', // 'held', 'another' (a tab of the game before this one has it), 'none' (no locks)
   failed: false,
   reason: '',
   busy: false,
@@ -16,6 +19,7 @@ Module['maskfallStorage'] = {
   // Copies the folder to IndexedDB; a change during a copy is taken by one more copy after it.
   flush: function () {
     var s = Module['maskfallStorage'];
+    if (s.lock === 'another') return;
     if (s.busy) { s.pending = true; return; }
     s.busy = true;
     s.pending = false;
@@ -47,11 +51,23 @@ Module['preRun'].push(function () {
   FS.mount(IDBFS, {}, maskfallSaveFolder);
   addRunDependency('maskfall-save-folder');
   var s = Module['maskfallStorage'];
+  if (!navigator.locks) return load();
+  navigator.locks.request('maskfall-save-folder', { ifAvailable: true }, function (lock) {
+    s.lock = lock ? 'held' : 'another';
+    load();
+    if (lock) return new Promise(function () {}); // held until the page goes
+  });
+
+  function load() {
   FS.syncfs(true, function (err) {
     if (err) {
       s.failed = true;
       s.reason = String((err && (err.name || err.message)) || err);
       console.error('The saved game could not be read from the browser: ' + s.reason);
+      removeRunDependency('maskfall-save-folder');
+      return;
+    }
+    if (s.lock === 'another') {
       removeRunDependency('maskfall-save-folder');
       return;
     }
@@ -69,6 +85,7 @@ Module['preRun'].push(function () {
       removeRunDependency('maskfall-save-folder');
     });
   });
+  }
 });
 
 (function unlockAudioOnFirstTouch() {
