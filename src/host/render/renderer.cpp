@@ -117,6 +117,7 @@ struct RenderState {
     // they are drawn once into a picture of the window and each frame starts from a copy of it.
     Backdrop backdrop;
     std::vector<DrawCommand> shown; // the draws of the frame last sent
+    uint64_t shownClear = 0;        // and the hash of its clear
     size_t fromBackdrop = 0;        // of the frame last sent
     // The clip in force, to set again after drawing into a picture of the window.
     bool clipped = false;
@@ -788,9 +789,16 @@ size_t DrawBackdrop(RenderState& s) {
     const uint64_t header = ClearHash(s);
     const size_t n = s.commands.size();
     size_t still = 0; // leading draws as in the frame last shown
-    if (b.cleared && header == b.header)
+    if (header == s.shownClear)
         while (still < n && still < s.shown.size() && SamePicture(s.commands[still], s.shown[still]))
             ++still;
+    s.shownClear = header;
+    // Everything moves (a scroll, a shake): straight to the window.
+    if (still == 0) {
+        b.cleared = false, b.draws = 0;
+        ClearFrame(s, s.letterbox);
+        return 0;
+    }
     if (b.draws > still || header != b.header) b.cleared = false, b.draws = 0;
     int w = 0, h = 0;
     OutputSize(s, w, h);
