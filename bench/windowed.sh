@@ -50,9 +50,10 @@ for row in 0 1 2 3 4; do
 done
 
 run() { # scene mode (idle: ambient looks running; rest: held still, as after a minute without input)
+  # One seed: every run deals the same board and plays the same taps on it, so runs compare.
   local scene="$1" mode="$2" log="$work/$1-$2.log" extra=()
   [ "$mode" = rest ] && extra=(--rest-after 1)
-  "$bin" --windowed 540x960 "${sound[@]}" --frame-stats --save-dir "$work/save" --fresh-save \
+  "$bin" --windowed 540x960 "${sound[@]}" --frame-stats --seed 7 --save-dir "$work/save" --fresh-save \
     --setup "$here/windowed/$scene.setup" "${extra[@]}" 2>"$log" >/dev/null &
   local pid=$!
   sleep 3
