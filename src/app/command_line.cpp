@@ -198,6 +198,7 @@ Cloud save, against the test WebDAV server named by MASKFALL_WEBDAV_ENV (tests/s
   expect-cloud-description TEXT   the saved game's description starts with TEXT
   expect-backup-contains TEXT   the newest before-cloud backup of the save holds TEXT
   expect-logged TEXT     some log line of the run is exactly TEXT (a final * matches any rest)
+  expect-not-logged TEXT   no log line of the run is TEXT (matched as expect-logged matches)
 Adverts (against the test VAST server named by MASKFALL_VAST_SERVER_DIR for the last two):
   ads-settle             run frames until the ad network has nothing under way (at most 30 s of real time)
   ads-wait-ready         run frames until a rewarded advert is loaded (at most 30 s of real time)

@@ -1,5 +1,11 @@
 #include "core/puzzle_match_manager.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "core/game_data.h"
+
 #include "core/file_utils.h"
 #include "host/core/log.h"
 #include "host/json/json_serializer.h"
@@ -53,14 +59,36 @@ void PuzzleMatchManager::OnDestroy() {
     ReleaseInstance();
 }
 
+namespace {
+std::array<std::pair<const char*, int>, 5> FirstRunDefaults(const GameConfiguration& config) {
+    return {{
+        {"num_lives", config.maxLives},
+        {"num_coins", config.initialCoins},
+        {"sound_enabled", 1},
+        {"music_enabled", 1},
+        {"notifications_enabled", 1},
+    }};
+}
+} // namespace
+
 void PuzzleMatchManager::WriteFirstRunDefaults(const GameConfiguration& config) {
-    const std::pair<const char*, int> defaults[] = {
-        {"num_lives", config.maxLives}, {"num_coins", config.initialCoins}, {"sound_enabled", 1},
-        {"music_enabled", 1},           {"notifications_enabled", 1},
-    };
-    for (const auto& [key, value] : defaults) {
+    for (const auto& [key, value] : FirstRunDefaults(config)) {
         if (!PlayerData::HasKey(key)) PlayerData::SetInt(key, value);
     }
+}
+
+bool PuzzleMatchManager::HoldsOnlyFirstRunDefaults(const GameDataClass& record,
+                                                   const GameConfiguration* config) {
+    if (!record.boolData.empty() || !record.floatData.empty() || !record.stringData.empty()) return false;
+    if (record.intData.empty()) return true;
+    if (!config) return false;
+    const auto defaults = FirstRunDefaults(*config);
+    for (const auto& entry : record.intData) {
+        const auto it = std::find_if(defaults.begin(), defaults.end(),
+                                     [&entry](const auto& d) { return entry.first == d.first; });
+        if (it == defaults.end() || it->second != entry.second) return false;
+    }
+    return true;
 }
 
 void Loader::Awake() {

@@ -8,6 +8,8 @@
 #include "host/core/single_instance.h"
 #include "core/game_configuration.h"
 
+class GameDataClass;
+
 class LivesSystem;
 class CoinsSystem;
 class WorldTimeAPI;
@@ -52,6 +54,11 @@ public:
 
     // The first-run defaults written at creation, each only when no map holds the key yet.
     static void WriteFirstRunDefaults(const Vorlane::Game::Common::GameConfiguration& config);
+    // Whether `record` holds nothing of the player's: no key but the first-run defaults, each with its
+    // default value (fewer keys, or none, count too). Without a configuration only the empty record
+    // does, since the defaults are not known then.
+    static bool HoldsOnlyFirstRunDefaults(const GameDataClass& record,
+                                          const Vorlane::Game::Common::GameConfiguration* config);
 };
 
 // Placed in the home scene: creates the manager from its template unless one exists already.

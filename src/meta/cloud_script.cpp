@@ -267,12 +267,15 @@ std::string ExpectBackupContains(const std::string& args) {
 
 // expect-logged TEXT: a line of the log since the start of the script is exactly TEXT (a final
 // "*" matches any rest of the line).
-std::string ExpectLogged(const std::string& args) {
+bool WasLogged(const std::string& args) {
     const bool prefix = !args.empty() && args.back() == '*';
     const std::string want = prefix ? args.substr(0, args.size() - 1) : args;
     for (const std::string& l : LogLines())
-        if (prefix ? l.starts_with(want) : l == want) return "";
-    return "nothing logged as '" + args + "'";
+        if (prefix ? l.starts_with(want) : l == want) return true;
+    return false;
+}
+std::string ExpectLogged(const std::string& args) {
+    return WasLogged(args) ? "" : "nothing logged as '" + args + "'";
 }
 
 // expect-restart SECONDS [AT_LEAST]: the game asks to restart itself within SECONDS of game time,
@@ -315,5 +318,8 @@ void InspectCloud() {
     Inspector::AddCommand("expect-cloud-description", ExpectCloudDescription);
     Inspector::AddCommand("expect-backup-contains", ExpectBackupContains);
     Inspector::AddCommand("expect-logged", ExpectLogged);
+    Inspector::AddCommand("expect-not-logged", [](const std::string& args) {
+        return WasLogged(args) ? "'" + args + "' was logged" : std::string();
+    });
     Inspector::AddCommand("expect-restart", ExpectRestart);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/cloud_upload.h"
+#include "core/puzzle_match_manager.h"
 #include "core/save_game_manager.h"
 #include "framework/popup_manager.h"
 #include "host/core/log.h"
@@ -58,6 +59,23 @@ std::string LocalFileText() {
     } catch (const std::exception&) {
         return "";
     }
+}
+// Whether the save file's text holds anything of the player's: a new device, whose record is only
+// what the first start wrote, has nothing a download could lose. A text that does not read as a
+// record counts as progress (it is kept).
+bool HoldsProgress(const std::string& fileText) {
+    if (fileText.empty()) return false;
+    GameDataClass record;
+    try {
+        const host::json::Value root = host::json::Parse(fileText, SaveGameManager::kFileName);
+        if (!root.IsObject()) return true;
+        host::json::Serializer().ReadInto(root, record, SaveGameManager::kFileName);
+    } catch (const std::exception&) {
+        return true;
+    }
+    const auto* manager = PuzzleMatchManager::instance;
+    return !PuzzleMatchManager::HoldsOnlyFirstRunDefaults(record,
+                                                          manager ? manager->gameConfig.get() : nullptr);
 }
 } // namespace
 
@@ -287,7 +305,7 @@ void PlayServiceManager::LoadCallBack(SavedGameStatus status, const std::string&
         return;
     }
     std::string backup;
-    if (!dir.empty() && LocalFileText() != bytes) {
+    if (const std::string local = LocalFileText(); !dir.empty() && local != bytes && HoldsProgress(local)) {
         try {
             backup = CloudSyncState::BackUpSaveFile(dir);
         } catch (const std::exception& e) {

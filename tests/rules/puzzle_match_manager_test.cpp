@@ -2,18 +2,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
+#include "core/coins_system.h"
+#include "core/game_data.h"
+#include "core/lives_system.h"
+#include "core/player_data.h"
+#include "core/puzzle_match_manager.h"
+#include "framework/adjust_canvas_to_resolution.h"
+#include "framework/log_display.h"
 #include "host/render/renderer.h"
 #include "host/resources/resources.h"
 #include "host/ui/canvas.h"
 #include "meta/meta_registry.h"
-#include "core/player_data.h"
 #include "meta/save_fixture.h"
-#include "framework/adjust_canvas_to_resolution.h"
-#include "framework/log_display.h"
-#include "core/coins_system.h"
-#include "core/lives_system.h"
-#include "core/puzzle_match_manager.h"
 
 namespace {
 
@@ -80,6 +84,51 @@ TEST_F(GameManager, WritesTheFirstRunDefaultsIntoAFreshStore) {
     EXPECT_FALSE(manager->unlockedNextLevel);
     EXPECT_NE(ReadSave().find("\"num_lives\": 5,\n        \"num_coins\": 300"), std::string::npos)
         << "written in the order of the table";
+}
+
+// What a first start writes is no progress of the player's; anything else in the record is.
+TEST(FirstRunRecord, OnlyTheDefaultsWithTheirValuesHoldNoProgress) {
+    Vorlane::Game::Common::GameConfiguration config;
+    config.maxLives = 5;
+    config.initialCoins = 300;
+    const auto fresh = [] {
+        GameDataClass r;
+        for (const auto& [key, value] :
+             std::initializer_list<std::pair<const char*, int>>{{"num_lives", 5},
+                                                                {"num_coins", 300},
+                                                                {"sound_enabled", 1},
+                                                                {"music_enabled", 1},
+                                                                {"notifications_enabled", 1}})
+            r.intData[key] = value;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GameDataClass&)> change;
+        bool onlyDefaults;
+    };
+    const Case cases[] = {
+        {"the first start's record", [](GameDataClass&) {}, true},
+        {"an empty record", [](GameDataClass& r) { r = {}; }, true},
+        {"some defaults not written yet", [](GameDataClass& r) { r.intData.erase("music_enabled"); }, true},
+        {"a coin spent", [](GameDataClass& r) { r.intData["num_coins"] = 299; }, false},
+        {"a life lost", [](GameDataClass& r) { r.intData["num_lives"] = 4; }, false},
+        {"the sound switched off", [](GameDataClass& r) { r.intData["sound_enabled"] = 0; }, false},
+        {"a level won", [](GameDataClass& r) { r.intData["next_level"] = 2; }, false},
+        {"a string key", [](GameDataClass& r) { r.stringData["lastShowedFactTime"] = "2026-01-01T12:00:01"; },
+         false},
+        {"a bool key", [](GameDataClass& r) { r.boolData["x"] = false; }, false},
+        {"a float key", [](GameDataClass& r) { r.floatData["x"] = 0; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDataClass record = fresh();
+        c.change(record);
+        EXPECT_EQ(PuzzleMatchManager::HoldsOnlyFirstRunDefaults(record, &config), c.onlyDefaults);
+    }
+    // Without a configuration the default values are unknown: only the empty record is sure.
+    EXPECT_TRUE(PuzzleMatchManager::HoldsOnlyFirstRunDefaults(GameDataClass{}, nullptr));
+    EXPECT_FALSE(PuzzleMatchManager::HoldsOnlyFirstRunDefaults(fresh(), nullptr));
 }
 
 TEST_F(GameManager, KeepsWhatTheStoreAlreadyHoldsInAnyMap) {
