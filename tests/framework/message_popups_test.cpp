@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/alert_popup.h"
@@ -12,7 +15,9 @@
 #include "framework/popup_manager.h"
 #include "framework/ui_kit.h"
 #include "host/platform/application.h"
+#include "host/render/renderer.h"
 #include "host/resources/resources.h"
+#include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
 #include "support/engine_fixture.h"
@@ -329,6 +334,99 @@ TEST_F(MessagePopups, TheLoadingPopupIsAPlainPopup) {
     popup->Close();
     Seconds(0.6);
     EXPECT_TRUE(scene->currentPopups.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A popup shaped like the end-of-level ones: a body in the middle, a headline above it and a
+// button on its lower rim.
+void BuildTallPopup(GameObject& root) {
+    ui::Body(root, {960, 1000}, "UI/PanelMedium");
+    root.AddComponent<Vorlane::Core::Popup>();
+    ui::Node("Headline", &root, {0.5f, 0.5f}, {0, 650}, {960, 170});
+    ui::Node("Button", &root, {0.5f, 0.5f}, {0, -360}, {400, 170});
+}
+
+// The drawn rectangle of a laid-out object, in screen pixels.
+Rect OnScreen(GameObject* obj) {
+    const RectTransform* rt = Rt(obj);
+    const float s = obj->GetComponentInParent<Canvas>()->scaleFactor();
+    const Affine2& m = rt->localToCanvas();
+    const Rect r = rt->rect();
+    const Vector2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.width, r.y + r.height});
+    return {std::min(a.x, b.x) * s, std::min(a.y, b.y) * s, std::abs(b.x - a.x) * s, std::abs(b.y - a.y) * s};
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class ToastsAndPopups : public MessageService {
+protected:
+    void SetUp() override {
+        MessageService::SetUp();
+        Resources::RegisterTemplate("Popups/TallPopup", BuildTallPopup);
+        scene = GameObject::Create("Scene")->AddComponent<TestScene>();
+        scene->canvas = Ref<GameObject>(ui::MakeCanvas("Canvas"));
+    }
+    void TearDown() override {
+        MessageService::TearDown();
+        Screen::Set(540, 960);
+    }
+    GameObject* OpenTall() {
+        scene->OpenPopup<Vorlane::Core::Popup>("Popups/TallPopup");
+        Frames(2);
+        return scene->currentPopups.empty() ? nullptr : scene->currentPopups.back().get();
+    }
+    // Whether any shown toast meets the popup's headline or button.
+    bool ToastCoversPopup(GameObject* popup) const {
+        for (SetPopup* t : Toasts()) {
+            if (t->waiting()) continue;
+            for (const char* part : {"Headline", "Button"})
+                if (Meet(OnScreen(t->gameObject()), OnScreen(popup->FindChild(part)))) return true;
+        }
+        return false;
+    }
+    TestScene* scene = nullptr;
+};
+
+TEST_F(ToastsAndPopups, ToastsKeepClearOfAnOpenPopupAndWaitForARowThere) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{700, 1000}}) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h);
+        Screen::Set(w, h);
+        PopupManager::ShowPopup("before the popup", "Popup", false);
+        Seconds(0.5);
+        GameObject* popup = OpenTall();
+        ASSERT_NE(popup, nullptr);
+        PopupManager::ShowPopup("Successfully saved to the cloud.", "Success", false);
+        for (int i = 0; i < 30; ++i) { // through the popup's opening and the toasts' gliding
+            Frames(1);
+            ASSERT_FALSE(ToastCoversPopup(popup)) << "frame " << i;
+        }
+        auto toasts = Toasts();
+        ASSERT_EQ(toasts.size(), 2u);
+        EXPECT_FALSE(toasts[0]->waiting()) << "the one row below the popup";
+        EXPECT_TRUE(toasts[1]->waiting()) << "no second row: it waits";
+        Seconds(3.2); // the first leaves; the second shows for its whole time from then on
+        ASSERT_FALSE(ToastCoversPopup(popup));
+        ASSERT_EQ(Toasts().size(), 1u);
+        EXPECT_FALSE(Toasts()[0]->waiting());
+        Seconds(2.2); // 2.9 s since it showed, 5.9 s since it came
+        EXPECT_EQ(Toasts().size(), 1u) << "still within its own three and a half seconds";
+        Seconds(0.8);
+        EXPECT_TRUE(Toasts().empty());
+        scene->CloseCurrentPopup();
+        Seconds(0.6);
+    }
+}
+
+TEST_F(ToastsAndPopups, WithoutAPopupToastsStayAtTheTop) {
+    PopupManager::ShowPopup("one", "Popup", false);
+    Seconds(0.5);
+    ASSERT_EQ(Toasts().size(), 1u);
+    EXPECT_GT(OnScreen(Toasts()[0]->gameObject()).y, 960 / 2) << "in the upper half";
 }
 
 } // namespace
