@@ -107,6 +107,8 @@ void GameSceneFlow::BuildFlowObjects(GameObject* canvasObj) {
     buyBooster4Button = boosters[3];
     BuildInGameBoosterOverlay(canvasObj);
     tutorialScript = BuildTutorialOverlay(canvasObj);
+    Ref<GameScene> scene(this);
+    tutorialScript->covered = [scene] { return scene && scene->AnyPopupOpen(); };
 
     // The settings button lives on the canvas behind the popups; the settings popup lifts it above
     // itself so that a second press closes it.

@@ -193,6 +193,9 @@ void InspectPlayScene() {
     });
     Field("tutorialShown",
           [](GameScene& s) { return Value::MakeBool(s.tutorialScript && s.tutorialScript->shown()); });
+    // Whether the overlay draws: shown and not faded out under a popup.
+    Field("tutorialVisible",
+          [](GameScene& s) { return Value::MakeBool(s.tutorialScript && s.tutorialScript->visible()); });
     // The overlay on show: its line and the cell the hand points at (null when hidden).
     Field("tutorial", [](GameScene& s) {
         if (!s.tutorialScript || !s.tutorialScript->shown()) return Value::MakeNull();

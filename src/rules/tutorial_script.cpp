@@ -37,6 +37,7 @@ constexpr float kBoardGap = 10;   // between the board's frame and the box besid
 constexpr float kBoardInset = 24; // from the board frame's edge to the box lying over it
 constexpr float kHudInset = 18;   // from the top of the screen to the box lying over the HUD
 constexpr float kPopSeconds = 0.35f;
+constexpr float kVeilSeconds = 0.15f; // out under a popup's dimming panel, and back
 
 CanvasGroup* GroupOf(GameObject* obj) {
     return obj ? obj->GetComponent<CanvasGroup>() : nullptr;
@@ -142,6 +143,10 @@ void TutorialScript::PlaceIndicator() {
 }
 
 void TutorialScript::Update() {
+    // Real seconds: the popup that covers the overlay pauses the game.
+    const float step = Time::unscaledDeltaTime() / kVeilSeconds;
+    veil_ = covered && covered() ? std::max(0.0f, veil_ - step) : std::min(1.0f, veil_ + step);
+    if (auto* g = GroupOf(gameObject())) g->alpha = veil_;
     if (!shown()) return;
     showTime_ += Time::deltaTime();
     const float t = showTime_;
@@ -190,6 +195,7 @@ void TutorialScript::LateUpdate() {
 TutorialScript* BuildTutorialOverlay(GameObject* canvas) {
     GameObject* root = ui::Fill("Tutorial", canvas);
     auto* script = root->AddComponent<TutorialScript>();
+    root->AddComponent<CanvasGroup>()->blocksRaycasts = false;
 
     // The panel never takes presses: the first tap goes to the board beneath it.
     GameObject* panel = ui::Fill("TutorialPanel", root);

@@ -2,6 +2,7 @@
 
 #include "host/core/math.h"
 #include "host/core/object.h"
+#include <functional>
 #include <optional>
 
 namespace host {
@@ -34,6 +35,11 @@ public:
     void HideTutorial();
 
     bool shown() const;
+    // True while a popup stands over the play screen: the overlay fades out under it and comes
+    // back once it has gone, still waiting for its tap.
+    std::function<bool()> covered;
+    // Shown and not faded out under a popup.
+    bool visible() const { return shown() && veil_ > 0; }
     // The world point the hand's fingertip touches.
     host::Vector3 indicatorWorldPosition() const { return worldPosition_; }
 
@@ -50,6 +56,7 @@ private:
     void PlaceIndicator();
     host::Vector3 worldPosition_{};
     float showTime_ = 0; // seconds since the panel showed
+    float veil_ = 1;     // the overlay's opacity: 0 under a popup
 };
 
 // Builds the overlay under the play scene's canvas (inactive) and returns its component.
