@@ -448,7 +448,7 @@ AnimatedButton* IconButton(GameObject& root, const std::string& name, const std:
 }
 
 void BuildSettingsPopup(GameObject& root) {
-    Body(root, {960, 1630}, "UI/PanelLarge");
+    Body(root, {960, 1700}, "UI/PanelLarge");
     auto* popup = root.AddComponent<SettingsPopup>();
     popup->defaultFocus = "SaveButton";
     Ribbon(&root, "Settings", 820);
@@ -457,7 +457,7 @@ void BuildSettingsPopup(GameObject& root) {
     // The five switches on a carved jade tray, one row every kRowStep from the top.
     constexpr float kRowStep = 110;
     auto rowY = [](int row) { return -8 - kRowStep * (static_cast<float>(row) + 0.5f); };
-    GameObject* box = ui::Node("Switches", &root, {0.5f, 0.5f}, {0, 610 - (5 * kRowStep + 16) / 2},
+    GameObject* box = ui::Node("Switches", &root, {0.5f, 0.5f}, {0, 645 - (5 * kRowStep + 16) / 2},
                                {kInsetWidth, 5 * kRowStep + 16});
     ui::AddSlicedImage(box, "UI/HudGoals", 44)->raycastTarget = false;
     popup->soundSlider = SwitchRow(root, box, "SoundSlider", rowY(0), "Sound", "UI/IconSoundOn",
@@ -479,28 +479,29 @@ void BuildSettingsPopup(GameObject& root) {
     }
 
     // Who walks the map.
-    Label(&root, "AvatarCaption", "Choose your explorer", {0, 2}, {760, 70}, 46, true);
+    Label(&root, "AvatarCaption", "Choose your explorer", {0, 37}, {760, 70}, 46, true);
     popup->avatarToggleGroup = root.AddComponent<ToggleGroup>();
-    popup->girlToggle = AvatarChoice(root, popup->avatarToggleGroup, "GirlAvatar", "UI/AvatarGirl", -150, -164,
+    popup->girlToggle = AvatarChoice(root, popup->avatarToggleGroup, "GirlAvatar", "UI/AvatarGirl", -150, -129,
                                      &SettingsPopup::OnGirlAvatarSelected);
-    popup->boyToggle = AvatarChoice(root, popup->avatarToggleGroup, "BoyAvatar", "UI/AvatarBoy", 150, -164,
+    popup->boyToggle = AvatarChoice(root, popup->avatarToggleGroup, "BoyAvatar", "UI/AvatarBoy", 150, -129,
                                     &SettingsPopup::OnBoyAvatarSelected);
 
-    ui::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -363}, {384, 128},
+    ui::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -328}, {384, 128},
                       "Unlock all", Bind(root, &SettingsPopup::OnUnlockAllLevelsButtonPressed), 48);
     popup->resetProgressButton =
-        ui::Button(&root, "ResetProgressButton", "Red", "Medium", {198, -363}, {384, 128},
+        ui::Button(&root, "ResetProgressButton", "Red", "Medium", {198, -328}, {384, 128},
                           "Reset progress", Bind(root, &SettingsPopup::OnResetProgressButtonPressed), 44);
     popup->resetProgressImage = popup->resetProgressButton->GetComponent<Image>();
     popup->resetProgressDisabledSprite = Sprite::Load("UI/ButtonGreyMedium");
 
-    IconButton(root, "HelpButton", "Orange", "Help", {-318, -518}, "Help",
+    IconButton(root, "HelpButton", "Orange", "Help", {-318, -483}, "Help",
                &SettingsPopup::OnHelpButtonPressed);
-    IconButton(root, "InfoButton", "Blue", "Info", {318, -518}, "About", &SettingsPopup::OnInfoButtonPressed);
-    ui::Button(&root, "SaveButton", "Green", "Medium", {0, -525}, {400, 146}, "Save",
+    IconButton(root, "InfoButton", "Blue", "Info", {318, -483}, "About", &SettingsPopup::OnInfoButtonPressed);
+    ui::Button(&root, "SaveButton", "Green", "Medium", {0, -490}, {400, 146}, "Save",
                       Bind(root, &SettingsPopup::OnSaveButtonPressed), 64);
-    // The cloud section: where the player connects, signs in to and out of the cloud save.
-    ui::Button(&root, "CloudButton", "Blue", "Medium", {0, -685}, {560, 120}, "Cloud save",
+    // The cloud section: where the player connects, signs in to and out of the cloud save. It keeps
+    // a clear band from the Help and About captions above it and from the frame below.
+    ui::Button(&root, "CloudButton", "Blue", "Medium", {0, -704}, {560, 120}, "Cloud save",
                Bind(root, &SettingsPopup::OnCloudButtonPressed), 50);
 }
 } // namespace

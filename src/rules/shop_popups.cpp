@@ -126,17 +126,17 @@ Text* CounterPill(GameObject* parent, const std::string& name, const std::string
 }
 
 void BuildBuyCoinsPopup(GameObject& root) {
-    Body(root, {940, 1300}, "UI/PanelLarge");
+    Body(root, {940, 1340}, "UI/PanelLarge");
     auto* popup = root.AddComponent<BuyCoinsPopup>();
     popup->audioSource = root.AddComponent<AudioSource>();
     Ribbon(&root, "Coin shop", 900);
-    popup->numCoinsText = CounterPill(&root, "Balance", "UI/Coin", {0, 470});
+    popup->numCoinsText = CounterPill(&root, "Balance", "UI/Coin", {0, 490});
     popup->numCoinsText->gameObject()->name = "NumCoinsText";
 
     const char* captions[4] = {"A handful", "A pouch", "A chest", "A treasure"};
     for (int i = 0; i < 4; ++i) {
         int amount = BuyCoinsPopup::kOffers[i];
-        float y = 250 - 215.0f * i;
+        float y = 270 - 215.0f * i;
         GameObject* row = Inset(&root, "Offer" + std::to_string(i + 1), {0, y}, {800, 190});
         // A pile that grows with the offer.
         GameObject* pile = ui::Node("Pile", row, {0.5f, 0.5f}, {-270, 0}, {180, 150});
@@ -160,7 +160,7 @@ void BuildBuyCoinsPopup(GameObject& root) {
             },
             54);
     }
-    Label(&root, "Note", "Coins pay for continues, boosters and lives.", {0, -560}, {780, 50}, 32);
+    Label(&root, "Note", "Coins pay for continues, boosters and lives.", {0, -545}, {780, 50}, 32);
 
     UI::UiParticles::Settings s;
     s.count = 18;
