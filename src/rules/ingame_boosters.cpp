@@ -190,8 +190,9 @@ void GameSceneFlow::BuildInGameBoosterOverlay(GameObject* canvasObj) {
     }
     ingameBoosterPanel = Ref<GameObject>(panel);
 
-    // The caption sits over the booster row, where the finger just was.
-    GameObject* caption = ui::Node("IngameBoosterText", canvasObj, {0.5f, 0}, {0, 136}, {1000, 176});
+    // The caption sits over the booster row, where the finger just was, and keeps a band clear of
+    // the settings button in the corner below it.
+    GameObject* caption = ui::Node("IngameBoosterText", canvasObj, {0.5f, 0}, {0, 160}, {1000, 152});
     Rt(caption)->pivot = {0.5f, 0};
     overlay->captionGroup = caption->AddComponent<CanvasGroup>();
     overlay->captionGroup->alpha = 0;
@@ -199,18 +200,18 @@ void GameSceneFlow::BuildInGameBoosterOverlay(GameObject* canvasObj) {
     // Two layers of the translucent backing: the dimmed buttons beneath must not show through.
     ui::AddSlicedImage(ui::Fill("Backing", caption), "UI/Toast", 40)->raycastTarget = false;
     ui::AddSlicedImage(caption, "UI/Toast", 40)->raycastTarget = false;
-    GameObject* slot = ui::Node("Slot", caption, {0, 0.5f}, {24, 0}, {146, 146});
+    GameObject* slot = ui::Node("Slot", caption, {0, 0.5f}, {24, 0}, {128, 128});
     Rt(slot)->pivot = {0, 0.5f};
     ui::AddImage(slot, "UI/BoosterSlot")->raycastTarget = false;
-    GameObject* icon = ui::Node("Icon", slot, {0.5f, 0.5f}, {0, 4}, {108, 108});
+    GameObject* icon = ui::Node("Icon", slot, {0.5f, 0.5f}, {0, 4}, {94, 94});
     overlay->captionIcon = ui::AddImage(icon, "Game/ColorBomb");
     overlay->captionIcon->preserveAspect = true;
     overlay->captionIcon->raycastTarget = false;
-    GameObject* line = ui::Node("Caption", caption, {0, 0.5f}, {196, 22}, {770, 76});
+    GameObject* line = ui::Node("Caption", caption, {0, 0.5f}, {180, 20}, {790, 72});
     Rt(line)->pivot = {0, 0.5f};
     overlay->captionText = ui::AddTitle(line, "", 48, theme::kGoldPale);
     overlay->captionText->alignment = TextAnchor::MiddleLeft;
-    GameObject* hint = ui::Node("Hint", caption, {0, 0.5f}, {196, -38}, {770, 48});
+    GameObject* hint = ui::Node("Hint", caption, {0, 0.5f}, {180, -34}, {790, 46});
     Rt(hint)->pivot = {0, 0.5f};
     Text* hintText = ui::AddText(hint, "Tap outside the board to cancel", 34, theme::kCreamBright.WithAlpha(0.85f));
     hintText->alignment = TextAnchor::MiddleLeft;
