@@ -481,16 +481,16 @@ void BuildSettingsPopup(GameObject& root) {
     // Who walks the map.
     Label(&root, "AvatarCaption", "Choose your explorer", {0, 37}, {760, 70}, 46, true);
     popup->avatarToggleGroup = root.AddComponent<ToggleGroup>();
-    popup->girlToggle = AvatarChoice(root, popup->avatarToggleGroup, "GirlAvatar", "UI/AvatarGirl", -150, -129,
-                                     &SettingsPopup::OnGirlAvatarSelected);
+    popup->girlToggle = AvatarChoice(root, popup->avatarToggleGroup, "GirlAvatar", "UI/AvatarGirl", -150,
+                                     -129, &SettingsPopup::OnGirlAvatarSelected);
     popup->boyToggle = AvatarChoice(root, popup->avatarToggleGroup, "BoyAvatar", "UI/AvatarBoy", 150, -129,
                                     &SettingsPopup::OnBoyAvatarSelected);
 
-    ui::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -328}, {384, 128},
-                      "Unlock all", Bind(root, &SettingsPopup::OnUnlockAllLevelsButtonPressed), 48);
+    ui::Button(&root, "UnlockAllLevelsButton", "Blue", "Medium", {-198, -328}, {384, 128}, "Unlock all",
+               Bind(root, &SettingsPopup::OnUnlockAllLevelsButtonPressed), 48);
     popup->resetProgressButton =
-        ui::Button(&root, "ResetProgressButton", "Red", "Medium", {198, -328}, {384, 128},
-                          "Reset progress", Bind(root, &SettingsPopup::OnResetProgressButtonPressed), 44);
+        ui::Button(&root, "ResetProgressButton", "Red", "Medium", {198, -328}, {384, 128}, "Reset progress",
+                   Bind(root, &SettingsPopup::OnResetProgressButtonPressed), 44);
     popup->resetProgressImage = popup->resetProgressButton->GetComponent<Image>();
     popup->resetProgressDisabledSprite = Sprite::Load("UI/ButtonGreyMedium");
 
@@ -498,7 +498,7 @@ void BuildSettingsPopup(GameObject& root) {
                &SettingsPopup::OnHelpButtonPressed);
     IconButton(root, "InfoButton", "Blue", "Info", {318, -483}, "About", &SettingsPopup::OnInfoButtonPressed);
     ui::Button(&root, "SaveButton", "Green", "Medium", {0, -490}, {400, 146}, "Save",
-                      Bind(root, &SettingsPopup::OnSaveButtonPressed), 64);
+               Bind(root, &SettingsPopup::OnSaveButtonPressed), 64);
     // The cloud section: where the player connects, signs in to and out of the cloud save. It keeps
     // a clear band from the Help and About captions above it and from the frame below.
     ui::Button(&root, "CloudButton", "Blue", "Medium", {0, -704}, {560, 120}, "Cloud save",
