@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The worst frame of each scene change in the real window under a virtual display: home -> map ->
-# board (through the level's start popup) and home -> comic, with art and sounds decoded on the
+# board (through the level's start popup) and home -> comic, with art decoded on the
 # loader's workers and, to compare, on the main thread (--load-in-place), rounds interleaved.
 # Prints each run's figures from --frame-stats and the medians.
 #

@@ -141,7 +141,7 @@ Options:
   --frame-stats          print at exit the frames drawn and skipped, the median, 99th percentile
                          and worst frame time, when the first frame was shown and the worst
                          frame of each scene change
-  --load-in-place        decode art and sounds on the main thread in the window too, as headless
+  --load-in-place        decode art on the main thread in the window too, as headless
                          runs do (to compare scene changes with the loader's workers)
   --setup FILE           run a script in the window first (no frames shown), then play on: a
                          benchmark starts on the screen it needs

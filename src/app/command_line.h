@@ -26,7 +26,7 @@ struct CommandLine {
     std::string adsFile;                 // the advert deployment file instead of the data folder's "ads"
     std::string caFile;                  // certificates to trust instead of the system's (tests)
     bool frameStats = false;             // print frame counts and times at exit
-    bool loadInPlace = false;            // the window decodes art and sounds on the main thread
+    bool loadInPlace = false;            // the window decodes art on the main thread
     double restAfter = 60;               // seconds without input before ambient looks hold still
 };
 

@@ -250,7 +250,7 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             acc -= step;
             if (g_drawnThisStep) Renderer::Present();
             // The first frame decodes its art in place: nothing is on screen to keep meanwhile, and
-            // the main thread would only wait. From then on art and sounds decode on workers
+            // the main thread would only wait. From then on art decodes on workers
             // (headless runs and scripts keep decoding in place, frame for frame as before).
             if (g_drawnThisStep && g_loadOnWorkers && !AssetLoader::threaded())
                 AssetLoader::SetThreaded(true);

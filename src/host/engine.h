@@ -19,7 +19,7 @@ public:
         bool vsync = true;
         bool silent = false; // no audio output
         bool frameStats = false; // print the frame-time summary at exit
-        bool loadOnWorkers = true;    // the windowed loop decodes art and sounds off the main thread
+        bool loadOnWorkers = true;    // the windowed loop decodes art off the main thread
         double restAfterSeconds = 60; // without input, ambient looks hold still after this long
     };
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <utility>
 
 #include "host/core/log.h"
 #include "host/core/time.h"
@@ -133,17 +132,10 @@ bool Audio::deviceRunning() {
 }
 
 AudioClip::~AudioClip() {
-    if (decodeJob_) AssetLoader::Cancel(decodeJob_);
     if (AS().open) {
         if (chunk_) Mix_FreeChunk(chunk_);
         if (music_) Mix_FreeMusic(music_);
     }
-}
-
-void AudioClip::AwaitDecode() const {
-    if (!decodeJob_) return;
-    const AssetLoader::JobRef job = decodeJob_; // the finish lets go of the member
-    AssetLoader::Finish(job);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float length) {
@@ -155,7 +147,6 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float length) {
 
 std::shared_ptr<AudioClip> AudioClip::Pitched(const std::shared_ptr<AudioClip>& clip, int semitones) {
     if (!clip || semitones == 0 || clip->music_) return clip;
-    clip->AwaitDecode();
     auto& s = AS();
     const std::string key = clip->name_ + "@" + std::to_string(semitones);
     if (auto it = s.pitched.find(key); it != s.pitched.end()) return it->second;
@@ -163,7 +154,7 @@ std::shared_ptr<AudioClip> AudioClip::Pitched(const std::shared_ptr<AudioClip>& 
     auto out = std::make_shared<AudioClip>();
     out->name_ = clip->name_;
     out->length_ = static_cast<float>(clip->length_ / ratio);
-    if (clip->chunk() && s.open && s.format == AUDIO_S16SYS && s.channels > 0) {
+    if (clip->chunk_ && s.open && s.format == AUDIO_S16SYS && s.channels > 0) {
         // Played faster: read the source at `ratio` frames a frame, between samples in a straight line.
         const auto* in = reinterpret_cast<const Sint16*>(clip->chunk_->abuf);
         const size_t ch = static_cast<size_t>(s.channels);
@@ -195,46 +186,6 @@ std::shared_ptr<AudioClip> AudioClip::Pitched(const std::shared_ptr<AudioClip>& 
     return out;
 }
 
-namespace {
-float ChunkSeconds(const Mix_Chunk& chunk) {
-    const auto& s = AS();
-    const int bytesPerSample = SDL_AUDIO_BITSIZE(s.format) / 8;
-    return static_cast<float>(chunk.alen) / static_cast<float>(s.frequency * s.channels * bytesPerSample);
-}
-
-// What a worker decoded for a clip; frees the samples when the clip went before they arrived.
-struct DecodedSound {
-    Mix_Chunk* chunk = nullptr;
-    std::string error;
-    DecodedSound() = default;
-    DecodedSound(const DecodedSound&) = delete;
-    DecodedSound& operator=(const DecodedSound&) = delete;
-    ~DecodedSound() {
-        if (chunk) Mix_FreeChunk(chunk);
-    }
-};
-} // namespace
-
-void AudioClip::DecodeOnWorker(AudioClip& clip, const std::string& file) {
-    auto decoded = std::make_shared<DecodedSound>();
-    AudioClip* self = &clip; // a clip cancels its job when it goes, so the finish never sees it gone
-    auto work = [decoded, file] {
-        decoded->chunk = Mix_LoadWAV(file.c_str());
-        if (!decoded->chunk) decoded->error = Mix_GetError();
-    };
-    auto finish = [decoded, self, file] {
-        self->decodeJob_.reset();
-        self->chunk_ = std::exchange(decoded->chunk, nullptr);
-        if (self->chunk_)
-            self->length_ = ChunkSeconds(*self->chunk_);
-        else
-            Log::Error("Couldn't decode '" + file + "': " + decoded->error);
-        if (self->length_ <= 0) self->length_ = 1.0f; // no decoder: keep timing plausible
-    };
-    AssetLoader::JobRef job = AssetLoader::Start(std::move(work), std::move(finish));
-    if (!AssetLoader::IsDone(job)) clip.decodeJob_ = std::move(job);
-}
-
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     auto& s = AS();
     if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
@@ -254,13 +205,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
         if (stream) {
             clip->music_ = Mix_LoadMUS(file->c_str());
             if (clip->music_) clip->length_ = static_cast<float>(Mix_MusicDuration(clip->music_));
-        } else if (AssetLoader::threaded()) {
-            DecodeOnWorker(*clip, file->string());
-            s.cache[std::string(path)] = clip;
-            return clip;
         } else {
             clip->chunk_ = Mix_LoadWAV(file->c_str());
-            if (clip->chunk_) clip->length_ = ChunkSeconds(*clip->chunk_);
+            if (clip->chunk_) {
+                int bytesPerSample = SDL_AUDIO_BITSIZE(s.format) / 8;
+                clip->length_ = static_cast<float>(clip->chunk_->alen) /
+                                static_cast<float>(s.frequency * s.channels * bytesPerSample);
+            }
         }
         if (!clip->chunk_ && !clip->music_) Log::Error("Couldn't decode '" + file->string() + "': " + Mix_GetError());
     }
@@ -288,7 +239,7 @@ void AudioSource::Play() {
         if (Mix_PlayingMusic()) s.pendingMusicOwner = this;
         else
             StartMusic(0);
-    } else if (clip->chunk() && (loop || MixVolume() > 0)) { // a loop may be turned up later
+    } else if (clip->chunk_ && (loop || MixVolume() > 0)) { // a loop may be turned up later
         RunDevice(true);
         channel_ = Mix_PlayChannel(-1, clip->chunk_, loop ? -1 : 0);
         if (channel_ >= 0) {
@@ -368,7 +319,7 @@ float AudioSource::time() const {
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     auto& s = AS();
     const int v = ToMixVolume(volume * volumeScale * Audio::masterVolume);
-    if (!oneShot || !s.open || mute || v == 0 || !oneShot->chunk()) return;
+    if (!oneShot || !s.open || mute || v == 0 || !oneShot->chunk_) return;
     RunDevice(true);
     int ch = Mix_PlayChannel(-1, oneShot->chunk_, 0);
     if (ch >= 0) {

@@ -5,7 +5,6 @@
 
 #include "host/core/math.h"
 #include "host/core/object.h"
-#include "host/resources/asset_loader.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music; // NOLINT(bugprone-reserved-identifier): SDL_mixer's own name
@@ -13,16 +12,11 @@ typedef struct _Mix_Music Mix_Music; // NOLINT(bugprone-reserved-identifier): SD
 namespace host {
 
 // A decoded sound. Tracks under "Audio/Music/" stream from disk; everything else is held in memory.
-// With the asset loader's workers on, an effect decodes on a worker; the first play (or a question
-// about its length) before it is in waits for it.
 class AudioClip {
 public:
     ~AudioClip();
     const std::string& name() const { return name_; }
-    float length() const {
-        AwaitDecode();
-        return length_;
-    }
+    float length() const { return length_; }
     bool isStream() const { return music_ != nullptr; }
 
     // By resource path without extension ("Audio/Sfx/Bomb", named "Bomb"); cached; null when missing (logged).
@@ -35,17 +29,10 @@ public:
 
 private:
     friend class AudioSource;
-    void AwaitDecode() const;
-    static void DecodeOnWorker(AudioClip& clip, const std::string& file);
-    Mix_Chunk* chunk() const {
-        AwaitDecode();
-        return chunk_;
-    }
     std::string name_;
     float length_ = 0;
     Mix_Chunk* chunk_ = nullptr;
     Mix_Music* music_ = nullptr;
-    AssetLoader::JobRef decodeJob_;
 };
 
 // The mixer device. Without a device (or headless) sources keep the same state and timing, silently.

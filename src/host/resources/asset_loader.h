@@ -5,7 +5,8 @@
 
 namespace host {
 
-// Decodes files (art, sound effects) on worker threads so that a scene change never waits on them.
+// Decodes files (art) on worker threads so that a scene change never waits on them. Not sounds:
+// SDL_mixer takes the audio device's lock to load one, and a resting device holds that lock.
 // A job has two halves: `work` runs on a worker and may only touch what it owns (files, surfaces
 // of its own, no renderer, no game objects, no log); `finish` runs on the main thread, in Deliver,
 // and hands the result to its owner. Without workers (headless runs, the browser) both halves run

@@ -1,6 +1,6 @@
 // The asset loader: work on its workers, finishes on the main thread; a job whose owner goes first
-// is dropped with what it holds; art and sounds decode through it in the window and in place
-// elsewhere, with the same fallback for a file that will not decode.
+// is dropped with what it holds; art decodes through it in the window and in place elsewhere, with
+// the same fallback for a file that will not decode.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "../../support/engine_fixture.h"
-#include "host/audio/audio.h"
 #include "host/render/renderer.h"
 #include "host/render/texture.h"
 #include "host/resources/asset_loader.h"
@@ -288,25 +287,6 @@ TEST_F(ArtOnWorkers, ASceneChangePrefetchesWhatTheSceneDrewLastTime) {
     ASSERT_TRUE(DeliverAll());
     auto wide = Texture::Load("Backgrounds/Wide");
     EXPECT_TRUE(wide->decoded()) << "ready for the map's first frame";
-}
-
-TEST(SoundsOnWorkers, AnEffectDecodesOnAWorkerAndALookAtItWaitsForIt) {
-    auto saved = Resources::SearchPaths();
-    Resources::SetSearchPaths({fs::path(MASKFALL_BUILT_DATA_DIR)});
-    ASSERT_TRUE(Audio::Init(true));
-    const float inPlace = AudioClip::Load("Audio/Sfx/ColorBomb")->length();
-    Audio::Shutdown(); // empties the cache
-    ASSERT_TRUE(Audio::Init(true));
-    AssetLoader::SetThreaded(true);
-    auto clip = AudioClip::Load("Audio/Sfx/ColorBomb");
-    ASSERT_TRUE(clip);
-    EXPECT_FLOAT_EQ(clip->length(), inPlace) << "its length waits for the samples";
-    auto dropped = AudioClip::Load("Audio/Sfx/BuyPopButton");
-    AssetLoader::Shutdown();
-    clip.reset();
-    dropped.reset();
-    Audio::Shutdown();
-    Resources::SetSearchPaths(saved);
 }
 
 } // namespace
