@@ -2,6 +2,7 @@
 // events and trackers a viewer's choices cause, each once and in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -87,13 +88,26 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
             Frame();
     }
-    // The tracker names the ad fired, in order ("inline-start", ...), after they have all arrived.
+    // The tracker names the ad fired ("inline-start", ...) in the order it fired them, once they
+    // have all arrived. Trackers fired in the same frame travel side by side and may reach the
+    // server in either order, so the order is the sender's; the server must hold the same names.
     std::vector<std::string> Trackers() {
         served::PollUntil([&] { return network->beacons().inFlight() == 0; }, [&] { network->Poll(); });
-        std::vector<std::string> names;
+        const auto name = [](const std::string& s, std::size_t at) {
+            const std::string rest = s.substr(at);
+            return rest.substr(0, rest.find('?'));
+        };
+        std::vector<std::string> fired;
+        for (const std::string& url : network->beacons().history())
+            if (const auto at = url.find("/track/"); at != std::string::npos) fired.push_back(name(url, at + 7));
+        std::vector<std::string> arrived;
         for (const std::string& p : served::RequestPaths())
-            if (p.starts_with("/track/")) names.push_back(p.substr(7));
-        return names;
+            if (p.starts_with("/track/")) arrived.push_back(name(p, 7));
+        std::vector<std::string> sortedFired = fired;
+        std::sort(sortedFired.begin(), sortedFired.end());
+        std::sort(arrived.begin(), arrived.end());
+        EXPECT_EQ(sortedFired, arrived) << "every tracker fired reaches the server, once";
+        return fired;
     }
 
     std::unique_ptr<host::ads::VastAdNetwork> network;
