@@ -99,7 +99,8 @@ protected:
         };
         std::vector<std::string> fired;
         for (const std::string& url : network->beacons().history())
-            if (const auto at = url.find("/track/"); at != std::string::npos) fired.push_back(name(url, at + 7));
+            if (const auto at = url.find("/track/"); at != std::string::npos)
+                fired.push_back(name(url, at + 7));
         std::vector<std::string> arrived;
         for (const std::string& p : served::RequestPaths())
             if (p.starts_with("/track/")) arrived.push_back(name(p, 7));
