@@ -583,40 +583,27 @@ bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     return true;
 }
 
+// Frees the entries of one cache of pictures that no draw asked for in its last `keptFor` frames.
+template <typename Cache> void DropStale(Cache& cache, uint64_t submits, uint64_t keptFor, size_t& bytes) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.lastUsed + keptFor >= submits) {
+            ++it;
+            continue;
+        }
+        if (it->second.native) {
+            SDL_DestroyTexture(it->second.native);
+            bytes -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+        }
+        it = cache.erase(it);
+    }
+}
+
 // Frees the pictures (scaled copies, fill runs) no draw asked for in the last few frames, and
 // the turned copies none asked for in a while.
 void DropUnusedScaledCopies(RenderState& s) {
-    for (auto it = s.turnedCopies.begin(); it != s.turnedCopies.end();) {
-        if (it->second.lastUsed + kTurnedKeptFor >= s.submits) {
-            ++it;
-            continue;
-        }
-        SDL_DestroyTexture(it->second.native);
-        s.turnedBytes -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
-        it = s.turnedCopies.erase(it);
-    }
-    for (auto it = s.fillRuns.begin(); it != s.fillRuns.end();) {
-        if (it->second.lastUsed + 3 >= s.submits) {
-            ++it;
-            continue;
-        }
-        if (it->second.native) {
-            SDL_DestroyTexture(it->second.native);
-            s.scaledBytes -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
-        }
-        it = s.fillRuns.erase(it);
-    }
-    for (auto it = s.scaledCopies.begin(); it != s.scaledCopies.end();) {
-        if (it->second.lastUsed + 3 >= s.submits) {
-            ++it;
-            continue;
-        }
-        if (it->second.native) {
-            SDL_DestroyTexture(it->second.native);
-            s.scaledBytes -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
-        }
-        it = s.scaledCopies.erase(it);
-    }
+    DropStale(s.turnedCopies, s.submits, kTurnedKeptFor, s.turnedBytes);
+    DropStale(s.fillRuns, s.submits, 3, s.scaledBytes);
+    DropStale(s.scaledCopies, s.submits, 3, s.scaledBytes);
 }
 
 // Sends one draw; false when its picture is not there to draw (yet).
