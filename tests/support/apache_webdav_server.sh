@@ -15,16 +15,19 @@ dir=${2:?the server folder}
 modules=/usr/lib/apache2/modules
 
 stop() {
-  local pidfile="$dir/apache2.pid"
-  [ -f "$pidfile" ] || return 0
-  local pid
-  pid=$(cat "$pidfile")
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
+  local pidfile="$dir/apache2.pid" pid
+  if [ -f "$pidfile" ]; then
+    pid=$(cat "$pidfile")
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid"
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
+    fi
+    rm -f "$pidfile"
   fi
-  rm -f "$pidfile"
+  if [ -f "$dir/served-dir" ]; then
+    rm -rf "$(cat "$dir/served-dir")" "$dir/served-dir"
+  fi
 }
 
 if [ "$cmd" = stop ]; then
@@ -40,8 +43,21 @@ command -v apache2 >/dev/null || [ -x /usr/sbin/apache2 ] || {
 apache=$(command -v apache2 || echo /usr/sbin/apache2)
 stop
 rm -rf "$dir"
-mkdir -p "$dir/dav-root/dav/alice" "$dir/dav-root/dav/bob" "$dir/lock" "$dir/run"
+mkdir -p "$dir/run"
 dir=$(cd "$dir" && pwd)
+
+# Started as root, Apache serves from an unprivileged account, which must own what it writes and
+# reach it: the build folder may sit under a folder only root can enter (a clone in mktemp -d), so
+# the served files then live in a folder of their own under /tmp, removed again by stop.
+served=$dir
+run_as=""
+if [ "$(id -u)" -eq 0 ]; then
+  served=$(mktemp -d /tmp/maskfall-apache-dav.XXXXXX)
+  chmod 755 "$served"
+  echo "$served" >"$dir/served-dir"
+  run_as=$'User www-data\nGroup www-data'
+fi
+mkdir -p "$served/dav-root/dav/alice" "$served/dav-root/dav/bob" "$served/lock"
 
 # A CA of our own and a server certificate for 127.0.0.1 signed by it; a second CA that signed
 # nothing, for the refusal case.
@@ -57,15 +73,12 @@ openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -
 
 pass1=$(openssl rand -hex 12)
 pass2=$(openssl rand -hex 12)
-printf 'alice:%s\nbob:%s\n' "$(openssl passwd -apr1 "$pass1")" "$(openssl passwd -apr1 "$pass2")" >"$dir/users"
+printf 'alice:%s\nbob:%s\n' "$(openssl passwd -apr1 "$pass1")" "$(openssl passwd -apr1 "$pass2")" >"$served/users"
 chmod 600 "$dir"/*.key
 
-# Started as root, Apache serves from an unprivileged account, which must own what it writes.
-run_as=""
-if [ "$(id -u)" -eq 0 ]; then
-  run_as=$'User www-data\nGroup www-data'
-  chown -R www-data:www-data "$dir/dav-root" "$dir/lock"
-  chown www-data "$dir/users"
+if [ -n "$run_as" ]; then
+  chown -R www-data:www-data "$served/dav-root" "$served/lock"
+  chown www-data "$served/users"
 fi
 
 write_config() {
@@ -75,7 +88,7 @@ ServerName 127.0.0.1
 Listen 127.0.0.1:$1
 PidFile "$dir/apache2.pid"
 DefaultRuntimeDir "$dir/run"
-Mutex file:$dir/lock default
+Mutex file:$served/lock default
 ErrorLog "$dir/error.log"
 LogLevel warn
 $run_as
@@ -101,22 +114,22 @@ SSLCertificateFile "$dir/server.pem"
 SSLCertificateKeyFile "$dir/server.key"
 SSLSessionCache none
 
-DocumentRoot "$dir/dav-root"
-DavLockDB "$dir/lock/DavLock"
-<Directory "$dir/dav-root">
+DocumentRoot "$served/dav-root"
+DavLockDB "$served/lock/DavLock"
+<Directory "$served/dav-root">
   Require all denied
 </Directory>
-<Directory "$dir/dav-root/dav">
+<Directory "$served/dav-root/dav">
   Dav On
   AuthType Basic
   AuthName "Maskfall"
   AuthBasicProvider file
-  AuthUserFile "$dir/users"
+  AuthUserFile "$served/users"
 </Directory>
-<Directory "$dir/dav-root/dav/alice">
+<Directory "$served/dav-root/dav/alice">
   Require user alice
 </Directory>
-<Directory "$dir/dav-root/dav/bob">
+<Directory "$served/dav-root/dav/bob">
   Require user bob
 </Directory>
 EOF
