@@ -22,6 +22,7 @@
 #include "host/platform/application.h"
 #include "host/platform/cloud_account.h"
 #include "host/platform/credential_store.h"
+#include "host/resources/asset_loader.h"
 #include "host/resources/resources.h"
 #include "core/inspection.h"
 #include "core/motion.h"
@@ -31,6 +32,7 @@
 #include "meta/achievement_popup.h"
 #include "meta/comic_scene.h"
 #include "meta/facts_rewards_registry.h"
+#include "meta/home_scene.h"
 #include "meta/inspection.h"
 #include "meta/map_registry.h"
 #include "meta/meta_registry.h"
@@ -261,6 +263,12 @@ int RunMaskfall(int argc, char** argv) {
     eo.loadOnWorkers = !cl.loadInPlace;
     eo.restAfterSeconds = cl.restAfter;
     if (!host::Engine::Init(eo)) return 1;
+    if (!headless && eo.loadOnWorkers && cl.setup.empty()) {
+        // The home screen's large pictures decode on the loader's workers while the rest of the
+        // game starts up here, so its first frame is shown as soon as that is done.
+        host::AssetLoader::SetThreaded(true);
+        Vorlane::Game::Scenes::HomeScene::PrefetchFirstFrameArt();
+    }
 
     RegisterGame();
     // Only a windowed run asks the internet for the time; headless runs never go online (scripts

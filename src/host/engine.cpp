@@ -46,6 +46,10 @@ constexpr double kUploadBudgetMs = 6.0;
 // A frame that draws art still decoding is held back (the one before stays on screen) this long at
 // most; then it is shown as it is.
 constexpr double kArtWaitSeconds = 0.25;
+// Before the first frame nothing is on screen to keep: the window waits longer for its art rather
+// than show the home screen without its pictures.
+constexpr double kFirstFrameArtWaitSeconds = 2.0;
+bool g_shownAny = false; // the windowed loop has presented a frame
 
 void PollEvents() {
     SDL_Event e;
@@ -146,7 +150,8 @@ void Engine::Step(bool build, bool submit) {
             g_artWaitSince = -1;
         else if (g_artWaitSince < 0)
             g_artWaitSince = now;
-        if (g_artWaitSince >= 0 && now - g_artWaitSince < kArtWaitSeconds) {
+        const double artWait = g_shownAny ? kArtWaitSeconds : kFirstFrameArtWaitSeconds;
+        if (g_artWaitSince >= 0 && now - g_artWaitSince < artWait) {
             // Art of this frame is still on its way: keep the last picture rather than show holes,
             // and look again next step.
             g_pacer.ForceNext();
@@ -249,9 +254,10 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             Step(lastStep && !g_windowHidden, false);
             acc -= step;
             if (g_drawnThisStep) Renderer::Present();
-            // The first frame decodes its art in place: nothing is on screen to keep meanwhile, and
-            // the main thread would only wait. From then on art decodes on workers
-            // (headless runs and scripts keep decoding in place, frame for frame as before).
+            if (g_drawnThisStep) g_shownAny = true;
+            // Art decodes on workers from the first frame shown on (earlier when the game starts
+            // its first pictures decoding during start-up); headless runs and scripts keep
+            // decoding in place, frame for frame as before.
             if (g_drawnThisStep && g_loadOnWorkers && !AssetLoader::threaded())
                 AssetLoader::SetThreaded(true);
             FrameStats::Record(ms(t0, SDL_GetPerformanceCounter()), g_drawnThisStep);

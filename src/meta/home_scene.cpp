@@ -216,6 +216,11 @@ void HomeScene::OnBackKey() {
     Log::Info("Back button pressed from HomeScene");
 }
 
+void HomeScene::PrefetchFirstFrameArt() {
+    Texture::Prefetch(kPictureArt);
+    Texture::Prefetch(kLogoArt);
+}
+
 void BuildHomeScene() {
     // The first scene of every run: the services that outlive it come first.
     CreatePersistentObjects();
@@ -230,7 +235,7 @@ void BuildHomeScene() {
     // The picture and what lives in it, in its own 1080 x 1920 space.
     GameObject* picture = ui::Node("Background", canvas, {0.5f, 0.5f}, {0, 0}, {kRefWidth, kRefHeight});
     Rt(picture)->pivot = {0.5f, 0.5f};
-    ui::AddImage(picture, "Backgrounds/Home");
+    ui::AddImage(picture, HomeScene::kPictureArt);
     // Beside the view on a wide window: the same morning, soft.
     if (SpriteRef blur = Sprite::Load("Backgrounds/HomeBlur")) Renderer::SetBarArt(blur->texture);
     picture->AddComponent<CoverFit>();
@@ -252,7 +257,7 @@ void BuildHomeScene() {
 
     GameObject* logo = ui::Node("Logo", canvas, {0.5f, 1}, {0, -410}, {960, 480});
     Rt(logo)->pivot = {0.5f, 0.5f};
-    ui::AddImage(logo, "UI/Logo")->raycastTarget = false;
+    ui::AddImage(logo, HomeScene::kLogoArt)->raycastTarget = false;
     logo->AddComponent<LogoIdle>();
     const struct {
         Vector2 pos;

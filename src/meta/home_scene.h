@@ -12,6 +12,11 @@ namespace Vorlane::Game::Scenes {
 class HomeScene : public Vorlane::Core::BaseScene {
 public:
     static constexpr const char* kSceneName = "HomeScene";
+    // The large pictures of the first frame: the morning behind everything and the logo.
+    static constexpr const char* kPictureArt = "Backgrounds/Home";
+    static constexpr const char* kLogoArt = "UI/Logo";
+    // Starts decoding them on the loader's workers, so the first frame of a run need not wait.
+    static void PrefetchFirstFrameArt();
 
     host::Ref<host::GameObject> soundButton;
     host::Ref<host::GameObject> musicButton;

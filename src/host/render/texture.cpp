@@ -196,7 +196,12 @@ void Texture::PrefetchSceneArt(const std::string& scene) {
     auto it = c.sceneArt.find(scene);
     if (it == c.sceneArt.end()) return;
     for (const std::string& path : it->second)
-        if (auto t = Load(path); t && !t->decoded_) t->StartDecode();
+        Prefetch(path);
+}
+
+void Texture::Prefetch(std::string_view path) {
+    if (!AssetLoader::threaded()) return;
+    if (auto t = Load(path); t && !t->decoded_) t->StartDecode();
 }
 
 size_t Texture::totalMemoryBytes() {

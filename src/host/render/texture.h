@@ -78,6 +78,8 @@ public:
     // The windowed loop remembers which large art a scene drew in its first second; a scene change
     // calls this as its fade-out starts, so that art decodes on the workers while the old scene fades.
     static void PrefetchSceneArt(const std::string& scene);
+    // Starts decoding large art on the workers now (with workers on), ahead of its first draw.
+    static void Prefetch(std::string_view path);
     static void SceneShown(const std::string& scene); // the engine, after each scene load
     static size_t totalMemoryBytes(); // every live texture
     static size_t liveCount();        // textures holding pixels
