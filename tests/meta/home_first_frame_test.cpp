@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "host/core/scene.h"
+#include "host/engine.h"
 #include "host/render/renderer.h"
 #include "host/render/texture.h"
 #include "host/resources/asset_loader.h"
 #include "host/resources/resources.h"
-#include "host/engine.h"
 #include "host/ui/graphic.h"
 #include "meta/facts_rewards_registry.h"
 #include "meta/home_scene.h"
@@ -67,7 +67,8 @@ TEST_F(HomeFirstFrame, ThePicturesDecodedDuringStartUpAreAllItsFirstFrameWaitsFo
     host::SceneManager::LoadScene(HomeScene::kSceneName);
     ASSERT_TRUE(DeliverAll());
     host::Engine::Frame(true);
-    EXPECT_EQ(Renderer::drawsWaitingForArt(), 0) << "a large picture of the home screen was not decoded early";
+    EXPECT_EQ(Renderer::drawsWaitingForArt(), 0)
+        << "a large picture of the home screen was not decoded early";
     EXPECT_TRUE(Texture::Load(HomeScene::kPictureArt)->decoded());
     EXPECT_TRUE(Texture::Load(HomeScene::kLogoArt)->decoded());
 }
