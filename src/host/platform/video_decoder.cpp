@@ -1,136 +1,78 @@
 #include "host/platform/video_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "host/core/log.h"
+#include "host/platform/video_module/video_module.h"
 
 namespace host {
 
 namespace {
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
+// Where the module may be: beside the game (the build folder), where an install puts it beside
+// the game's binary (<prefix>/lib/maskfall), and the build folder of this very build (tests run
+// from elsewhere). Only these fixed places: nothing named by the environment or the working
+// folder is ever loaded.
+std::vector<std::filesystem::path> ModulePlaces() {
+    std::vector<std::filesystem::path> places;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        places.push_back(self.parent_path() / video::kModuleFile);
+#ifdef MASKFALL_VIDEO_MODULE_FROM_BIN
+        places.push_back((self.parent_path() / MASKFALL_VIDEO_MODULE_FROM_BIN / video::kModuleFile).lexically_normal());
+#endif
+    }
+#ifdef MASKFALL_VIDEO_MODULE_BUILT
+    places.emplace_back(MASKFALL_VIDEO_MODULE_BUILT);
+#endif
+    return places;
 }
 
-// Caps that keep a hostile file from asking for absurd buffers.
-constexpr int kMaxSide = 4096;
+struct Loaded {
+    video::Module* module = nullptr;
+    std::string error; // why there is none
+};
 
-struct Stream {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    int index = -1;
-
-    ~Stream() {
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
-
-    bool Open(const std::string& path, AVMediaType type, std::string& error) {
-        int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-        if (rc < 0) {
-            error = "cannot open " + path + ": " + AvError(rc);
-            return false;
-        }
-        rc = avformat_find_stream_info(format, nullptr);
-        if (rc < 0) {
-            error = "cannot read the streams: " + AvError(rc);
-            return false;
-        }
-        const AVCodec* decoder = nullptr;
-        index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
-        if (index < 0 || !decoder) {
-            error = type == AVMEDIA_TYPE_VIDEO ? "no decodable video stream" : "no decodable audio stream";
-            return false;
-        }
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, format->streams[index]->codecpar) < 0) {
-            error = "cannot set up the decoder";
-            return false;
-        }
-        codec->thread_count = 1; // no threads of FFmpeg's own: the frame loop does the work
-        rc = avcodec_open2(codec, decoder, nullptr);
-        if (rc < 0) {
-            error = "cannot open the decoder: " + AvError(rc);
-            return false;
-        }
-        return true;
-    }
-
-    // The next decoded frame into `frame`: 1 got one, 0 at the end, -1 on error.
-    int Next(AVFrame* frame, AVPacket* packet, bool& flushed, std::string& error) {
-        for (;;) {
-            int rc = avcodec_receive_frame(codec, frame);
-            if (rc == 0) return 1;
-            if (rc == AVERROR_EOF) return 0;
-            if (rc != AVERROR(EAGAIN)) {
-                error = "decoding failed: " + AvError(rc);
-                return -1;
-            }
-            if (flushed) return 0;
-            rc = av_read_frame(format, packet);
-            if (rc == AVERROR_EOF) {
-                flushed = true;
-                avcodec_send_packet(codec, nullptr);
+// Loaded on first use and kept for the run (FFmpeg's libraries stay mapped once they are).
+const Loaded& LoadModule() {
+    static Loaded loaded;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::string tried;
+        for (const auto& place : ModulePlaces()) {
+            std::error_code ec;
+            if (!std::filesystem::exists(place, ec)) continue;
+            void* handle = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                tried += std::string(tried.empty() ? "" : "; ") + dlerror();
                 continue;
             }
-            if (rc < 0) {
-                error = "reading failed: " + AvError(rc);
-                return -1;
+            auto entry = reinterpret_cast<video::EntryPoint>(dlsym(handle, video::kEntryPoint));
+            video::Module* module = entry ? entry(video::kModuleVersion) : nullptr;
+            if (!module) {
+                tried += std::string(tried.empty() ? "" : "; ") + place.string() + " is of another build";
+                dlclose(handle);
+                continue;
             }
-            if (packet->stream_index == index) rc = avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
-            if (rc < 0 && rc != AVERROR(EAGAIN)) {
-                error = "a broken packet: " + AvError(rc);
-                return -1;
-            }
+            Log::Info("Video decoder loaded from " + place.string());
+            loaded.module = module;
+            return;
         }
-    }
-};
+        loaded.error = "video playback is not installed (" +
+                       (tried.empty() ? std::string(video::kModuleFile) + " not found" : tried) + ")";
+        Log::Warning("No video playback: " + loaded.error);
+    });
+    return loaded;
+}
 } // namespace
 
 struct VideoDecoder::Impl {
-    Stream stream;
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    SwsContext* scaler = nullptr;
-    int width = 0, height = 0;
-    double duration = 0;
-    double timeBase = 0;
-    bool flushed = false, ended = false;
-    bool havePending = false; // `frame` holds a decoded picture not shown yet
-    bool shownAny = false;
-    double pendingTime = 0;
-    std::vector<uint8_t> rgba;
-
-    ~Impl() {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-    }
-
-    bool Convert(std::string& error) {
-        if (frame->width != width || frame->height != height) {
-            error = "the picture changed size mid-stream";
-            return false;
-        }
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height,
-                                      static_cast<AVPixelFormat>(frame->format), width, height,
-                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler) {
-            error = "cannot convert the picture";
-            return false;
-        }
-        uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
-        int stride[4] = {width * 4, 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, dst, stride);
-        return true;
-    }
+    std::unique_ptr<video::Stream> stream;
+    std::vector<uint8_t> none;
 };
 
 VideoDecoder::VideoDecoder() : impl_(std::make_unique<Impl>()) {}
@@ -146,121 +88,51 @@ std::string VideoDecoder::Probe(const std::string& path) {
 }
 
 bool VideoDecoder::Open(const std::string& path, std::string& error) {
-    Impl& s = *impl_;
-    if (!s.frame || !s.packet) {
-        error = "out of memory";
+    const Loaded& loaded = LoadModule();
+    if (!loaded.module) {
+        error = loaded.error;
         return false;
     }
-    if (!s.stream.Open(path, AVMEDIA_TYPE_VIDEO, error)) return false;
-    s.width = s.stream.codec->width;
-    s.height = s.stream.codec->height;
-    if (s.width <= 0 || s.height <= 0 || s.width > kMaxSide || s.height > kMaxSide) {
-        error = "the video is " + std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels";
-        return false;
-    }
-    const AVStream* st = s.stream.format->streams[s.stream.index];
-    s.timeBase = av_q2d(st->time_base);
-    if (s.stream.format->duration > 0)
-        s.duration = s.stream.format->duration / static_cast<double>(AV_TIME_BASE);
-    else if (st->duration > 0)
-        s.duration = st->duration * s.timeBase;
-    s.rgba.assign(static_cast<std::size_t>(s.width) * s.height * 4, 0);
-    return true;
+    impl_->stream = loaded.module->NewStream();
+    if (impl_->stream && impl_->stream->Open(path, error)) return true;
+    impl_->stream.reset();
+    if (error.empty()) error = "cannot open " + path;
+    return false;
 }
 
 int VideoDecoder::width() const {
-    return impl_->width;
+    return impl_->stream ? impl_->stream->width() : 0;
 }
 int VideoDecoder::height() const {
-    return impl_->height;
+    return impl_->stream ? impl_->stream->height() : 0;
 }
 double VideoDecoder::durationSeconds() const {
-    return impl_->duration;
+    return impl_->stream ? impl_->stream->durationSeconds() : 0;
 }
 bool VideoDecoder::ended() const {
-    return impl_->ended;
+    return impl_->stream && impl_->stream->ended();
 }
 const std::vector<uint8_t>& VideoDecoder::rgba() const {
-    return impl_->rgba;
+    return impl_->stream ? impl_->stream->rgba() : impl_->none;
 }
 
 bool VideoDecoder::AdvanceTo(double seconds, std::string& error) {
-    Impl& s = *impl_;
-    if (!s.stream.codec) {
+    if (!impl_->stream) {
         error = "the decoder is not open";
         return false;
     }
-    bool changed = false;
-    for (;;) {
-        if (!s.havePending) {
-            if (s.ended) return changed;
-            const int got = s.stream.Next(s.frame, s.packet, s.flushed, error);
-            if (got < 0) return false;
-            if (got == 0) {
-                s.ended = true;
-                return changed;
-            }
-            const int64_t pts = s.frame->best_effort_timestamp;
-            s.pendingTime = pts == AV_NOPTS_VALUE ? s.pendingTime : pts * s.timeBase;
-            s.havePending = true;
-        }
-        // The first picture always shows; later ones once their time has come.
-        if (s.shownAny && s.pendingTime > seconds) return changed;
-        if (!s.Convert(error)) return false;
-        av_frame_unref(s.frame);
-        s.havePending = false;
-        s.shownAny = true;
-        changed = true;
-    }
+    return impl_->stream->AdvanceTo(seconds, error);
 }
 
 bool VideoDecoder::DecodeAudio(const std::string& path, int rate, int channels, std::vector<int16_t>& out,
                                std::string& error) {
     out.clear();
-    Stream stream;
-    std::string openError;
-    if (!stream.Open(path, AVMEDIA_TYPE_AUDIO, openError)) return true; // a silent video is fine
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    SwrContext* resampler = nullptr;
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, channels);
-    bool ok = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &stream.codec->ch_layout,
-                                  stream.codec->sample_fmt, stream.codec->sample_rate, 0, nullptr) == 0 &&
-              swr_init(resampler) >= 0;
-    if (!ok) error = "cannot convert the sound";
-    bool flushed = false;
-    // Ten minutes of sound is far more than any advert; more means a broken or hostile file.
-    const std::size_t cap = static_cast<std::size_t>(rate) * channels * 600;
-    while (ok) {
-        const int got = stream.Next(frame, packet, flushed, error);
-        if (got < 0) ok = false;
-        if (got <= 0) break;
-        const int room = swr_get_out_samples(resampler, frame->nb_samples);
-        if (room < 0 || out.size() + static_cast<std::size_t>(room) * channels > cap) {
-            error = "the sound track is too long";
-            ok = false;
-            break;
-        }
-        const std::size_t at = out.size();
-        out.resize(at + static_cast<std::size_t>(room) * channels);
-        uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
-        const int made = swr_convert(resampler, &dst, room, const_cast<const uint8_t**>(frame->extended_data),
-                                     frame->nb_samples);
-        av_frame_unref(frame);
-        if (made < 0) {
-            error = "the sound could not be converted";
-            ok = false;
-            break;
-        }
-        out.resize(at + static_cast<std::size_t>(made) * channels);
+    const Loaded& loaded = LoadModule();
+    if (!loaded.module) {
+        error = loaded.error;
+        return false;
     }
-    swr_free(&resampler);
-    av_channel_layout_uninit(&outLayout);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    if (!ok) out.clear();
-    return ok;
+    return loaded.module->DecodeAudio(path, rate, channels, out, error);
 }
 
 } // namespace host
