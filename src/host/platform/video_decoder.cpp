@@ -23,7 +23,8 @@ std::vector<std::filesystem::path> ModulePlaces() {
     if (!ec) {
         places.push_back(self.parent_path() / video::kModuleFile);
 #ifdef MASKFALL_VIDEO_MODULE_FROM_BIN
-        places.push_back((self.parent_path() / MASKFALL_VIDEO_MODULE_FROM_BIN / video::kModuleFile).lexically_normal());
+        places.push_back(
+            (self.parent_path() / MASKFALL_VIDEO_MODULE_FROM_BIN / video::kModuleFile).lexically_normal());
 #endif
     }
 #ifdef MASKFALL_VIDEO_MODULE_BUILT
