@@ -39,6 +39,16 @@ void PlaceRect(GameObject* obj, float x, float y, float w, float h) {
     rt->anchoredPosition = {x, y};
     rt->sizeDelta = {std::max(0.0f, w), std::max(0.0f, h)};
 }
+
+// Places a veil piece on whole screen pixels (x, y from the bottom-left corner, y up). Drawing drops
+// the fraction of a rectangle's start and of its size each on its own, so both are nudged a quarter
+// pixel past the whole one: a piece covers exactly its pixels and its neighbours start where it ends
+// (without the nudge a stray column or row stays bright at an edge or between two pieces).
+void PlacePixels(GameObject* obj, const Canvas& canvas, float x, float y, float w, float h) {
+    if (w <= 0 || h <= 0) return PlaceRect(obj, 0, 0, 0, 0);
+    const float s = canvas.scaleFactor();
+    PlaceRect(obj, (x + 0.25f) / s, (y - 0.5f) / s, (w + 0.25f) / s, (h + 0.25f) / s);
+}
 } // namespace
 
 const char* InGameBoosterOverlay::CaptionFor(BoosterType type) {
@@ -75,28 +85,25 @@ void InGameBoosterOverlay::Fit() {
     Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
     Camera* camera = Camera::main();
     if (!canvas) return;
-    const Vector2 size = canvas->size();
+    const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
     if (!hasHole_ || !camera) {
-        PlaceRect(dimTop.get(), 0, 0, size.x, size.y);
+        PlacePixels(dimTop.get(), *canvas, 0, 0, width, height);
         for (GameObject* o : {dimBottom.get(), dimLeft.get(), dimRight.get()})
             PlaceRect(o, 0, 0, 0, 0);
         return;
     }
-    // Edges on whole screen pixels, so the four pieces meet without a seam.
-    auto toCanvas = [&](float wx, float wy) {
-        Vector2 s = camera->WorldToScreenPoint({wx, wy, 0}).xy();
-        return canvas->ScreenToCanvas({std::round(s.x), std::round(s.y)});
-    };
-    const Vector2 a = toCanvas(holeWorld_.x, holeWorld_.y);
-    const Vector2 b = toCanvas(holeWorld_.x + holeWorld_.width, holeWorld_.y + holeWorld_.height);
-    const float left = std::clamp(std::min(a.x, b.x), 0.0f, size.x);
-    const float right = std::clamp(std::max(a.x, b.x), left, size.x);
-    const float bottom = std::clamp(std::min(a.y, b.y), 0.0f, size.y);
-    const float top = std::clamp(std::max(a.y, b.y), bottom, size.y);
-    PlaceRect(dimTop.get(), 0, top, size.x, size.y - top);
-    PlaceRect(dimBottom.get(), 0, 0, size.x, bottom);
-    PlaceRect(dimLeft.get(), 0, bottom, left, top - bottom);
-    PlaceRect(dimRight.get(), right, bottom, size.x - right, top - bottom);
+    // The window on whole screen pixels (y up), so the four pieces meet without a seam.
+    const Vector2 a = camera->WorldToScreenPoint({holeWorld_.x, holeWorld_.y, 0}).xy();
+    const Vector2 b =
+        camera->WorldToScreenPoint({holeWorld_.x + holeWorld_.width, holeWorld_.y + holeWorld_.height, 0}).xy();
+    const float left = std::clamp(std::round(std::min(a.x, b.x)), 0.0f, width);
+    const float right = std::clamp(std::round(std::max(a.x, b.x)), left, width);
+    const float bottom = std::clamp(std::round(std::min(a.y, b.y)), 0.0f, height);
+    const float top = std::clamp(std::round(std::max(a.y, b.y)), bottom, height);
+    PlacePixels(dimTop.get(), *canvas, 0, top, width, height - top);
+    PlacePixels(dimBottom.get(), *canvas, 0, 0, width, bottom);
+    PlacePixels(dimLeft.get(), *canvas, 0, bottom, left, top - bottom);
+    PlacePixels(dimRight.get(), *canvas, right, bottom, width - right, top - bottom);
 }
 
 void InGameBoosterOverlay::SetAlpha(float alpha) {
