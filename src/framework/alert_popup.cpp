@@ -78,6 +78,7 @@ void BuildAlertPopup(GameObject& root) {
     GameObject* body = ui::Node("Body", &root, {0.5f, 0.5f}, {0, kBodyCentreY}, kBodySize);
     popup->bodyText = ui::AddText(body, "", 46, theme::kInk);
     popup->bodyText->wrap = true;
+    popup->bodyText->balanceLines = true;
 
     Ref<AlertPopup> ref(popup);
     auto* ok = ui::MakeButton(&root, "Button", "UI/ButtonGreenMedium", {0.5f, 0}, {0, 110}, {400, 140}, "OK");

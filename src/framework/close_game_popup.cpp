@@ -31,7 +31,10 @@ void BuildCloseGamePopup(GameObject& root) {
     ui::AddTitle(title, "Leaving?", 62);
 
     GameObject* body = ui::Node("Body", &root, {0.5f, 0.5f}, {0, 40}, {740, 220});
-    ui::AddText(body, "The masks will wait for you. Quit the game?", 46, theme::kInk)->wrap = true;
+    // One sentence a line.
+    Text* question = ui::AddText(body, "The masks will wait for you.\nQuit the game?", 46, theme::kInk);
+    question->wrap = true;
+    question->balanceLines = true;
 
     Ref<CloseGamePopup> ref(popup);
     auto* quit = ui::MakeButton(&root, "QuitButton", "UI/ButtonRedMedium", {0.5f, 0}, {-200, 110}, {360, 140},

@@ -290,6 +290,7 @@ void BuildToast(GameObject& root) {
     auto* description = ui::AddText(textObj, "", kTextSize, theme::kParchment);
     description->alignment = TextAnchor::UpperCenter; // never runs up into the title
     description->wrap = true;
+    description->balanceLines = true;
 
     auto* animator = root.AddComponent<Animator>();
     animator->defaultState = "Hidden";

@@ -165,6 +165,7 @@ void BuildRow(GameObject& root) {
     row->description = ui::AddText(descObj, "", 27, theme::kInkMuted);
     row->description->alignment = TextAnchor::UpperLeft;
     row->description->wrap = true;
+    row->description->balanceLines = true;
 
     GameObject* bar = ui::Node("ProgressBack", &root, {0, 0}, {214, 34}, {420, 46});
     Rt(bar)->pivot = {0, 0};

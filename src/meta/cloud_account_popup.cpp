@@ -198,6 +198,7 @@ void BuildCloudAccountPopup(GameObject& root) {
                                "Optional: /path/to/ca.pem", false);
     popup->status = ui::Label(&root, "Status", "", {0, -300}, {820, 120}, 36);
     popup->status->wrap = true;
+    popup->status->balanceLines = true;
     ui::Button(&root, "BasicSignInBtn", "Green", "Medium", {-198, -470}, {384, 128}, "Sign in",
                ui::Bind(root, &CloudAccountPopup::OnSignInPressed), 52);
     ui::Button(&root, "SignOutBtn", "Red", "Medium", {198, -470}, {384, 128}, "Sign out",

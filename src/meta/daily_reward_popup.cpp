@@ -296,6 +296,7 @@ void BuildNoInternetPanel(GameObject& root, DailyRewardPopup& popup) {
                        "claim your coins.",
                        {0, -210}, {720, 170}, 38);
     body->wrap = true;
+    body->balanceLines = true;
     Button(panel, "OkButton", "Blue", "Medium", {0, -400}, "OK",
            Bind(root, &DailyRewardPopup::OnCloseButtonPressed), 58);
 }

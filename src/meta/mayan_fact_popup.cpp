@@ -35,6 +35,7 @@ void BuildMayanFactPopup(GameObject& root) {
     GameObject* page = Inset(&root, "FactBox", {0, -60}, {760, 340});
     popup->factText = Label(page, "FactText", "", {0, 0}, {680, 290}, 44);
     popup->factText->wrap = true;
+    popup->factText->balanceLines = true;
 
     Button(&root, "OkButton", "Green", "Medium", {0, -340}, "Got it!",
            Bind(root, &MayanFactPopup::OnCloseButtonPressed), 56);

@@ -206,6 +206,7 @@ void BuildLoginFailed(GameObject& root) {
     GameObject* body = ui::Node("Description", &root, {0.5f, 0.5f}, {0, 150}, {740, 260});
     popup->description = ui::AddText(body, "", 44, theme::kInk);
     popup->description->wrap = true;
+    popup->description->balanceLines = true;
 
     Ref<LoginFailed> ref(popup);
     popup->retry = ui::MakeButton(&root, "RetryButton", "UI/ButtonGreenMedium", {0.5f, 0}, {-200, 290},

@@ -123,6 +123,7 @@ void BuildWatchAdsPopup(GameObject& root) {
     GameObject* box = Inset(&root, "OfferBox", {0, -70}, {760, 260});
     popup->offerText = Label(box, "OfferText", "", {0, 0}, {680, 220}, 48);
     popup->offerText->wrap = true;
+    popup->offerText->balanceLines = true;
     Button(&root, "YesButton", "Green", "Medium", {-190, -330}, {340, 128}, "Watch",
            Bind(root, &WatchAdsPopup::OnYesButtonPressed), 52);
     Button(&root, "NoButton", "Red", "Medium", {190, -330}, {340, 128}, "No, thanks",

@@ -196,6 +196,7 @@ void BuildBuyBoostersPopup(GameObject& root) {
 
     popup->boosterDescriptionText = Label(&root, "BoosterDescriptionText", "", {0, -146}, {820, 120}, 44);
     popup->boosterDescriptionText->wrap = true;
+    popup->boosterDescriptionText->balanceLines = true;
 
     auto* buy = Button(&root, "BuyButton", "Orange", "Large", {0, -322}, "",
                        Bind(root, &BuyBoostersPopup::OnBuyButtonPressed));

@@ -219,6 +219,7 @@ TutorialScript* BuildTutorialOverlay(GameObject* canvas) {
     Rt(line)->pivot = {0, 0.5f};
     Text* text = ui::AddText(line, "", 42, theme::kInk, theme::kBodyFont);
     text->wrap = true;
+    text->balanceLines = true;
     text->alignment = TextAnchor::MiddleLeft;
     script->tutorialText = text;
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "host/core/log.h"
 #include "host/render/renderer.h"
@@ -142,13 +144,68 @@ void Image::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale)
 
 
 namespace {
-SDL_Surface* RenderLine(TTF_Font* f, const std::string& s, SDL_Color c, int wrapPx, TextAnchor align) {
-    if (wrapPx > 0) {
+// `lines` joined by newlines: SDL_ttf breaks a wrapped text only there when given no width.
+SDL_Surface* RenderLines(TTF_Font* f, const std::string& s, SDL_Color c, bool multiline, TextAnchor align) {
+    if (multiline) {
         int a = static_cast<int>(align) % 3;
         TTF_SetFontWrappedAlign(f, a == 0 ? TTF_WRAPPED_ALIGN_LEFT : a == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
-        return TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), c, static_cast<Uint32>(wrapPx));
+        return TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), c, 0);
     }
     return TTF_RenderUTF8_Blended(f, s.c_str(), c);
+}
+
+int LineWidth(TTF_Font* f, const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// Greedy breaking: each line takes as many of its paragraph's words as fit in `widthPx`. A break
+// drops the spaces it falls on; the spacing within a line stays as written.
+std::vector<std::string> BreakLines(TTF_Font* f, const std::string& text, int widthPx) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        size_t lineStart = start, lineEnd = start; // the line so far: [lineStart, lineEnd)
+        bool words = false;
+        size_t i = start;
+        while (i < end) {
+            const size_t word = std::min(text.find_first_not_of(' ', i), end);
+            if (word >= end) break;
+            const size_t wordEnd = std::min(text.find(' ', word), end);
+            if (words && LineWidth(f, text.substr(lineStart, wordEnd - lineStart)) > widthPx) {
+                lines.push_back(text.substr(lineStart, lineEnd - lineStart));
+                lineStart = word;
+            }
+            lineEnd = wordEnd;
+            words = true;
+            i = wordEnd;
+        }
+        lines.push_back(text.substr(lineStart, lineEnd - lineStart)); // a blank paragraph keeps its line
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> WrapText(TTF_Font* f, const std::string& text, int widthPx, bool balance) {
+    std::vector<std::string> lines = BreakLines(f, text, widthPx);
+    if (!balance || lines.size() < 2) return lines;
+    // Fewer pixels never mean fewer lines, so the narrowest width that keeps the count is a search.
+    int lo = 1, hi = widthPx;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (BreakLines(f, text, mid).size() <= lines.size()) hi = mid;
+        else lo = mid + 1;
+    }
+    return BreakLines(f, text, lo);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
 }
 } // namespace
 
@@ -192,6 +249,24 @@ Vector2 Text::PreferredSize(float canvasScale) {
     return c.measured / canvasScale;
 }
 
+std::vector<std::string> Text::WrappedLines(float width, float canvasScale) {
+    const int px = std::max(4, static_cast<int>(std::lround(fontSize * canvasScale)));
+    TTF_Font* f = GetFont(font, px, 0);
+    if (!f) return {};
+    return WrapText(f, text, std::max(1, static_cast<int>(width * canvasScale)), balanceLines);
+}
+
+Vector2 Text::WrappedSize(float width, float canvasScale) {
+    const int px = std::max(4, static_cast<int>(std::lround(fontSize * canvasScale)));
+    TTF_Font* f = GetFont(font, px, 0);
+    if (!f || text.empty()) return {0, 0};
+    const auto lines = WrappedLines(width, canvasScale);
+    int widest = 0;
+    for (const std::string& l : lines) widest = std::max(widest, LineWidth(f, l));
+    const float height = static_cast<float>(TTF_FontLineSkip(f)) * static_cast<float>(lines.size());
+    return Vector2{static_cast<float>(widest), height} / canvasScale;
+}
+
 void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) {
     if (text.empty()) return;
     PixelQuad q = Quad(rt, canvasScale);
@@ -200,7 +275,7 @@ void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) 
     int outlinePx = outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * canvasScale * scaleY))) : 0;
     int wrapPx = wrap ? std::max(1, static_cast<int>(q.dst.width)) : 0;
     if (!cache_) cache_ = std::make_unique<Cache>();
-    Inputs in{text, font, px, outlinePx, wrapPx, static_cast<int>(alignment),
+    Inputs in{text, font, px, outlinePx, wrapPx, static_cast<int>(alignment), wrap && balanceLines,
               {B(color.r), B(color.g), B(color.b), B(outlineColor.r), B(outlineColor.g), B(outlineColor.b),
                B(outlineColor.a)},
               shrinkToFit && !wrap, shrinkToFit && !wrap ? q.dst.width : 0};
@@ -219,7 +294,7 @@ void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) 
         }
     }
     std::string key = font + "|" + std::to_string(px) + "|" + std::to_string(outlinePx) + "|" + std::to_string(wrapPx) +
-                      "|" + std::to_string(static_cast<int>(alignment)) + "|" + std::to_string(B(color.r)) + "," +
+                      (wrap && balanceLines ? "b" : "") + "|" + std::to_string(static_cast<int>(alignment)) + "|" + std::to_string(B(color.r)) + "," +
                       std::to_string(B(color.g)) + "," + std::to_string(B(color.b)) + "|" +
                       std::to_string(B(outlineColor.r)) + "," + std::to_string(B(outlineColor.g)) + "," +
                       std::to_string(B(outlineColor.b)) + "," + std::to_string(B(outlineColor.a)) + "|" + text;
@@ -229,13 +304,15 @@ void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) 
         TTF_Font* f = GetFont(font, px, 0);
         if (!f) return;
         SDL_Color fg{B(color.r), B(color.g), B(color.b), 255};
-        SDL_Surface* glyphs = RenderLine(f, text, fg, wrapPx, alignment);
+        // A wrapped text is broken here and drawn line by line, so it wraps as WrappedLines says.
+        const std::string shown = wrapPx > 0 ? JoinLines(WrapText(f, text, wrapPx, balanceLines)) : text;
+        SDL_Surface* glyphs = RenderLines(f, shown, fg, wrapPx > 0, alignment);
         if (!glyphs) return;
         SDL_Surface* out = glyphs;
         if (outlinePx > 0) {
             TTF_Font* of = GetFont(font, px, outlinePx);
             SDL_Color oc{B(outlineColor.r), B(outlineColor.g), B(outlineColor.b), B(outlineColor.a)};
-            SDL_Surface* ring = of ? RenderLine(of, text, oc, wrapPx > 0 ? wrapPx + 2 * outlinePx : 0, alignment) : nullptr;
+            SDL_Surface* ring = of ? RenderLines(of, shown, oc, wrapPx > 0, alignment) : nullptr;
             if (ring) {
                 out = SDL_CreateRGBSurfaceWithFormat(0, ring->w, ring->h, 32, SDL_PIXELFORMAT_ARGB8888);
                 SDL_SetSurfaceBlendMode(ring, SDL_BLENDMODE_NONE);

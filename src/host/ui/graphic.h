@@ -2,6 +2,7 @@
 #include <memory>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/core/math.h"
 #include "host/core/object.h"
@@ -48,6 +49,9 @@ public:
     float fontSize = 48;          // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = false;
+    // Wrapped lines of nearly one length: the narrowest width that needs no more lines than the
+    // rectangle's, so a last line of one short word does not hang under a long one.
+    bool balanceLines = false;
     bool shrinkToFit = true;      // shrink instead of overflowing the rectangle
     float outlineWidth = 0;       // canvas units
     Color outlineColor = Color(0, 0, 0, 0.8f);
@@ -58,6 +62,11 @@ public:
     explicit Text(std::string t, float size = 48) : text(std::move(t)), fontSize(size) { raycastTarget = false; }
     void DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) override;
     Vector2 PreferredSize(float canvasScale = 1.0f); // canvas units, unwrapped
+    // The lines the text breaks into in a rectangle `width` canvas units wide, as drawn with wrap on
+    // (at spaces and newlines; a word too wide for the width gets a line of its own).
+    std::vector<std::string> WrappedLines(float width, float canvasScale = 1.0f);
+    // The wrapped text's size in canvas units: its widest line, and its lines' height.
+    Vector2 WrappedSize(float width, float canvasScale = 1.0f);
 
 private:
     // What decides the rendered texture, as last drawn: while it stays the same the text is
@@ -65,6 +74,7 @@ private:
     struct Inputs {
         std::string text, font;
         int px = 0, outlinePx = 0, wrapPx = 0, alignment = 0;
+        bool balance = false;
         uint8_t colour[7] = {};
         bool shrink = false;
         float width = 0;
