@@ -95,7 +95,8 @@ void InGameBoosterOverlay::Fit() {
     // The window on whole screen pixels (y up), so the four pieces meet without a seam.
     const Vector2 a = camera->WorldToScreenPoint({holeWorld_.x, holeWorld_.y, 0}).xy();
     const Vector2 b =
-        camera->WorldToScreenPoint({holeWorld_.x + holeWorld_.width, holeWorld_.y + holeWorld_.height, 0}).xy();
+        camera->WorldToScreenPoint({holeWorld_.x + holeWorld_.width, holeWorld_.y + holeWorld_.height, 0})
+            .xy();
     const float left = std::clamp(std::round(std::min(a.x, b.x)), 0.0f, width);
     const float right = std::clamp(std::round(std::max(a.x, b.x)), left, width);
     const float bottom = std::clamp(std::round(std::min(a.y, b.y)), 0.0f, height);

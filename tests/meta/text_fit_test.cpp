@@ -66,18 +66,25 @@ Common::GameConfiguration ShippedConfig() {
 TEST_F(TextFitTest, WrappedTextsFitTheirBoxesAtEveryWindowSize) {
     std::vector<std::string> achievements;
     for (const auto& [group, list] : Marrowick::Scripts::CsvLevelLoader('\t').ReadCSVSetCSV().LevelGroup)
-        for (const auto& a : list) achievements.push_back(a.Description);
+        for (const auto& a : list)
+            achievements.push_back(a.Description);
     std::vector<std::string> boosters;
     for (int k = 0; k < 4; ++k)
         boosters.emplace_back(Popups::BuyBoostersPopup::DescriptionOf(static_cast<Common::BoosterType>(k)));
     std::vector<std::string> tutorial;
-    for (int level = 1; level <= 3; ++level) tutorial.emplace_back(TutorialScript::InstructionFor(level));
+    for (int level = 1; level <= 3; ++level)
+        tutorial.emplace_back(TutorialScript::InstructionFor(level));
     const std::vector<Place> places = {
         {"the quit question", Popups::CloseGamePopup::kTemplatePath, "Body", {}},
-        {"a booster's description", Popups::BuyBoostersPopup::kTemplatePath, "BoosterDescriptionText", boosters},
-        {"an achievement's description", Marrowick::Scripts::Control::UIHelper::AchievementUIHelper::kTemplatePath,
-         "Description", achievements},
-        {"the daily chest without internet", DailyRewardPopup::kTemplatePath, "InternetNotAvailablePanel/Text", {}},
+        {"a booster's description", Popups::BuyBoostersPopup::kTemplatePath, "BoosterDescriptionText",
+         boosters},
+        {"an achievement's description",
+         Marrowick::Scripts::Control::UIHelper::AchievementUIHelper::kTemplatePath, "Description",
+         achievements},
+        {"the daily chest without internet",
+         DailyRewardPopup::kTemplatePath,
+         "InternetNotAvailablePanel/Text",
+         {}},
         {"a tutorial line", "", "TutorialPanel/Bubble/TutorialText", tutorial},
     };
     // The view's size (a wider window shows the view with bars beside it) and a phone's.
@@ -88,9 +95,8 @@ TEST_F(TextFitTest, WrappedTextsFitTheirBoxesAtEveryWindowSize) {
         GameObject* canvasObj = ui::MakeCanvas("Canvas", 0, config.GetCanvasScalingMatch(w, h));
         const float scale = canvasObj->GetComponent<Canvas>()->scaleFactor();
         for (const Place& p : places) {
-            GameObject* root = p.templatePath.empty()
-                                   ? BuildTutorialOverlay(canvasObj)->gameObject()
-                                   : GameObject::Instantiate(p.templatePath, canvasObj);
+            GameObject* root = p.templatePath.empty() ? BuildTutorialOverlay(canvasObj)->gameObject()
+                                                      : GameObject::Instantiate(p.templatePath, canvasObj);
             GameObject* box = root->FindChild(p.textPath);
             ASSERT_NE(box, nullptr) << p.what;
             Text* text = box->GetComponent<Text>();
@@ -107,8 +113,8 @@ TEST_F(TextFitTest, WrappedTextsFitTheirBoxesAtEveryWindowSize) {
                 // Within a screen pixel: line heights come in whole pixels of the font's size there.
                 const float pixel = 1 / scale;
                 EXPECT_LE(size.x, room.x + pixel) << where << " runs past its box";
-                EXPECT_LE(size.y, room.y + pixel) << where << " runs out of its box (" << text->WrappedLines(room.x, scale).size()
-                                          << " lines)";
+                EXPECT_LE(size.y, room.y + pixel) << where << " runs out of its box ("
+                                                  << text->WrappedLines(room.x, scale).size() << " lines)";
             }
             GameObject::DestroyImmediate(root);
         }
@@ -118,7 +124,8 @@ TEST_F(TextFitTest, WrappedTextsFitTheirBoxesAtEveryWindowSize) {
 
 TEST_F(TextFitTest, TheQuitQuestionTakesOneSentenceALine) {
     const Common::GameConfiguration config = ShippedConfig();
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{700, 1000}, std::pair{675, 900}, std::pair{390, 844}}) {
+    for (const auto& [w, h] :
+         {std::pair{540, 960}, std::pair{700, 1000}, std::pair{675, 900}, std::pair{390, 844}}) {
         Screen::Set(w, h);
         GameObject* canvasObj = ui::MakeCanvas("Canvas", 0, config.GetCanvasScalingMatch(w, h));
         GameObject* popup = GameObject::Instantiate(Popups::CloseGamePopup::kTemplatePath, canvasObj);
@@ -126,7 +133,7 @@ TEST_F(TextFitTest, TheQuitQuestionTakesOneSentenceALine) {
         ASSERT_NE(body, nullptr);
         const std::vector<std::string> want = {"The masks will wait for you.", "Quit the game?"};
         EXPECT_EQ(body->GetComponent<Text>()->WrappedLines(Rt(body)->sizeDelta.x,
-                                                            canvasObj->GetComponent<Canvas>()->scaleFactor()),
+                                                           canvasObj->GetComponent<Canvas>()->scaleFactor()),
                   want)
             << w << "x" << h;
         GameObject::DestroyImmediate(canvasObj);

@@ -28,7 +28,8 @@ protected:
     InGameBoosterOverlay* BuildVeil(GameObject* canvas) {
         GameObject* panel = ui::Fill("IngameBoosterPanel", canvas);
         auto* overlay = panel->AddComponent<InGameBoosterOverlay>();
-        for (Ref<GameObject>* ref : {&overlay->dimTop, &overlay->dimBottom, &overlay->dimLeft, &overlay->dimRight}) {
+        for (Ref<GameObject>* ref :
+             {&overlay->dimTop, &overlay->dimBottom, &overlay->dimLeft, &overlay->dimRight}) {
             GameObject* piece = GameObject::Create("Dim", panel);
             auto* rt = piece->AddComponent<RectTransform>();
             rt->anchorMin = rt->anchorMax = {0, 0};
@@ -51,7 +52,8 @@ protected:
         const int x = static_cast<int>(x0), y = static_cast<int>(y0);
         const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
         for (int j = std::max(0, y); j < std::min(height, y + h); ++j)
-            for (int i = std::max(0, x); i < std::min(width, x + w); ++i) ++hits[static_cast<size_t>(j * width + i)];
+            for (int i = std::max(0, x); i < std::min(width, x + w); ++i)
+                ++hits[static_cast<size_t>(j * width + i)];
     }
 };
 } // namespace
@@ -80,7 +82,8 @@ TEST_F(BoosterVeilTest, PiecesCoverEveryPixelOutsideTheWindowOnce) {
         veil->SetHole(c.hole);
         Frames(1); // lays the pieces out
         const Vector2 a = camera->WorldToScreenPoint({c.hole.x, c.hole.y, 0}).xy();
-        const Vector2 b = camera->WorldToScreenPoint({c.hole.x + c.hole.width, c.hole.y + c.hole.height, 0}).xy();
+        const Vector2 b =
+            camera->WorldToScreenPoint({c.hole.x + c.hole.width, c.hole.y + c.hole.height, 0}).xy();
         const int left = std::clamp(static_cast<int>(std::lround(a.x)), 0, c.width);
         const int right = std::clamp(static_cast<int>(std::lround(b.x)), 0, c.width);
         const int top = std::clamp(c.height - static_cast<int>(std::lround(b.y)), 0, c.height); // y down
@@ -88,7 +91,8 @@ TEST_F(BoosterVeilTest, PiecesCoverEveryPixelOutsideTheWindowOnce) {
 
         std::vector<int> hits(static_cast<size_t>(c.width * c.height), 0);
         const float scale = canvasObj->GetComponent<Canvas>()->scaleFactor();
-        for (GameObject* piece : {veil->dimTop.get(), veil->dimBottom.get(), veil->dimLeft.get(), veil->dimRight.get()})
+        for (GameObject* piece :
+             {veil->dimTop.get(), veil->dimBottom.get(), veil->dimLeft.get(), veil->dimRight.get()})
             Fill(piece, scale, c.width, c.height, hits);
         int wrong = 0;
         std::string first;

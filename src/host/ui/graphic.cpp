@@ -196,15 +196,18 @@ std::vector<std::string> WrapText(TTF_Font* f, const std::string& text, int widt
     int lo = 1, hi = widthPx;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (BreakLines(f, text, mid).size() <= lines.size()) hi = mid;
-        else lo = mid + 1;
+        if (BreakLines(f, text, mid).size() <= lines.size())
+            hi = mid;
+        else
+            lo = mid + 1;
     }
     return BreakLines(f, text, lo);
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    for (size_t i = 0; i < lines.size(); ++i)
+        out += (i ? "\n" : "") + lines[i];
     return out;
 }
 } // namespace
@@ -262,7 +265,8 @@ Vector2 Text::WrappedSize(float width, float canvasScale) {
     if (!f || text.empty()) return {0, 0};
     const auto lines = WrappedLines(width, canvasScale);
     int widest = 0;
-    for (const std::string& l : lines) widest = std::max(widest, LineWidth(f, l));
+    for (const std::string& l : lines)
+        widest = std::max(widest, LineWidth(f, l));
     const float height = static_cast<float>(TTF_FontLineSkip(f)) * static_cast<float>(lines.size());
     return Vector2{static_cast<float>(widest), height} / canvasScale;
 }
@@ -275,10 +279,17 @@ void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) 
     int outlinePx = outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * canvasScale * scaleY))) : 0;
     int wrapPx = wrap ? std::max(1, static_cast<int>(q.dst.width)) : 0;
     if (!cache_) cache_ = std::make_unique<Cache>();
-    Inputs in{text, font, px, outlinePx, wrapPx, static_cast<int>(alignment), wrap && balanceLines,
+    Inputs in{text,
+              font,
+              px,
+              outlinePx,
+              wrapPx,
+              static_cast<int>(alignment),
+              wrap && balanceLines,
               {B(color.r), B(color.g), B(color.b), B(outlineColor.r), B(outlineColor.g), B(outlineColor.b),
                B(outlineColor.a)},
-              shrinkToFit && !wrap, shrinkToFit && !wrap ? q.dst.width : 0};
+              shrinkToFit && !wrap,
+              shrinkToFit && !wrap ? q.dst.width : 0};
     if (cache_->texture && in == cache_->inputs) {
         DrawTextTexture(cache_->texture.get(), q, alignment, color, shadowOffset, shadowColor, groupAlpha, canvasScale);
         return;
@@ -293,11 +304,12 @@ void Text::DrawUi(const RectTransform& rt, float groupAlpha, float canvasScale) 
             outlinePx = outlinePx > 0 ? std::max(1, static_cast<int>(std::floor(outlinePx * k))) : 0;
         }
     }
-    std::string key = font + "|" + std::to_string(px) + "|" + std::to_string(outlinePx) + "|" + std::to_string(wrapPx) +
-                      (wrap && balanceLines ? "b" : "") + "|" + std::to_string(static_cast<int>(alignment)) + "|" + std::to_string(B(color.r)) + "," +
-                      std::to_string(B(color.g)) + "," + std::to_string(B(color.b)) + "|" +
-                      std::to_string(B(outlineColor.r)) + "," + std::to_string(B(outlineColor.g)) + "," +
-                      std::to_string(B(outlineColor.b)) + "," + std::to_string(B(outlineColor.a)) + "|" + text;
+    std::string key =
+        font + "|" + std::to_string(px) + "|" + std::to_string(outlinePx) + "|" + std::to_string(wrapPx) +
+        (wrap && balanceLines ? "b" : "") + "|" + std::to_string(static_cast<int>(alignment)) + "|" +
+        std::to_string(B(color.r)) + "," + std::to_string(B(color.g)) + "," + std::to_string(B(color.b)) +
+        "|" + std::to_string(B(outlineColor.r)) + "," + std::to_string(B(outlineColor.g)) + "," +
+        std::to_string(B(outlineColor.b)) + "," + std::to_string(B(outlineColor.a)) + "|" + text;
     if (cache_->key != key) {
         cache_->key = key;
         cache_->texture.reset();

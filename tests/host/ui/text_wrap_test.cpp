@@ -42,15 +42,20 @@ TEST_F(TextWrapTest, BreaksAtSpacesAndNewlinesKeepingTheSpacingWithinALine) {
     };
     const Case cases[] = {
         {"fits on one line", "Quit the game?", 740, {"Quit the game?"}},
-        {"a newline starts a line", "The masks will wait for you.\nQuit the game?", 740,
+        {"a newline starts a line",
+         "The masks will wait for you.\nQuit the game?",
+         740,
          {"The masks will wait for you.", "Quit the game?"}},
         {"a blank paragraph keeps its line", "Thanks!\n\nBye", 740, {"Thanks!", "", "Bye"}},
         {"leading and inner spaces stay", "       100\nClaim", 186, {"       100", "Claim"}},
         {"the break drops its spaces", "one two  three", 220, {"one two", "three"}},
-        {"a word wider than the box gets a line of its own", "a Quetzalcoatlus b", 60,
+        {"a word wider than the box gets a line of its own",
+         "a Quetzalcoatlus b",
+         60,
          {"a", "Quetzalcoatlus", "b"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, 46, c.width, false), c.want) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(Wrap(c.text, 46, c.width, false), c.want) << c.what;
 }
 
 // Balanced lines: as many as the plain breaking needs, no last line of a lone short word, and every
@@ -63,7 +68,8 @@ TEST_F(TextWrapTest, BalancedLinesKeepTheCountAndLeaveNoStub) {
     const Case cases[] = {
         {"Collect as many Blue Masks as possible", 27, 420},
         {"Destroys all the blocks of the same random color.", 44, 820},
-        {"The chest keeps internet time. Connect to the internet and start the game again to claim your coins.",
+        {"The chest keeps internet time. Connect to the internet and start the game again to claim your "
+         "coins.",
          38, 720},
     };
     for (const Case& c : cases) {
