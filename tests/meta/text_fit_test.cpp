@@ -69,9 +69,11 @@ TEST_F(TextFitTest, WrappedTextsFitTheirBoxesAtEveryWindowSize) {
         for (const auto& a : list)
             achievements.push_back(a.Description);
     std::vector<std::string> boosters;
+    boosters.reserve(4);
     for (int k = 0; k < 4; ++k)
         boosters.emplace_back(Popups::BuyBoostersPopup::DescriptionOf(static_cast<Common::BoosterType>(k)));
     std::vector<std::string> tutorial;
+    tutorial.reserve(3);
     for (int level = 1; level <= 3; ++level)
         tutorial.emplace_back(TutorialScript::InstructionFor(level));
     const std::vector<Place> places = {

@@ -53,7 +53,7 @@ protected:
         const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
         for (int j = std::max(0, y); j < std::min(height, y + h); ++j)
             for (int i = std::max(0, x); i < std::min(width, x + w); ++i)
-                ++hits[static_cast<size_t>(j * width + i)];
+                ++hits[static_cast<size_t>(j) * static_cast<size_t>(width) + static_cast<size_t>(i)];
     }
 };
 } // namespace
@@ -100,9 +100,9 @@ TEST_F(BoosterVeilTest, PiecesCoverEveryPixelOutsideTheWindowOnce) {
             for (int x = 0; x < c.width; ++x) {
                 const bool inside = x >= left && x < right && y >= top && y < bottom;
                 const int want = inside ? 0 : 1;
-                if (hits[static_cast<size_t>(y * c.width + x)] != want && wrong++ == 0)
-                    first = std::to_string(x) + "," + std::to_string(y) + " dimmed " +
-                            std::to_string(hits[static_cast<size_t>(y * c.width + x)]) + " times";
+                const int got = hits[static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)];
+                if (got != want && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y) + " dimmed " + std::to_string(got) + " times";
             }
         EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << ": first pixel " << first;
         GameObject::DestroyImmediate(canvasObj);
