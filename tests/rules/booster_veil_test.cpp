@@ -100,9 +100,11 @@ TEST_F(BoosterVeilTest, PiecesCoverEveryPixelOutsideTheWindowOnce) {
             for (int x = 0; x < c.width; ++x) {
                 const bool inside = x >= left && x < right && y >= top && y < bottom;
                 const int want = inside ? 0 : 1;
-                const int got = hits[static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)];
+                const int got =
+                    hits[static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)];
                 if (got != want && wrong++ == 0)
-                    first = std::to_string(x) + "," + std::to_string(y) + " dimmed " + std::to_string(got) + " times";
+                    first = std::to_string(x) + "," + std::to_string(y) + " dimmed " + std::to_string(got) +
+                            " times";
             }
         EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << ": first pixel " << first;
         GameObject::DestroyImmediate(canvasObj);
