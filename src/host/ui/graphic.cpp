@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/log.h"
+#include "host/core/time.h"
 #include "host/render/renderer.h"
 #include "host/resources/resources.h"
 #include "host/ui/rect_transform.h"
@@ -44,9 +45,13 @@ struct FontKey {
     int size, outline;
     bool operator<(const FontKey& o) const { return std::tie(path, size, outline) < std::tie(o.path, o.size, o.outline); }
 };
+struct OpenFont {
+    TTF_Font* font = nullptr;
+    int64_t lastUsed = 0; // frame
+};
 struct FontState {
     bool ready = false;
-    std::map<FontKey, TTF_Font*> fonts;
+    std::map<FontKey, OpenFont> fonts;
     std::map<std::string, std::string> files;
     std::map<std::string, bool> reported;
 };
@@ -55,11 +60,35 @@ FontState& FS() {
     return s;
 }
 
+// Every pixel size a text is drawn at opens a face of its own (a text that grows and shrinks in an
+// animation passes through a dozen), and each holds its glyphs: past this many, the faces no text
+// drew with for a while are closed. A face is only ever held within one draw, so one drawn with
+// in this frame or the last few is never closed.
+constexpr size_t kOpenFontsKept = 12;
+constexpr int64_t kFontIdleFrames = 120;
+
+void CloseIdleFonts(FontState& s, int64_t now) {
+    if (s.fonts.size() < kOpenFontsKept) return;
+    for (auto it = s.fonts.begin(); it != s.fonts.end() && s.fonts.size() >= kOpenFontsKept;) {
+        if (now - it->second.lastUsed >= kFontIdleFrames) {
+            TTF_CloseFont(it->second.font);
+            it = s.fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 TTF_Font* GetFont(const std::string& path, int size, int outline) {
     auto& s = FS();
     if (!s.ready && !Fonts::Init()) return nullptr;
     FontKey key{path, size, outline};
-    if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
+    const int64_t now = Time::frameCount();
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) {
+        it->second.lastUsed = now;
+        return it->second.font;
+    }
+    CloseIdleFonts(s, now);
     auto file = Resources::Locate(path, {".ttf", ".otf"});
     TTF_Font* f = file ? TTF_OpenFont(file->c_str(), size) : nullptr;
     if (!f) {
@@ -71,7 +100,7 @@ TTF_Font* GetFont(const std::string& path, int size, int outline) {
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    s.fonts[key] = f;
+    s.fonts[key] = {f, now};
     return f;
 }
 
@@ -90,9 +119,13 @@ bool Fonts::Init() {
     return true;
 }
 
+size_t Fonts::openCount() {
+    return FS().fonts.size();
+}
+
 void Fonts::Shutdown() {
     auto& s = FS();
-    for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
+    for (auto& [k, f] : s.fonts) TTF_CloseFont(f.font);
     s.fonts.clear();
     if (s.ready) TTF_Quit();
     s.ready = false;

@@ -98,6 +98,7 @@ class Fonts {
 public:
     static bool Init();
     static void Shutdown();
+    static size_t openCount(); // faces open now, one per font file, pixel size and outline
 };
 
 } // namespace host
