@@ -47,16 +47,20 @@ protected:
 
 TEST_F(FontFaces, FacesOfAnAnimationThatEndedAreClosedAndTheOnesInUseStay) {
     // A pop: 40 frames through 40 sizes, every one drawn.
-    for (int frame = 0; frame < 40; ++frame) DrawAtScale(0.5f + 0.025f * static_cast<float>(frame));
+    for (int frame = 0; frame < 40; ++frame)
+        DrawAtScale(0.5f + 0.025f * static_cast<float>(frame));
     const size_t duringThePop = Fonts::openCount();
-    EXPECT_GT(duringThePop, 40u) << "the sizes just drawn stay open while the animation may come back to them";
+    EXPECT_GT(duringThePop, 40u)
+        << "the sizes just drawn stay open while the animation may come back to them";
 
-    for (int frame = 0; frame < 200; ++frame) DrawAtScale(1.0f); // at rest
-    DrawAtScale(1.6f);                                           // the next pop: a size not open yet
+    for (int frame = 0; frame < 200; ++frame)
+        DrawAtScale(1.0f); // at rest
+    DrawAtScale(1.6f);     // the next pop: a size not open yet
     EXPECT_LE(Fonts::openCount(), 12u) << "the faces of the pop that ended were closed";
 
     // A long animation keeps the faces it draws with, however many frames it runs.
-    for (int frame = 0; frame < 600; ++frame) DrawAtScale(0.8f + 0.05f * static_cast<float>(frame % 4));
+    for (int frame = 0; frame < 600; ++frame)
+        DrawAtScale(0.8f + 0.05f * static_cast<float>(frame % 4));
     EXPECT_LE(Fonts::openCount(), 12u);
     EXPECT_GE(Fonts::openCount(), 8u) << "its four sizes, letters and outline, stay open while drawn";
 }

@@ -125,7 +125,8 @@ size_t Fonts::openCount() {
 
 void Fonts::Shutdown() {
     auto& s = FS();
-    for (auto& [k, f] : s.fonts) TTF_CloseFont(f.font);
+    for (auto& [k, f] : s.fonts)
+        TTF_CloseFont(f.font);
     s.fonts.clear();
     if (s.ready) TTF_Quit();
     s.ready = false;
