@@ -29,9 +29,10 @@ constexpr float kHudStretch = 60; // plain on both sides of the dip
 // The goals tray (UI/HudGoals at 540 x 196): a dark strip under its top rim holds the heading, the
 // counters sit below it, smaller than in the popups so icon and count both clear the rims.
 constexpr float kTrayWidth = 540, kTrayHeight = 196;
-constexpr float kHeadingTop = 12, kHeadingHeight = 34;
-constexpr float kRowSide = 20, kRowTop = 48, kRowBottom = 16;
-constexpr float kHudCounterScale = 0.8f, kHudCounterGap = 14;
+constexpr float kHeadingTop = 12, kHeadingHeight = 42;
+constexpr float kHeadingFontSize = 38, kHeadingAmountFontSize = 40; // as large as "Moves" over the moves
+constexpr float kRowSide = 20, kRowTop = 56, kRowBottom = 14;
+constexpr float kHudCounterScale = 0.78f, kHudCounterGap = 14;
 constexpr float kHudCountFontSize = 52; // scaled with its counter: the popups' size, still readable
 
 GameObject* At(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size) {
@@ -72,7 +73,8 @@ void LayoutHeading(GameObject* heading, bool alone) {
             l->anchorMin = {0, 0}, l->anchorMax = {0.5f, 1}, l->pivot = {1, 0.5f};
             l->anchoredPosition = {-8, 0}, l->sizeDelta = {0, 0};
             if (t)
-                t->fontSize = 28, t->alignment = amount ? TextAnchor::MiddleRight : TextAnchor::MiddleCenter;
+                t->fontSize = kHeadingFontSize,
+                t->alignment = amount ? TextAnchor::MiddleRight : TextAnchor::MiddleCenter;
             if (!amount) l->anchorMax = {1, 1}, l->pivot = {0.5f, 0.5f}, l->anchoredPosition = {0, 0};
         }
     }
@@ -86,7 +88,7 @@ void LayoutHeading(GameObject* heading, bool alone) {
         } else {
             a->anchorMin = {0.5f, 0}, a->anchorMax = {1, 1}, a->pivot = {0, 0.5f};
             a->anchoredPosition = {8, 0}, a->sizeDelta = {0, 0};
-            if (t) t->fontSize = 30, t->alignment = TextAnchor::MiddleLeft;
+            if (t) t->fontSize = kHeadingAmountFontSize, t->alignment = TextAnchor::MiddleLeft;
         }
     }
 }
@@ -211,17 +213,17 @@ GameUi* BuildGameUi(GameObject* canvas) {
     goalHeadline->AddComponent<RectTransform>();
     GameObject* goalLabel = GameObject::Create("Label", goalHeadline);
     goalLabel->AddComponent<RectTransform>();
-    HudText(goalLabel, "Collect", 28, theme::kGoldPale);
+    HudText(goalLabel, "Collect", kHeadingFontSize, theme::kGoldPale);
     gameUi->goalHeadline = Ref<GameObject>(goalHeadline);
 
     GameObject* scoreHeadline = GameObject::Create("ScoreGoalHeadline", tray);
     scoreHeadline->AddComponent<RectTransform>();
     GameObject* scoreLabel = GameObject::Create("Label", scoreHeadline);
     scoreLabel->AddComponent<RectTransform>();
-    HudText(scoreLabel, "Reach", 28, theme::kGoldPale);
+    HudText(scoreLabel, "Reach", kHeadingFontSize, theme::kGoldPale);
     GameObject* scoreAmount = GameObject::Create("Amount", scoreHeadline);
     scoreAmount->AddComponent<RectTransform>();
-    gameUi->scoreGoalAmountText = HudText(scoreAmount, "0", 30);
+    gameUi->scoreGoalAmountText = HudText(scoreAmount, "0", kHeadingAmountFontSize);
     gameUi->scoreGoalHeadline = Ref<GameObject>(scoreHeadline);
     LayoutHeading(goalHeadline, false);
     LayoutHeading(scoreHeadline, false);
