@@ -161,6 +161,8 @@ static_assert(std::size(kChapterNames) == std::size(SceneTransition::playComicAt
 
 // Ground below the first level, so it sits clear of the buttons along the bottom edge.
 constexpr float kMapFoot = 300;
+// The first chapter's sign under the first level: clear of its stars, above the map's foot.
+constexpr float kFirstSignBelow = 240, kFirstSignRight = 70;
 // The band of the view the focused level keeps to: clear of the top bar and of the bottom buttons.
 constexpr float kFocusTopMargin = 330;
 constexpr float kFocusBottomMargin = 360;
@@ -451,6 +453,10 @@ void BuildLevelScene() {
         ++chapter;
     if (SpriteRef blur = Sprite::Load("Backgrounds/MapBlur" + std::to_string(chapter + 1)))
         Renderer::SetBarArt(blur->texture);
+    // The first chapter's sign spans the road where it comes in, below the first level, a little to
+    // the right: the map's buttons hold the bottom-left corner.
+    if (spots.count(1))
+        AddChapterSign(levels, 1, {tileSize.x / 2 + kFirstSignRight, spots[1].y - kFirstSignBelow}, false);
     // Where a chapter ends the art has a wall across the road; its sign stands beside the gap, on the
     // side the road leaves free.
     for (size_t c = 0; c + 1 < std::size(SceneTransition::playComicAtLevels); ++c) {
