@@ -1,5 +1,6 @@
 #include "meta/comic_scene.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/player_data.h"
@@ -44,6 +45,16 @@ SceneTexts& Texts() {
     return t;
 }
 
+// The pill behind the subtitle takes the text's width and a margin each side; no subtitle, no pill.
+void FitSubtitleBacking(Text& subtitle) {
+    constexpr float kMargin = 44, kMostWidth = 1040;
+    GameObject* backing = subtitle.gameObject()->parent();
+    if (!backing) return;
+    const float width = subtitle.text.empty() ? 0 : subtitle.PreferredSize().x;
+    backing->SetActive(width > 0);
+    if (auto* rt = Rt(backing)) rt->sizeDelta.x = std::min(width + 2 * kMargin, kMostWidth);
+}
+
 std::vector<std::string> Panels(const std::string& stem, int count) {
     std::vector<std::string> out;
     for (int i = 1; i <= count; ++i)
@@ -83,7 +94,10 @@ void PlayComicInOrder::Awake() {
         if (static_cast<size_t>(index) < Comics().size()) {
             const ComicContent& content = Comics()[static_cast<size_t>(index)];
             if (texts.title) texts.title->text = content.title;
-            if (texts.subtitle) texts.subtitle->text = content.subtitle;
+            if (texts.subtitle) {
+                texts.subtitle->text = content.subtitle;
+                FitSubtitleBacking(*texts.subtitle);
+            }
         }
         // Only a tap-driven comic asks for taps.
         if (texts.prompt && viewer && viewer->playType != PanZoomComic::PlayType::OnClickPlay)
@@ -172,7 +186,12 @@ void BuildComicScene() {
     ui::AddImage(ribbon, "UI/Ribbon")->raycastTarget = false;
     GameObject* title = ui::Node("Title", ribbon, {0.5f, 1}, {0, -32}, {520, 84});
     auto* titleText = ui::AddTitle(title, "", 64);
-    GameObject* subtitle = ui::Node("Subtitle", canvas, {0.5f, 1}, {0, -196}, {980, 64});
+    // The subtitle on a dark pill of its own width: the panels scroll up beneath it.
+    GameObject* subtitleBacking = ui::Node("SubtitleBacking", canvas, {0.5f, 1}, {0, -186}, {0, 84});
+    Rt(subtitleBacking)->pivot = {0.5f, 1};
+    ui::AddSlicedImage(subtitleBacking, "UI/Toast", 40)->raycastTarget = false;
+    GameObject* subtitle = ui::Node("Subtitle", subtitleBacking, {0.5f, 0.5f}, {0, 0}, {980, 64});
+    Rt(subtitle)->pivot = {0.5f, 0.5f};
     auto* subtitleText = ui::AddText(subtitle, "", 44, theme::kCream);
     subtitleText->shadowOffset = {0, -3};
     GameObject* pill = ui::Node("NextTextBacking", canvas, {0.5f, 0}, {0, 176}, {560, 108});
