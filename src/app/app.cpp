@@ -310,7 +310,11 @@ int RunMaskfall(int argc, char** argv) {
         for (int64_t i = 0; i < frames && !host::Application::quitRequested(); ++i) host::Engine::Frame(false);
     } else {
         int64_t limit = cl.frames.value_or(-1);
-        if (!cl.setup.empty()) status = ScriptRunner::Run(cl.setup);
+        if (!cl.setup.empty()) {
+            status = ScriptRunner::Run(cl.setup);
+            // The setup's steps were never shown: the frame figures are of the window's frames.
+            host::FrameStats::Reset();
+        }
         if (status == 0 && !host::Application::quitRequested())
             host::Engine::RunWindowed([limit] {
                 if (limit >= 0 && host::Time::frameCount() >= limit) host::Application::Quit();

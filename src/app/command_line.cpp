@@ -160,6 +160,8 @@ Script commands (one per line; blank lines and lines starting with # are skipped
   dump                   print the game state as one line of JSON
   expect KEY VALUE       fail unless the state's KEY (as dump writes it) equals the JSON VALUE
   screenshot FILE        write the current frame as PNG
+  draw                   draw the current frame without showing it (a setup leaves the screen's
+                         art ready, so the window's first frame is like the next)
   background S           send the app to the background for S seconds of clock time, then back
   open-popup PATH        open the popup template PATH (Popups/BuyLivesPopup) on the current screen
   message TEXT           show TEXT as a toast (also logged and added to the log panel)

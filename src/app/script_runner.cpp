@@ -151,6 +151,8 @@ std::string RunLine(const std::string& cmd, const std::string& args) {
         std::string file = host::Trim(args);
         if (file.empty()) return "screenshot needs a file name";
         if (!host::Engine::SaveScreenshot(file)) return "couldn't write '" + file + "'";
+    } else if (cmd == "draw") {
+        host::Engine::Draw();
     } else if (cmd == "background") {
         const auto sec = WholeNumber<double>(args, kMostBackgroundSeconds);
         if (!sec) return "background needs a number of seconds from 0 to 1000000000, got '" + args + "'";

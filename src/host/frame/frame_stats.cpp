@@ -11,6 +11,7 @@ namespace {
 struct StatsState {
     std::vector<uint32_t> buckets;
     int64_t drawn = 0, skipped = 0;
+    int64_t overBudget = 0; // longer than a 60 Hz frame
     double worst = 0;
     double firstFrameMs = -1;
     std::vector<FrameStats::SceneChange> changes;
@@ -35,6 +36,7 @@ void FrameStats::Record(double ms, bool drawn) {
     int b = std::min(kBuckets - 1, static_cast<int>(ms / kBucketMs));
     ++s.buckets[static_cast<size_t>(b)];
     s.worst = std::max(s.worst, ms);
+    if (ms > kFrameBudgetMs) ++s.overBudget;
     if (s.inChange) {
         s.changes.back().worstMs = std::max(s.changes.back().worstMs, ms);
         ++s.changes.back().frames;
@@ -60,6 +62,9 @@ int64_t FrameStats::drawn() {
 }
 int64_t FrameStats::skipped() {
     return S().skipped;
+}
+int64_t FrameStats::overBudget() {
+    return S().overBudget;
 }
 double FrameStats::worst() {
     return S().worst;
@@ -115,6 +120,8 @@ std::string FrameStats::Summary() {
     } else {
         out += "no frame shown";
     }
+    std::snprintf(buf, sizeof buf, "; %lld over %.1f ms", static_cast<long long>(overBudget()), kFrameBudgetMs);
+    out += buf;
     if (!s.changes.empty()) {
         out += "; scene changes (worst frame):";
         for (size_t i = 0; i < s.changes.size(); ++i) {

@@ -21,6 +21,8 @@ public:
     static int64_t skipped();
     static double percentile(double p); // milliseconds, 0 with no frames
     static double worst();
+    static int64_t overBudget(); // frames longer than kFrameBudgetMs: a 60 Hz display drops one
+    static constexpr double kFrameBudgetMs = 1000.0 / 60.0;
     static double firstFrameMs(); // -1 before the first frame is shown
     // A scene change from its fade-out to the end of its fade-in: the worst frame in between is
     // kept per change, as a stall there is the one a player sees.
@@ -34,7 +36,7 @@ public:
     };
     static const std::vector<SceneChange>& sceneChanges();
     // "frames: 310 drawn, 290 skipped; frame time p50 0.4 ms, p99 3.1 ms, worst 9.8 ms; first frame
-    // 120 ms after start", then "; scene changes (worst frame): LevelScene 21.3 ms, ..."
+    // 120 ms after start; 2 over 16.7 ms", then "; scene changes (worst frame): LevelScene 21.3 ms, ..."
     static std::string Summary();
 
 private:

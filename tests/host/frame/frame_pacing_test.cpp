@@ -135,6 +135,17 @@ TEST(FrameStats, ReportsCountsPercentilesAndTheWorstFrame) {
     FrameStats::Reset();
 }
 
+TEST(FrameStats, CountsTheFramesLongerThanA60HzFrame) {
+    FrameStats::Reset();
+    for (double ms : {1.0, 16.6, 16.66, 16.67, 16.8, 40.0, 900.0})
+        FrameStats::Record(ms, true);
+    EXPECT_EQ(FrameStats::overBudget(), 4);
+    const std::string s = FrameStats::Summary();
+    EXPECT_NE(s.find(" after start; 4 over 16.7 ms"), std::string::npos) << s;
+    FrameStats::Reset();
+    EXPECT_EQ(FrameStats::overBudget(), 0);
+}
+
 TEST(FrameStats, KeepsTheWorstFrameOfEachSceneChange) {
     FrameStats::Reset();
     FrameStats::Record(80.0, true); // the start-up: no scene change
