@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/log.h"
+#include "host/render/tinted_blend.h"
 #include "host/resources/asset_loader.h"
 
 namespace host {
@@ -40,7 +41,11 @@ constexpr size_t kKeptPictureBudget = 32u << 20;
 constexpr int kTurnSteps = 64;
 constexpr int kMaxTurnedSource = 128; // source pixels, either side
 constexpr int kMaxQuarterTurnedSource = 1024;
-constexpr float kMaxTurnedDraw = 96;  // window pixels, either side
+constexpr float kMaxTurnedDraw = 128; // window pixels, either side
+// Larger turned pictures (a flash's rays) are turned at the size they are drawn and kept for as long
+// as a frame draws them: a chain sets off a dozen flashes in step, all at one size and angle.
+constexpr int kMaxSizedTurn = 720; // window pixels, either side
+constexpr size_t kSizedTurnBudget = 6u << 20;
 constexpr size_t kTurnedBudget = 8u << 20;
 constexpr uint64_t kTurnedKeptFor = 600; // frames sent without a use
 
@@ -110,6 +115,8 @@ struct RenderState {
     // are turned once per angle step and then drawn scaled.
     std::unordered_map<uint64_t, TurnedCopy> turnedCopies;
     size_t turnedBytes = 0;
+    std::unordered_map<uint64_t, TurnedCopy> sizedTurns; // turned at the size drawn, for a frame
+    size_t sizedTurnBytes = 0;
     size_t scaledBytes = 0;
     uint64_t submits = 0;
     // The software renderer redraws the whole window each frame. Most of a frame's first draws (the
@@ -122,6 +129,18 @@ struct RenderState {
     // The clip in force, to set again after drawing into a picture of the window.
     bool clipped = false;
     SDL_Rect clip{};
+    // Scaled tinted draws' pictures, stretched to their size before they are blended (as SDL does,
+    // into a surface it makes and frees each time), kept for the frame: a chain's flashes go off in
+    // step, a dozen draws of one picture at one size.
+    struct Stretched {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{};
+        int w = 0, h = 0;
+        uint64_t submit = 0;
+        std::vector<Uint32> pixels;
+    };
+    std::vector<Stretched> stretched;
+    Stretched oneStretch; // a picture too large to keep, for its draw
 };
 RenderState& R() {
     static RenderState s;
@@ -257,6 +276,10 @@ void Renderer::Shutdown() {
         if (turned.native) SDL_DestroyTexture(turned.native);
     s.turnedCopies.clear();
     s.turnedBytes = 0;
+    for (auto& [key, turned] : s.sizedTurns)
+        if (turned.native) SDL_DestroyTexture(turned.native);
+    s.sizedTurns.clear();
+    s.sizedTurnBytes = 0;
     DropBackdrop(s);
     s.shown.clear();
     s.scaledBytes = 0;
@@ -267,6 +290,9 @@ void Renderer::Shutdown() {
     ++s.generation;
 }
 
+bool Renderer::software() {
+    return R().software;
+}
 bool Renderer::active() {
     return R().renderer != nullptr;
 }
@@ -310,7 +336,7 @@ void Renderer::UpdateViewport() {
 }
 
 size_t Renderer::keptPictureBytes() {
-    return R().scaledBytes + R().turnedBytes;
+    return R().scaledBytes + R().turnedBytes + R().sizedTurnBytes;
 }
 
 int Renderer::culledDraws() {
@@ -403,6 +429,31 @@ uint64_t Mix(uint64_t h, const void* data, size_t n) {
     return h;
 }
 
+// Whether a draw's colour or alpha modulates its picture (SDL's generic blit, unless DrawTinted).
+bool Tinted(const DrawCommand& c) {
+    return (c.rgba[0] & c.rgba[1] & c.rgba[2] & c.rgba[3]) != 255;
+}
+
+// The picture drawn into `target` (the render target now) as a streaming texture with its pixels,
+// which DrawTinted can read; `target` goes. Null: no copy (`target` stays).
+SDL_Texture* ReadableCopy(RenderState& s, SDL_Texture* target, int w, int h) {
+    SDL_Texture* copy = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!copy || SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) {
+        if (copy) SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    const bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(copy);
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_DestroyTexture(target);
+    return copy;
+}
+
 // The draw's picture already scaled to the size the software renderer draws it at (whole pixels),
 // made once the same picture at the same size is asked for a second time; null: scale as usual.
 SDL_Texture* ScaledCopyOf(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
@@ -437,6 +488,7 @@ SDL_Texture* ScaledCopyOf(RenderState& s, const DrawCommand& c, SDL_Texture* sou
         SDL_SetTextureAlphaMod(source, 255);
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(s.renderer, source, &c.src, nullptr);
+        if (SDL_Texture* readable = ReadableCopy(s, e.native, w, h)) e.native = readable;
         RestoreTarget(s, target);
         s.scaledBytes += bytes;
     }
@@ -505,8 +557,180 @@ bool DrawFillRun(RenderState& s, const DrawCommand* run, size_t n) {
     return true;
 }
 
+// The picture whose pixels are `pixels` (the whole texture `t`), its part `from` stretched to
+// `w` x `h` as SDL stretches it; kept for the frame. Null: SDL would not stretch it.
+const std::vector<Uint32>* StretchedPicture(RenderState& s, SDL_Texture* t, void* pixels, int pitch, const SDL_Rect& from,
+                                            int w, int h) {
+    constexpr size_t kKept = 16;
+    constexpr size_t kMostKeptPixels = 512 * 512; // a larger one is stretched for its draw alone
+    RenderState::Stretched* slot = nullptr;
+    for (RenderState::Stretched& e : s.stretched) {
+        if (e.texture == t && e.submit == s.submits && e.w == w && e.h == h && SDL_RectEquals(&e.src, &from))
+            return &e.pixels;
+        if (!slot || e.submit < slot->submit) slot = &e; // the oldest makes room
+    }
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (n > kMostKeptPixels) slot = &s.oneStretch;
+    else if (s.stretched.size() < kKept) slot = &s.stretched.emplace_back();
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    slot->texture = nullptr;
+    slot->pixels.resize(n);
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* stretched =
+        SDL_CreateRGBSurfaceWithFormatFrom(slot->pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect part = from;
+    const bool ok = whole && stretched && SDL_SoftStretchLinear(whole, &part, stretched, nullptr) == 0;
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(stretched);
+    if (!ok) return nullptr;
+    slot->texture = t, slot->src = from, slot->w = w, slot->h = h, slot->submit = s.submits;
+    return &slot->pixels;
+}
+
+// A tinted or see-through draw blended straight into the window's pixels (or the headless frame's)
+// by BlendTinted: where the software renderer would put it and what it would put there, through the
+// same steps (a scaled picture is stretched to its size first, as SDL does), but not through SDL's
+// generic pixel-by-pixel loop for a modulated blend. False: not a draw it takes (a picture target, a
+// picture it cannot read, a scaled draw that a clip cuts).
+bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const uint8_t rgba[4]) {
+    if (!s.software || SDL_GetRenderTarget(s.renderer)) return false;
+    SDL_Surface* out = s.target ? s.target : s.window ? SDL_GetWindowSurface(s.window) : nullptr;
+    if (!out || SDL_MUSTLOCK(out)) return false;
+    const Uint32 outFormat = out->format->format;
+    if (outFormat != SDL_PIXELFORMAT_ARGB8888 && outFormat != SDL_PIXELFORMAT_RGB888) return false;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    SDL_Rect from{};
+    const SDL_Rect whole{0, 0, tw, th};
+    if (!SDL_IntersectRect(&src, &whole, &from) || !SDL_RectEquals(&from, &src)) return false;
+    // Whole window pixels, truncated, as the software renderer places a copy.
+    const SDL_Rect vp = ViewportRect(s);
+    SDL_Rect to{static_cast<int>(static_cast<float>(vp.x) + dst.x), static_cast<int>(static_cast<float>(vp.y) + dst.y),
+                static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (to.w <= 0 || to.h <= 0) return true;
+    // What it may draw on: the view, within the clip in force, within the window.
+    SDL_Rect area = vp;
+    if (s.clipped) {
+        const SDL_Rect clip{s.clip.x + vp.x, s.clip.y + vp.y, s.clip.w, s.clip.h};
+        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    }
+    const SDL_Rect bounds{0, 0, out->w, out->h};
+    if (!SDL_IntersectRect(&area, &bounds, &area)) return true;
+    const bool scaled = from.w != to.w || from.h != to.h;
+    // SDL cuts a scaled draw's source to the part the clip leaves, in fractions: not a case for here.
+    if (scaled && (to.x < area.x || to.y < area.y ||
+                   to.x + to.w > area.x + area.w || to.y + to.h > area.y + area.h))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(s.renderer); // the draws before this one land first
+    const Uint32* picture = static_cast<const Uint32*>(pixels) + from.y * (pitch / 4) + from.x;
+    int picturePitch = pitch;
+    if (scaled) {
+        const std::vector<Uint32>* kept = StretchedPicture(s, t, pixels, pitch, from, to.w, to.h);
+        if (!kept) {
+            SDL_UnlockTexture(t);
+            return false;
+        }
+        picture = kept->data();
+        picturePitch = to.w * 4;
+    }
+    // Cut to the area, source and destination alike.
+    SDL_Rect cut{};
+    if (SDL_IntersectRect(&to, &area, &cut)) {
+        picture += (cut.y - to.y) * (picturePitch / 4) + (cut.x - to.x);
+        auto* target = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + cut.y * out->pitch) + cut.x;
+        BlendTinted(picture, picturePitch, target, out->pitch, cut.w, cut.h, rgba,
+                    outFormat == SDL_PIXELFORMAT_ARGB8888);
+    }
+    SDL_UnlockTexture(t);
+    return true;
+}
+
+// Makes `e` the draw's picture at `size` (its source's or its own), turned by `angle` degrees about
+// its centre and flipped as the draw asks, in clear pixels `w` x `h`. False: no picture.
+bool MakeTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source, SDL_Point size, double angle, int w, int h,
+                TurnedCopy& e) {
+    e.native = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!e.native) return false;
+    e.w = w, e.h = h;
+    // Turned without blending into clear pixels: the picture's own colours and alpha.
+    SDL_Texture* target = SDL_GetRenderTarget(s.renderer);
+    SDL_SetRenderTarget(s.renderer, e.native);
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 0);
+    SDL_RenderClear(s.renderer);
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    const SDL_Rect at{(w - size.x) / 2, (h - size.y) / 2, size.x, size.y};
+    SDL_RenderCopyEx(s.renderer, source, &c.src, &at, angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+    if (SDL_Texture* readable = ReadableCopy(s, e.native, w, h)) e.native = readable;
+    RestoreTarget(s, target);
+    SDL_SetTextureBlendMode(e.native, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+// The box a picture of `size` takes turned by `angle` degrees, with a pixel to spare each side for a
+// slant's smoothing, by even margins so the picture stays centred in it.
+SDL_Point TurnedBox(SDL_Point size, double angle) {
+    const double radians = angle * 3.14159265358979323846 / 180.0;
+    const double cs = std::fabs(std::cos(radians)), sn = std::fabs(std::sin(radians));
+    int w = static_cast<int>(std::ceil(size.x * cs + size.y * sn)) + 2;
+    int h = static_cast<int>(std::ceil(size.x * sn + size.y * cs)) + 2;
+    w += std::abs(w - size.x) % 2, h += std::abs(h - size.y) % 2;
+    return {w, h};
+}
+
+// Draws a turned copy `e` (whole pixels) centred where SDL turns the draw about, scaled by kx, ky.
+void DrawTurnedCopy(RenderState& s, const DrawCommand& c, const TurnedCopy& e, float kx, float ky) {
+    // Scaled about the centre SDL turns about: the draw's size from its whole-pixel corner.
+    const float cx = std::trunc(c.dst.x) + c.dst.w / 2, cy = std::trunc(c.dst.y) + c.dst.h / 2;
+    const float w = std::round(static_cast<float>(e.w) * kx), h = std::round(static_cast<float>(e.h) * ky);
+    const SDL_FRect dst{std::round(cx - w / 2), std::round(cy - h / 2), w, h};
+    if (Tinted(c) && DrawTinted(s, e.native, {0, 0, e.w, e.h}, dst, c.rgba)) return;
+    SDL_SetTextureColorMod(e.native, c.rgba[0], c.rgba[1], c.rgba[2]);
+    SDL_SetTextureAlphaMod(e.native, c.rgba[3]);
+    SDL_RenderCopyF(s.renderer, e.native, nullptr, &dst);
+}
+
+// Draws a large turned picture from a copy SDL turned at the draw's own whole-pixel size, as it
+// turns the draw itself; the frame's other draws alike use it too. False: too large to keep.
+bool DrawTurnedAtSize(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
+    const SDL_Point size{static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+    if (size.x <= 0 || size.y <= 0 || size.x > kMaxSizedTurn || size.y > kMaxSizedTurn) return false;
+    uint64_t key = 1469598103934665603ull;
+    const auto picture = reinterpret_cast<uintptr_t>(c.texture);
+    key = Mix(key, &picture, sizeof picture);
+    key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
+    key = Mix(key, &c.src, sizeof c.src);
+    key = Mix(key, &size, sizeof size);
+    key = Mix(key, &c.rotation, sizeof c.rotation);
+    key = Mix(key, &c.flip, sizeof c.flip);
+    TurnedCopy& e = s.sizedTurns[key];
+    e.lastUsed = s.submits;
+    if (!e.native) {
+        const SDL_Point box = TurnedBox(size, c.rotation);
+        const size_t bytes = static_cast<size_t>(box.x) * static_cast<size_t>(box.y) * 4;
+        if (s.sizedTurnBytes + bytes > kSizedTurnBudget || !MakeTurned(s, c, source, size, c.rotation, box.x, box.y, e)) {
+            s.sizedTurns.erase(key);
+            return false;
+        }
+        s.sizedTurnBytes += bytes;
+    }
+    DrawTurnedCopy(s, c, e, 1, 1);
+    return true;
+}
+
 // Draws a small turned picture from a copy turned to the nearest angle step, made when first
-// needed: SDL turns it the same way, after scaling it. False: not a draw for this shortcut.
+// needed: SDL turns it the same way, after scaling it. Larger ones: DrawTurnedAtSize. False: not a
+// draw for these shortcuts.
 bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     // A quarter turn (a bomb's beam) loses nothing: any picture, any size, scaled evenly or not.
     const float quarters = c.rotation / 90.0f;
@@ -514,10 +738,10 @@ bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     if (quarterTurn ? c.src.w > kMaxQuarterTurnedSource || c.src.h > kMaxQuarterTurnedSource
                     : c.src.w > kMaxTurnedSource || c.src.h > kMaxTurnedSource || c.dst.w > kMaxTurnedDraw ||
                           c.dst.h > kMaxTurnedDraw)
-        return false;
+        return !quarterTurn && DrawTurnedAtSize(s, c, source);
     float kx = c.dst.w / static_cast<float>(c.src.w), ky = c.dst.h / static_cast<float>(c.src.h);
     // Scaled unevenly, a picture turned at a slant is not the turned scaled one.
-    if (!quarterTurn && std::fabs(kx - ky) > 0.01f * std::max(kx, ky)) return false;
+    if (!quarterTurn && std::fabs(kx - ky) > 0.01f * std::max(kx, ky)) return DrawTurnedAtSize(s, c, source);
     const float step = 360.0f / kTurnSteps;
     int turn = static_cast<int>(std::lround(c.rotation / step) % kTurnSteps);
     if (turn < 0) turn += kTurnSteps;
@@ -534,52 +758,21 @@ bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     e.lastUsed = s.submits;
     if (!e.native) {
         const double angle = turn * static_cast<double>(step);
-        const double radians = angle * 3.14159265358979323846 / 180.0;
-        const double cs = std::fabs(std::cos(radians)), sn = std::fabs(std::sin(radians));
-        // The turned box, with a pixel to spare each side for a slant's smoothing, by even margins
-        // so the picture stays centred in it.
-        int w = c.src.w, h = c.src.h;
-        if (quarterTurn && (turn / (kTurnSteps / 4)) % 2 == 1) std::swap(w, h);
-        if (!quarterTurn) {
-            w = static_cast<int>(std::ceil(c.src.w * cs + c.src.h * sn)) + 2;
-            h = static_cast<int>(std::ceil(c.src.w * sn + c.src.h * cs)) + 2;
+        const SDL_Point size{c.src.w, c.src.h};
+        SDL_Point box = size;
+        if (quarterTurn && (turn / (kTurnSteps / 4)) % 2 == 1) {
+            std::swap(box.x, box.y);
+            box.x += std::abs(box.x - size.x) % 2, box.y += std::abs(box.y - size.y) % 2;
         }
-        w += std::abs(w - c.src.w) % 2, h += std::abs(h - c.src.h) % 2;
-        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-        if (s.turnedBytes + bytes > kTurnedBudget) {
+        if (!quarterTurn) box = TurnedBox(size, angle);
+        const size_t bytes = static_cast<size_t>(box.x) * static_cast<size_t>(box.y) * 4;
+        if (s.turnedBytes + bytes > kTurnedBudget || !MakeTurned(s, c, source, size, angle, box.x, box.y, e)) {
             s.turnedCopies.erase(key);
             return false;
         }
-        e.native = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!e.native) {
-            s.turnedCopies.erase(key);
-            return false;
-        }
-        e.w = w, e.h = h;
         s.turnedBytes += bytes;
-        // Turned without blending into clear pixels: the picture's own colours and alpha.
-        SDL_Texture* target = SDL_GetRenderTarget(s.renderer);
-        SDL_SetRenderTarget(s.renderer, e.native);
-        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 0);
-        SDL_RenderClear(s.renderer);
-        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        const SDL_Rect at{(w - c.src.w) / 2, (h - c.src.h) / 2, c.src.w, c.src.h};
-        SDL_RenderCopyEx(s.renderer, source, &c.src, &at, angle, nullptr,
-                         static_cast<SDL_RendererFlip>(c.flip));
-        RestoreTarget(s, target);
-        SDL_SetTextureBlendMode(e.native, SDL_BLENDMODE_BLEND);
     }
-    // Scaled about the centre SDL turns about: the draw's size from its whole-pixel corner.
-    const float cx = std::trunc(c.dst.x) + c.dst.w / 2, cy = std::trunc(c.dst.y) + c.dst.h / 2;
-    const float w = std::round(static_cast<float>(e.w) * kx), h = std::round(static_cast<float>(e.h) * ky);
-    const SDL_FRect dst{std::round(cx - w / 2), std::round(cy - h / 2), w, h};
-    SDL_SetTextureColorMod(e.native, c.rgba[0], c.rgba[1], c.rgba[2]);
-    SDL_SetTextureAlphaMod(e.native, c.rgba[3]);
-    SDL_RenderCopyF(s.renderer, e.native, nullptr, &dst);
+    DrawTurnedCopy(s, c, e, kx, ky);
     return true;
 }
 
@@ -619,11 +812,13 @@ bool Execute(RenderState& s, const DrawCommand& c) {
                 t = scaled;
                 src = {0, 0, static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
             }
-        SDL_SetTextureColorMod(t, c.rgba[0], c.rgba[1], c.rgba[2]);
-        SDL_SetTextureAlphaMod(t, c.rgba[3]);
         // An opaque picture drawn unrotated at full alpha covers what is below: copying it is the
         // same picture as blending it, and far cheaper for a software rasteriser.
         bool copy = c.texture->opaque() && c.rgba[3] == 255 && c.rotation == 0;
+        if (s.recording && !copy && Tinted(c) && c.rotation == 0 && c.flip == 0 && DrawTinted(s, t, src, c.dst, c.rgba))
+            return true;
+        SDL_SetTextureColorMod(t, c.rgba[0], c.rgba[1], c.rgba[2]);
+        SDL_SetTextureAlphaMod(t, c.rgba[3]);
         SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (c.rotation == 0 && c.flip == 0)
             SDL_RenderCopyF(s.renderer, t, &src, &c.dst);
@@ -843,6 +1038,10 @@ void Renderer::Submit() {
     s.clipped = false;
     s.shown = s.commands;
     if (s.submits % 30 == 0) DropUnusedScaledCopies(s);
+    DropStale(s.sizedTurns, s.submits, 1, s.sizedTurnBytes);
+    // The stretched pictures of the frames before this one go, and with them their memory.
+    std::erase_if(s.stretched, [&](const RenderState::Stretched& e) { return e.submit + 1 < s.submits; });
+    s.oneStretch = {};
 }
 
 size_t Renderer::drawsFromBackdrop() {

@@ -42,6 +42,7 @@ public:
     static SDL_Window* window();
     static SDL_Renderer* native();
     static int generation(); // changes whenever the native renderer is recreated
+    static bool software();  // SDL's software rasteriser draws (in a window or headless)
 
     // Recomputes the letterboxed game view after a window resize.
     static void UpdateViewport();

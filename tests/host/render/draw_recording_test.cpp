@@ -254,6 +254,65 @@ TEST_F(DrawRecordingTest, TheBackdropOfStillDrawsGivesTheDirectDrawsPixels) {
     }
 }
 
+TEST_F(DrawRecordingTest, TintedDrawsBlendedByTheRendererGiveTheDirectDrawsPixels) {
+    // A window wider than the view (the view 40 px in), a see-through 20 x 20 picture drawn tinted:
+    // at its own size and scaled, inside a clip and across it, across the window's edges. Each
+    // scaled draw at a size of its own (a picture drawn at one size again and again is scaled once,
+    // a shortcut of its own).
+    Renderer::Shutdown();
+    ASSERT_TRUE(Renderer::Init({.headless = true, .width = 800, .height = 960}));
+    SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int i = 0; i < 400; ++i)
+        static_cast<Uint32*>(px->pixels)[i] = static_cast<Uint32>(i * 37 % 256) << 24 | (0x30507 * (i + 11) & 0xffffff);
+    auto art = Texture::FromSurface(px, "spark");
+    const struct Case {
+        float x, y, w, h;
+        bool clipped; // to {100, 100, 200, 300} in the view
+        Color tint;
+    } cases[] = {
+        {50.6f, 60.2f, 20, 20, false, Color(1, 0.8f, 0.4f, 0.7f)},     // its own size
+        {90.5f, 150.7f, 20, 20, true, Color(1, 1, 1, 0.5f)},          // across the clip's left edge
+        {-135.3f, -8.6f, 20, 20, false, Color(0.3f, 1, 1, 1)},        // across the window's corner
+        {400.2f, 500.9f, 57.5f, 43.2f, false, Color(1, 0.9f, 0.2f, 0.6f)}, // scaled
+        {150.4f, 380.1f, 61, 61, true, Color(1, 0.5f, 1, 0.9f)},      // scaled across the clip
+        {700.5f, 700.3f, 80, 80, false, Color(0.6f, 1, 0.6f, 0.4f)},  // scaled past the window's edge
+        {120.5f, 130.5f, 40, 40, true, Color(1, 1, 1, 0.25f)},        // scaled inside the clip
+    };
+    auto frame = [&] {
+        Renderer::BeginFrame(Color(0.1f, 0.2f, 0.3f, 1));
+        Renderer::FillRect({0, 0, 540, 960}, Color(0.4f, 0.3f, 0.2f, 1));
+        for (const Case& k : cases) {
+            const Rect clip{100, 100, 200, 300};
+            Renderer::SetClip(k.clipped ? &clip : nullptr);
+            Renderer::Draw(art.get(), {0, 0, 20, 20}, {k.x, k.y, k.w, k.h}, 0, k.tint);
+            // Twice, the second over the first: the blend reads what it draws on.
+            const float grow = k.w == 20 ? 0 : 1;
+            Renderer::Draw(art.get(), {0, 0, 20, 20}, {k.x + 3, k.y + 2, k.w + grow, k.h + grow}, 0, k.tint);
+        }
+        Renderer::SetClip(nullptr);
+    };
+    auto pixels = [] {
+        std::vector<Uint32> out(size_t{800} * 960);
+        SDL_RenderReadPixels(Renderer::native(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 800 * 4);
+        return out;
+    };
+    frame();
+    const std::vector<Uint32> direct = pixels();
+    Renderer::SetRecording(true);
+    frame();
+    Renderer::Submit();
+    const std::vector<Uint32> recorded = pixels();
+    int worst = 0;
+    size_t differing = 0;
+    for (size_t p = 0; p < recorded.size(); ++p) {
+        differing += recorded[p] != direct[p];
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((recorded[p] >> shift) & 0xff) -
+                                             static_cast<int>((direct[p] >> shift) & 0xff)));
+    }
+    EXPECT_LE(worst, 1) << differing << " pixels differ";
+}
+
 TEST_F(DrawRecordingTest, TurnedPicturesKeepTheirPlaceAndLookWithinATurnStep) {
     // An asymmetric see-through 48 x 48 picture: an L of colour shading across, clear elsewhere.
     SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -282,6 +341,10 @@ TEST_F(DrawRecordingTest, TurnedPicturesKeepTheirPlaceAndLookWithinATurnStep) {
         {90, false, false, 150, 24},
         {-90, false, true, 40, 130},
         {180, false, false, 120, 70},
+        // Large ones (a flash's rays), and any scaled unevenly, turned at the size drawn.
+        {33, false, false, 150, 150},
+        {-70, true, false, 210, 210},
+        {20, false, false, 90, 60},
     };
     auto frame = [&](const Case& k) {
         Renderer::BeginFrame(Color::black());
