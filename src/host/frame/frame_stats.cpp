@@ -120,7 +120,8 @@ std::string FrameStats::Summary() {
     } else {
         out += "no frame shown";
     }
-    std::snprintf(buf, sizeof buf, "; %lld over %.1f ms", static_cast<long long>(overBudget()), kFrameBudgetMs);
+    std::snprintf(buf, sizeof buf, "; %lld over %.1f ms", static_cast<long long>(overBudget()),
+                  kFrameBudgetMs);
     out += buf;
     if (!s.changes.empty()) {
         out += "; scene changes (worst frame):";

@@ -437,7 +437,8 @@ bool Tinted(const DrawCommand& c) {
 // The picture drawn into `target` (the render target now) as a streaming texture with its pixels,
 // which DrawTinted can read; `target` goes. Null: no copy (`target` stays).
 SDL_Texture* ReadableCopy(RenderState& s, SDL_Texture* target, int w, int h) {
-    SDL_Texture* copy = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* copy =
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* pixels = nullptr;
     int pitch = 0;
     if (!copy || SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) {
@@ -559,8 +560,8 @@ bool DrawFillRun(RenderState& s, const DrawCommand* run, size_t n) {
 
 // The picture whose pixels are `pixels` (the whole texture `t`), its part `from` stretched to
 // `w` x `h` as SDL stretches it; kept for the frame. Null: SDL would not stretch it.
-const std::vector<Uint32>* StretchedPicture(RenderState& s, SDL_Texture* t, void* pixels, int pitch, const SDL_Rect& from,
-                                            int w, int h) {
+const std::vector<Uint32>* StretchedPicture(RenderState& s, SDL_Texture* t, void* pixels, int pitch,
+                                            const SDL_Rect& from, int w, int h) {
     constexpr size_t kKept = 16;
     constexpr size_t kMostKeptPixels = 512 * 512; // a larger one is stretched for its draw alone
     RenderState::Stretched* slot = nullptr;
@@ -570,13 +571,16 @@ const std::vector<Uint32>* StretchedPicture(RenderState& s, SDL_Texture* t, void
         if (!slot || e.submit < slot->submit) slot = &e; // the oldest makes room
     }
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (n > kMostKeptPixels) slot = &s.oneStretch;
-    else if (s.stretched.size() < kKept) slot = &s.stretched.emplace_back();
+    if (n > kMostKeptPixels)
+        slot = &s.oneStretch;
+    else if (s.stretched.size() < kKept)
+        slot = &s.stretched.emplace_back();
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     slot->texture = nullptr;
     slot->pixels.resize(n);
-    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* whole =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* stretched =
         SDL_CreateRGBSurfaceWithFormatFrom(slot->pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect part = from;
@@ -593,7 +597,8 @@ const std::vector<Uint32>* StretchedPicture(RenderState& s, SDL_Texture* t, void
 // same steps (a scaled picture is stretched to its size first, as SDL does), but not through SDL's
 // generic pixel-by-pixel loop for a modulated blend. False: not a draw it takes (a picture target, a
 // picture it cannot read, a scaled draw that a clip cuts).
-bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const uint8_t rgba[4]) {
+bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
+                const uint8_t rgba[4]) {
     if (!s.software || SDL_GetRenderTarget(s.renderer)) return false;
     SDL_Surface* out = s.target ? s.target : s.window ? SDL_GetWindowSurface(s.window) : nullptr;
     if (!out || SDL_MUSTLOCK(out)) return false;
@@ -609,8 +614,9 @@ bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_F
     if (!SDL_IntersectRect(&src, &whole, &from) || !SDL_RectEquals(&from, &src)) return false;
     // Whole window pixels, truncated, as the software renderer places a copy.
     const SDL_Rect vp = ViewportRect(s);
-    SDL_Rect to{static_cast<int>(static_cast<float>(vp.x) + dst.x), static_cast<int>(static_cast<float>(vp.y) + dst.y),
-                static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    SDL_Rect to{static_cast<int>(static_cast<float>(vp.x) + dst.x),
+                static_cast<int>(static_cast<float>(vp.y) + dst.y), static_cast<int>(dst.w),
+                static_cast<int>(dst.h)};
     if (to.w <= 0 || to.h <= 0) return true;
     // What it may draw on: the view, within the clip in force, within the window.
     SDL_Rect area = vp;
@@ -622,8 +628,8 @@ bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_F
     if (!SDL_IntersectRect(&area, &bounds, &area)) return true;
     const bool scaled = from.w != to.w || from.h != to.h;
     // SDL cuts a scaled draw's source to the part the clip leaves, in fractions: not a case for here.
-    if (scaled && (to.x < area.x || to.y < area.y ||
-                   to.x + to.w > area.x + area.w || to.y + to.h > area.y + area.h))
+    if (scaled &&
+        (to.x < area.x || to.y < area.y || to.x + to.w > area.x + area.w || to.y + to.h > area.y + area.h))
         return false;
     void* pixels = nullptr;
     int pitch = 0;
@@ -644,7 +650,8 @@ bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_F
     SDL_Rect cut{};
     if (SDL_IntersectRect(&to, &area, &cut)) {
         picture += (cut.y - to.y) * (picturePitch / 4) + (cut.x - to.x);
-        auto* target = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + cut.y * out->pitch) + cut.x;
+        auto* target =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + cut.y * out->pitch) + cut.x;
         BlendTinted(picture, picturePitch, target, out->pitch, cut.w, cut.h, rgba,
                     outFormat == SDL_PIXELFORMAT_ARGB8888);
     }
@@ -654,8 +661,8 @@ bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_F
 
 // Makes `e` the draw's picture at `size` (its source's or its own), turned by `angle` degrees about
 // its centre and flipped as the draw asks, in clear pixels `w` x `h`. False: no picture.
-bool MakeTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source, SDL_Point size, double angle, int w, int h,
-                TurnedCopy& e) {
+bool MakeTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source, SDL_Point size, double angle,
+                int w, int h, TurnedCopy& e) {
     e.native = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!e.native) return false;
     e.w = w, e.h = h;
@@ -718,7 +725,8 @@ bool DrawTurnedAtSize(RenderState& s, const DrawCommand& c, SDL_Texture* source)
     if (!e.native) {
         const SDL_Point box = TurnedBox(size, c.rotation);
         const size_t bytes = static_cast<size_t>(box.x) * static_cast<size_t>(box.y) * 4;
-        if (s.sizedTurnBytes + bytes > kSizedTurnBudget || !MakeTurned(s, c, source, size, c.rotation, box.x, box.y, e)) {
+        if (s.sizedTurnBytes + bytes > kSizedTurnBudget ||
+            !MakeTurned(s, c, source, size, c.rotation, box.x, box.y, e)) {
             s.sizedTurns.erase(key);
             return false;
         }
@@ -766,7 +774,8 @@ bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
         }
         if (!quarterTurn) box = TurnedBox(size, angle);
         const size_t bytes = static_cast<size_t>(box.x) * static_cast<size_t>(box.y) * 4;
-        if (s.turnedBytes + bytes > kTurnedBudget || !MakeTurned(s, c, source, size, angle, box.x, box.y, e)) {
+        if (s.turnedBytes + bytes > kTurnedBudget ||
+            !MakeTurned(s, c, source, size, angle, box.x, box.y, e)) {
             s.turnedCopies.erase(key);
             return false;
         }
@@ -815,7 +824,8 @@ bool Execute(RenderState& s, const DrawCommand& c) {
         // An opaque picture drawn unrotated at full alpha covers what is below: copying it is the
         // same picture as blending it, and far cheaper for a software rasteriser.
         bool copy = c.texture->opaque() && c.rgba[3] == 255 && c.rotation == 0;
-        if (s.recording && !copy && Tinted(c) && c.rotation == 0 && c.flip == 0 && DrawTinted(s, t, src, c.dst, c.rgba))
+        if (s.recording && !copy && Tinted(c) && c.rotation == 0 && c.flip == 0 &&
+            DrawTinted(s, t, src, c.dst, c.rgba))
             return true;
         SDL_SetTextureColorMod(t, c.rgba[0], c.rgba[1], c.rgba[2]);
         SDL_SetTextureAlphaMod(t, c.rgba[3]);

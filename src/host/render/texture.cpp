@@ -115,7 +115,8 @@ namespace {
 // The same picture as SDL_CreateTextureFromSurface makes, as a streaming texture: on SDL's software
 // renderer that is the same pixels in memory, and they can be read (its tinted blends draw from them).
 SDL_Texture* ReadableCopy(SDL_Renderer* r, SDL_Surface* surface) {
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    SDL_Texture* t =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
     if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
         SDL_DestroyTexture(t);
         t = nullptr;
@@ -137,8 +138,9 @@ SDL_Texture* Texture::Native() {
         return nullptr;
     }
     if (!surface_ && !(fromFile_ && !broken_ && Reload())) return nullptr;
-    native_ = Renderer::software() && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ? ReadableCopy(r, surface_)
-                                                                                         : SDL_CreateTextureFromSurface(r, surface_);
+    native_ = Renderer::software() && surface_->format->format == SDL_PIXELFORMAT_ARGB8888
+                  ? ReadableCopy(r, surface_)
+                  : SDL_CreateTextureFromSurface(r, surface_);
     nativeGeneration_ = Renderer::generation();
     ++g_memoryChanges;
     if (native_) SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);

@@ -263,20 +263,21 @@ TEST_F(DrawRecordingTest, TintedDrawsBlendedByTheRendererGiveTheDirectDrawsPixel
     ASSERT_TRUE(Renderer::Init({.headless = true, .width = 800, .height = 960}));
     SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int i = 0; i < 400; ++i)
-        static_cast<Uint32*>(px->pixels)[i] = static_cast<Uint32>(i * 37 % 256) << 24 | (0x30507 * (i + 11) & 0xffffff);
+        static_cast<Uint32*>(px->pixels)[i] =
+            static_cast<Uint32>(i * 37 % 256) << 24 | (0x30507 * (i + 11) & 0xffffff);
     auto art = Texture::FromSurface(px, "spark");
     const struct Case {
         float x, y, w, h;
         bool clipped; // to {100, 100, 200, 300} in the view
         Color tint;
     } cases[] = {
-        {50.6f, 60.2f, 20, 20, false, Color(1, 0.8f, 0.4f, 0.7f)},     // its own size
-        {90.5f, 150.7f, 20, 20, true, Color(1, 1, 1, 0.5f)},          // across the clip's left edge
-        {-135.3f, -8.6f, 20, 20, false, Color(0.3f, 1, 1, 1)},        // across the window's corner
+        {50.6f, 60.2f, 20, 20, false, Color(1, 0.8f, 0.4f, 0.7f)},         // its own size
+        {90.5f, 150.7f, 20, 20, true, Color(1, 1, 1, 0.5f)},               // across the clip's left edge
+        {-135.3f, -8.6f, 20, 20, false, Color(0.3f, 1, 1, 1)},             // across the window's corner
         {400.2f, 500.9f, 57.5f, 43.2f, false, Color(1, 0.9f, 0.2f, 0.6f)}, // scaled
-        {150.4f, 380.1f, 61, 61, true, Color(1, 0.5f, 1, 0.9f)},      // scaled across the clip
-        {700.5f, 700.3f, 80, 80, false, Color(0.6f, 1, 0.6f, 0.4f)},  // scaled past the window's edge
-        {120.5f, 130.5f, 40, 40, true, Color(1, 1, 1, 0.25f)},        // scaled inside the clip
+        {150.4f, 380.1f, 61, 61, true, Color(1, 0.5f, 1, 0.9f)},           // scaled across the clip
+        {700.5f, 700.3f, 80, 80, false, Color(0.6f, 1, 0.6f, 0.4f)},       // scaled past the window's edge
+        {120.5f, 130.5f, 40, 40, true, Color(1, 1, 1, 0.25f)},             // scaled inside the clip
     };
     auto frame = [&] {
         Renderer::BeginFrame(Color(0.1f, 0.2f, 0.3f, 1));

@@ -28,12 +28,13 @@ TEST(TintedBlend, GivesSdlsModulatedBlendWithinOneStep) {
     Surface src(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            src.px()[y * kW + x] = static_cast<Uint32>(y) << 24 | static_cast<Uint32>((x * 7 + y) & 0xff) << 16 |
-                                   static_cast<Uint32>((x * 29 + y * 3) & 0xff) << 8 |
-                                   static_cast<Uint32>((255 - x * 5) & 0xff);
+            src.px()[y * kW + x] =
+                static_cast<Uint32>(y) << 24 | static_cast<Uint32>((x * 7 + y) & 0xff) << 16 |
+                static_cast<Uint32>((x * 29 + y * 3) & 0xff) << 8 | static_cast<Uint32>((255 - x * 5) & 0xff);
     auto ground = [](int x, int y) {
-        return static_cast<Uint32>((x * 11 + y * 5) & 0xff) << 24 | static_cast<Uint32>((y * 13) & 0xff) << 16 |
-               static_cast<Uint32>((x * 3 + 200) & 0xff) << 8 | static_cast<Uint32>((x * y) & 0xff);
+        return static_cast<Uint32>((x * 11 + y * 5) & 0xff) << 24 |
+               static_cast<Uint32>((y * 13) & 0xff) << 16 | static_cast<Uint32>((x * 3 + 200) & 0xff) << 8 |
+               static_cast<Uint32>((x * y) & 0xff);
     };
     struct Case {
         Uint8 mod[4]; // red, green, blue, alpha
@@ -49,14 +50,16 @@ TEST(TintedBlend, GivesSdlsModulatedBlendWithinOneStep) {
         for (const Case& k : cases)
             for (const int width : {1, 3, 4, 7, 8, 9, 17, kW}) {
                 const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
-                const std::string what = std::string(alpha ? "ARGB" : "XRGB") + " mod " + std::to_string(k.mod[0]) +
-                                         "," + std::to_string(k.mod[1]) + "," + std::to_string(k.mod[2]) + "," +
-                                         std::to_string(k.mod[3]) + " width " + std::to_string(width);
+                const std::string what = std::string(alpha ? "ARGB" : "XRGB") + " mod " +
+                                         std::to_string(k.mod[0]) + "," + std::to_string(k.mod[1]) + "," +
+                                         std::to_string(k.mod[2]) + "," + std::to_string(k.mod[3]) +
+                                         " width " + std::to_string(width);
                 Surface theirs(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));
                 Surface ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));
                 for (int y = 0; y < kH; ++y)
                     for (int x = 0; x < kW; ++x)
-                        theirs.px()[y * kW + x] = ours.px()[y * kW + x] = ground(x, y) & (alpha ? ~0u : 0xffffffu);
+                        theirs.px()[y * kW + x] = ours.px()[y * kW + x] =
+                            ground(x, y) & (alpha ? ~0u : 0xffffffu);
                 SDL_SetSurfaceBlendMode(src.s, SDL_BLENDMODE_BLEND);
                 SDL_SetSurfaceColorMod(src.s, k.mod[0], k.mod[1], k.mod[2]);
                 SDL_SetSurfaceAlphaMod(src.s, k.mod[3]);
