@@ -563,7 +563,7 @@ bool DrawFillRun(RenderState& s, const DrawCommand* run, size_t n) {
 const std::vector<Uint32>* StretchedPicture(RenderState& s, SDL_Texture* t, void* pixels, int pitch,
                                             const SDL_Rect& from, int w, int h) {
     constexpr size_t kKept = 16;
-    constexpr size_t kMostKeptPixels = 512 * 512; // a larger one is stretched for its draw alone
+    constexpr size_t kMostKeptPixels = size_t{512} * 512; // a larger one is stretched for its draw alone
     RenderState::Stretched* slot = nullptr;
     for (RenderState::Stretched& e : s.stretched) {
         if (e.texture == t && e.submit == s.submits && e.w == w && e.h == h && SDL_RectEquals(&e.src, &from))
@@ -635,7 +635,8 @@ bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_F
     int pitch = 0;
     if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
     SDL_RenderFlush(s.renderer); // the draws before this one land first
-    const Uint32* picture = static_cast<const Uint32*>(pixels) + from.y * (pitch / 4) + from.x;
+    const Uint32* picture =
+        static_cast<const Uint32*>(pixels) + static_cast<ptrdiff_t>(from.y) * (pitch / 4) + from.x;
     int picturePitch = pitch;
     if (scaled) {
         const std::vector<Uint32>* kept = StretchedPicture(s, t, pixels, pitch, from, to.w, to.h);
@@ -649,9 +650,10 @@ bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_F
     // Cut to the area, source and destination alike.
     SDL_Rect cut{};
     if (SDL_IntersectRect(&to, &area, &cut)) {
-        picture += (cut.y - to.y) * (picturePitch / 4) + (cut.x - to.x);
-        auto* target =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + cut.y * out->pitch) + cut.x;
+        picture += static_cast<ptrdiff_t>(cut.y - to.y) * (picturePitch / 4) + (cut.x - to.x);
+        auto* target = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                                 static_cast<ptrdiff_t>(cut.y) * out->pitch) +
+                       cut.x;
         BlendTinted(picture, picturePitch, target, out->pitch, cut.w, cut.h, rgba,
                     outFormat == SDL_PIXELFORMAT_ARGB8888);
     }

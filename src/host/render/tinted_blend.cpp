@@ -1,5 +1,7 @@
 #include "host/render/tinted_blend.h"
 
+#include <cstddef>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define MASKFALL_X86 1
@@ -31,44 +33,73 @@ void BlendRowScalar(const uint32_t* s, uint32_t* d, int w, const uint32_t m[4], 
 
 #if MASKFALL_X86
 // The same in 16-bit lanes (b, g, r, a per pixel), SSE2 four pixels at a time and AVX2 eight (its
-// last few by SSE2):
-// x / 255 rounded down is (x * 0x8081) >> 23 for every 16-bit x.
-#define MASKFALL_BLEND_ROW(NAME, TARGET, VEC, W, P, TAIL)                                                    \
-    TARGET inline VEC NAME##Divide(VEC x) {                                                                  \
-        return P##_srli_epi16(P##_mulhi_epu16(x, P##_set1_epi16(static_cast<short>(0x8081))), 7);            \
-    }                                                                                                        \
-    TARGET inline VEC NAME##Blend(VEC sp, VEC dp, VEC mod) {                                                 \
-        sp = NAME##Divide(P##_mullo_epi16(sp, mod));                                                         \
-        /* Each pixel's alpha in its colour lanes and 255 in its alpha lane: the colours premultiplied,      \
-           the alpha kept. */                                                                                \
-        const VEC a = P##_shufflehi_epi16(P##_shufflelo_epi16(sp, 0xff), 0xff);                              \
-        const VEC alphaLanes = P##_set1_epi64x(255ll << 48);                                                 \
-        const VEC colourLanes = P##_set1_epi64x(0x0000ffffffffffffll);                                       \
-        sp = NAME##Divide(P##_mullo_epi16(sp, P##_or_si##W(P##_and_si##W(a, colourLanes), alphaLanes)));     \
-        return P##_add_epi16(sp, NAME##Divide(P##_mullo_epi16(dp, P##_sub_epi16(P##_set1_epi16(255), a))));  \
-    }                                                                                                        \
-    TARGET void NAME(const uint32_t* s, uint32_t* d, int w, const uint32_t m[4], bool dstAlpha) {            \
-        const VEC zero = P##_setzero_si##W();                                                                \
-        const VEC mod =                                                                                      \
-            P##_set1_epi64x(static_cast<long long>(m[3]) << 48 | static_cast<long long>(m[0]) << 32 |        \
-                            static_cast<long long>(m[1]) << 16 | static_cast<long long>(m[2]));              \
-        const VEC keepAlpha = P##_set1_epi32(dstAlpha ? -1 : 0x00ffffff);                                    \
-        constexpr int n = W / 32;                                                                            \
-        int x = 0;                                                                                           \
-        for (; x + n <= w; x += n) {                                                                         \
-            const VEC sp = P##_loadu_si##W(reinterpret_cast<const VEC*>(s + x));                             \
-            const VEC dp = P##_loadu_si##W(reinterpret_cast<const VEC*>(d + x));                             \
-            const VEC lo = NAME##Blend(P##_unpacklo_epi8(sp, zero), P##_unpacklo_epi8(dp, zero), mod);       \
-            const VEC hi = NAME##Blend(P##_unpackhi_epi8(sp, zero), P##_unpackhi_epi8(dp, zero), mod);       \
-            P##_storeu_si##W(reinterpret_cast<VEC*>(d + x),                                                  \
-                             P##_and_si##W(P##_packus_epi16(lo, hi), keepAlpha));                            \
-        }                                                                                                    \
-        TAIL(s + x, d + x, w - x, m, dstAlpha);                                                              \
-    }
+// last few by SSE2): x / 255 rounded down is (x * 0x8081) >> 23 for every 16-bit x.
+inline __m128i Divide(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
 
-MASKFALL_BLEND_ROW(BlendRowSse2, , __m128i, 128, _mm, BlendRowScalar)
-MASKFALL_BLEND_ROW(BlendRowAvx2, __attribute__((target("avx2"))), __m256i, 256, _mm256, BlendRowSse2)
-#undef MASKFALL_BLEND_ROW
+inline __m128i BlendLanes(__m128i sp, __m128i dp, __m128i mod) {
+    sp = Divide(_mm_mullo_epi16(sp, mod));
+    // Each pixel's alpha in its colour lanes and 255 in its alpha lane: the colours premultiplied,
+    // the alpha kept.
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
+    const __m128i alphaLanes = _mm_set1_epi64x(255ll << 48);
+    const __m128i colourLanes = _mm_set1_epi64x(0x0000ffffffffffffll);
+    sp = Divide(_mm_mullo_epi16(sp, _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLanes)));
+    return _mm_add_epi16(sp, Divide(_mm_mullo_epi16(dp, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+}
+
+// The tint in the lanes of one pixel (b, g, r, a), repeated.
+long long ModLanes(const uint32_t m[4]) {
+    return static_cast<long long>(m[3]) << 48 | static_cast<long long>(m[0]) << 32 |
+           static_cast<long long>(m[1]) << 16 | static_cast<long long>(m[2]);
+}
+
+void BlendRowSse2(const uint32_t* s, uint32_t* d, int w, const uint32_t m[4], bool dstAlpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod = _mm_set1_epi64x(ModLanes(m));
+    const __m128i keepAlpha = _mm_set1_epi32(dstAlpha ? -1 : 0x00ffffff);
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = BlendLanes(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod);
+        const __m128i hi = BlendLanes(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                         _mm_and_si128(_mm_packus_epi16(lo, hi), keepAlpha));
+    }
+    BlendRowScalar(s + x, d + x, w - x, m, dstAlpha);
+}
+
+__attribute__((target("avx2"))) inline __m256i Divide(__m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i sp, __m256i dp, __m256i mod) {
+    sp = Divide(_mm256_mullo_epi16(sp, mod));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sp, 0xff), 0xff);
+    const __m256i alphaLanes = _mm256_set1_epi64x(255ll << 48);
+    const __m256i colourLanes = _mm256_set1_epi64x(0x0000ffffffffffffll);
+    sp = Divide(_mm256_mullo_epi16(sp, _mm256_or_si256(_mm256_and_si256(a, colourLanes), alphaLanes)));
+    return _mm256_add_epi16(sp, Divide(_mm256_mullo_epi16(dp, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+__attribute__((target("avx2"))) void BlendRowAvx2(const uint32_t* s, uint32_t* d, int w, const uint32_t m[4],
+                                                  bool dstAlpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mod = _mm256_set1_epi64x(ModLanes(m));
+    const __m256i keepAlpha = _mm256_set1_epi32(dstAlpha ? -1 : 0x00ffffff);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        const __m256i lo = BlendLanes(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), mod);
+        const __m256i hi = BlendLanes(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), mod);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_and_si256(_mm256_packus_epi16(lo, hi), keepAlpha));
+    }
+    BlendRowSse2(s + x, d + x, w - x, m, dstAlpha);
+}
 #endif
 
 using BlendRow = void (*)(const uint32_t*, uint32_t*, int, const uint32_t*, bool);
@@ -88,8 +119,11 @@ void BlendTinted(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch,
     static const BlendRow row = ChooseRow();
     const uint32_t m[4] = {mod[0], mod[1], mod[2], mod[3]};
     for (int y = 0; y < h; ++y)
-        row(reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src) + y * srcPitch),
-            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + y * dstPitch), w, m, dstAlpha);
+        row(reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src) +
+                                              static_cast<ptrdiff_t>(y) * srcPitch),
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) +
+                                        static_cast<ptrdiff_t>(y) * dstPitch),
+            w, m, dstAlpha);
 }
 
 } // namespace host
