@@ -255,8 +255,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Left as they are, these two mark the component as having none: the loop stops calling them.
+    virtual void Update() { withoutUpdate_ = true; }
+    virtual void LateUpdate() { withoutLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -276,6 +277,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false; // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
+    bool withoutUpdate_ = false, withoutLateUpdate_ = false; // set by the hooks left as they are
     uint64_t order_ = 0; // creation order: the update order
     Lifetime lifetime_;
 };

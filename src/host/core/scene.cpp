@@ -30,11 +30,12 @@ struct LifeState {
     std::vector<std::unique_ptr<Scene>> sceneGraveyard;
     uint64_t nextOrder = 1;
     // Bumped whenever a component may have become able or unable to run (added, woken, enabled,
-    // activated, destroyed) or `live` was compacted. While it stands still, `runnable` (indices into
-    // `live`) names every component a pass can run, so an idle frame skips the dormant ones (pools).
+    // activated, destroyed) or `live` was compacted. While it stands still, each pass's list
+    // (indices into `live`) names every component that pass can run, so an idle frame skips the
+    // dormant ones (pools) and those that never start again or have no such hook.
     uint64_t epoch = 0;
     uint64_t runnableEpoch = ~0ull;
-    std::vector<uint32_t> runnable;
+    std::vector<uint32_t> passes[3]; // Lifecycle::Pass
     bool destroyedSinceCollect = false;
 };
 LifeState& LState() {
@@ -62,21 +63,29 @@ void VisitActive(GameObject* o, const std::function<void(GameObject*)>& fn) {
 } // namespace
 
 // Visits the components a pass may run, in update order, with the same outcome as visiting every
-// component of `live` up to its size at the start: `visit` checks each one's state itself. When a
-// visited hook changes what can run, the rest of the pass falls back to every component.
-template <class F> void Lifecycle::ForEachRunnable(F&& visit) {
+// component of `live` up to its size at the start: `visit` checks each one's state itself. A list
+// leaves out only what its pass would pass over until the epoch moves (the flags it reads are never
+// cleared). When a visited hook changes what can run, the rest of the pass falls back to every
+// component.
+template <class F> void Lifecycle::ForEachRunnable(Pass pass, F&& visit) {
     auto& l = LState();
     const size_t n = l.live.size();
     if (l.runnableEpoch != l.epoch) {
-        l.runnable.clear();
-        for (size_t i = 0; i < n; ++i)
-            if (l.live[i]->awoken_ && l.live[i]->isActiveAndEnabled())
-                l.runnable.push_back(static_cast<uint32_t>(i));
+        for (auto& list : l.passes) list.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const Component* c = l.live[i];
+            if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
+            const auto at = static_cast<uint32_t>(i);
+            if (!c->started_) l.passes[kStarts].push_back(at);
+            if (!c->started_ || !c->withoutUpdate_) l.passes[kUpdates].push_back(at);
+            if (!c->withoutLateUpdate_) l.passes[kLateUpdates].push_back(at);
+        }
         l.runnableEpoch = l.epoch;
     }
     const uint64_t epoch = l.epoch;
-    for (size_t k = 0; k < l.runnable.size(); ++k) {
-        const size_t i = l.runnable[k];
+    const auto& list = l.passes[pass];
+    for (size_t k = 0; k < list.size(); ++k) {
+        const size_t i = list[k];
         visit(l.live[i]);
         if (l.epoch == epoch) continue;
         for (size_t j = i + 1; j < n; ++j)
@@ -240,7 +249,7 @@ void Lifecycle::EnableChanged(Component* c, bool enabled) {
 }
 
 void Lifecycle::RunStarts() {
-    ForEachRunnable([](Component* c) {
+    ForEachRunnable(kStarts, [](Component* c) {
         if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) return;
         c->started_ = true;
         Guard("Start", c, [&] { c->Start(); });
@@ -254,8 +263,8 @@ bool g_ambientPaused = false;
 void Lifecycle::SetAmbientPaused(bool paused) { g_ambientPaused = paused; }
 
 void Lifecycle::RunUpdates() {
-    ForEachRunnable([](Component* c) {
-        if (!c->awoken_ || !c->isActiveAndEnabled()) return;
+    ForEachRunnable(kUpdates, [](Component* c) {
+        if (!c->awoken_ || !c->isActiveAndEnabled() || (c->started_ && c->withoutUpdate_)) return;
         if (g_ambientPaused && c->started_ && c->gameObject()->ambient) return;
         if (!c->started_) {
             c->started_ = true;
@@ -267,8 +276,8 @@ void Lifecycle::RunUpdates() {
 }
 
 void Lifecycle::RunLateUpdates() {
-    ForEachRunnable([](Component* c) {
-        if (c->started_ && c->isActiveAndEnabled()) Guard("LateUpdate", c, [&] { c->LateUpdate(); });
+    ForEachRunnable(kLateUpdates, [](Component* c) {
+        if (c->started_ && !c->withoutLateUpdate_ && c->isActiveAndEnabled()) Guard("LateUpdate", c, [&] { c->LateUpdate(); });
     });
 }
 

@@ -83,7 +83,8 @@ public:
     static void LogHookException(const char* hook, Component* c, const char* what);
 
 private:
-    template <class F> static void ForEachRunnable(F&& visit);
+    enum Pass { kStarts, kUpdates, kLateUpdates };
+    template <class F> static void ForEachRunnable(Pass pass, F&& visit);
 };
 
 template <class F>

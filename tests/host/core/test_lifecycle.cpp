@@ -248,3 +248,49 @@ TEST_F(LifecycleTest, AHookThatChangesWhatRunsMidFrameKeepsTheUpdateOrder) {
         EXPECT_EQ(events, c.next) << c.what;
     }
 }
+
+namespace {
+// Components with only some of the hooks; the loop stops calling the ones left as they are.
+struct StartOnly : Component {
+    void Start() override { ++starts; }
+    int starts = 0;
+};
+struct LateOnly : Component {
+    void LateUpdate() override { ++lates; }
+    int lates = 0;
+};
+struct Quiet : Component {}; // no hooks at all
+struct Moving : Quiet {      // a subclass that has one
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+} // namespace
+
+TEST_F(LifecycleTest, EachHookRunsOnEveryComponentThatHasItWhateverItsNeighboursLack) {
+    GameObject* o = GameObject::Create("Mixed");
+    o->AddComponent<Quiet>(); // met first: its lack of Update must not pass to the subclass
+    auto* moving = o->AddComponent<Moving>();
+    auto* late = o->AddComponent<LateOnly>();
+    Frames(3);
+    EXPECT_EQ(moving->updates, 3);
+    EXPECT_EQ(late->lates, 3);
+
+    // Added later, without an Update: still started, once, whether or not the pass lists move.
+    auto* started = GameObject::Create("Later")->AddComponent<StartOnly>();
+    Frames(2);
+    EXPECT_EQ(started->starts, 1);
+
+    // Disabled and enabled again: back in every pass it has a hook for.
+    moving->SetEnabled(false);
+    late->SetEnabled(false);
+    Frames(2);
+    moving->SetEnabled(true);
+    late->SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(moving->updates, 7);
+    EXPECT_EQ(late->lates, 7);
+    auto* second = GameObject::Create("Second")->AddComponent<Moving>();
+    Frames(1);
+    EXPECT_EQ(second->updates, 1);
+    EXPECT_EQ(moving->updates, 8);
+}
