@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "host/audio/audio.h"
@@ -50,20 +51,33 @@ constexpr double kArtWaitSeconds = 0.25;
 // than show the home screen without its pictures.
 constexpr double kFirstFrameArtWaitSeconds = 2.0;
 bool g_shownAny = false; // the windowed loop has presented a frame
+// Per step, once the first frame is on screen, the windowed loop decodes sounds wanted later for
+// about this long (one at least): a scene's effects are then ready before it starts.
+constexpr double kSoundWarmUpMs = 2.0;
+
+// Resting, when the next routine, delayed call or tween is due (0: one looks every frame).
+double SecondsUntilDue() {
+    if (!g_pacer.resting(Time::unscaledTime())) return 0;
+    return std::min(Routines::SecondsUntilDue(), Tween::SecondsUntilDue());
+}
 
 void PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+        case SDL_KEYDOWN:
+        case SDL_CONTROLLERBUTTONDOWN:
+            // A press may sound: a device closed at rest opens before the step that plays it.
+            if (g_pacing) Audio::Prepare();
+            g_pacer.Input(Time::unscaledTime());
+            break;
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
-        case SDL_KEYDOWN:
-        case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERAXISMOTION: g_pacer.Input(Time::unscaledTime()); break;
         case SDL_WINDOWEVENT: g_pacer.ForceNext(); break; // exposed, resized, shown: paint again
         }
@@ -233,15 +247,20 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
         acc += static_cast<double>(now - last) / static_cast<double>(freq);
         last = now;
         // Idle or resting, wake for a batch of steps at a time; input wakes the loop at once.
-        // Decoded art waiting to be handed over keeps the loop at the full rate.
-        const int batch = AssetLoader::pending() > 0 ? 1 : g_pacer.stepsPerWake(Time::unscaledTime());
+        // Decoded art waiting to be handed over, and sounds waiting to be decoded, keep the loop
+        // at the full rate.
+        const bool chores = AssetLoader::pending() > 0 || (g_shownAny && AudioClip::warming() > 0);
+        const int batch = chores ? 1 : g_pacer.stepsPerWake(Time::unscaledTime(), SecondsUntilDue());
         // After a long stall (a drag of the window, a breakpoint) drop the backlog: at most 4 steps
         // beyond the batch.
         acc = std::min(acc, step * std::max(4, batch));
         int steps = static_cast<int>(acc / step);
         if (steps < batch || g_windowHidden) {
+            // Nothing moves: a device with nothing to play for a while is let go.
+            if (batch > 1 || g_windowHidden) Audio::Rest();
             double wait = g_windowHidden ? 0.010 : (batch - acc / step) * step;
-            SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(wait * 1000.0)));
+            // Rounded up: a wake a little early would find the batch one step short and sleep again.
+            SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(wait * 1000.0))));
             if (!g_windowHidden || steps == 0) continue;
         }
         // While the player rests the ambient looks hold still.
@@ -254,12 +273,14 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             Step(lastStep && !g_windowHidden, false);
             acc -= step;
             if (g_drawnThisStep) Renderer::Present();
+            const bool shownBefore = g_shownAny; // sounds warm up from the step after the first frame
             if (g_drawnThisStep) g_shownAny = true;
             // Art decodes on workers from the first frame shown on (earlier when the game starts
             // its first pictures decoding during start-up); headless runs and scripts keep
             // decoding in place, frame for frame as before.
             if (g_drawnThisStep && g_loadOnWorkers && !AssetLoader::threaded())
                 AssetLoader::SetThreaded(true);
+            if (shownBefore && AudioClip::warming() > 0) AudioClip::WarmUp(kSoundWarmUpMs);
             FrameStats::Record(ms(t0, SDL_GetPerformanceCounter()), g_drawnThisStep);
             if (afterFrame) afterFrame();
         }

@@ -90,6 +90,10 @@ void RegisterFlowTemplates() {
 
 void RegisterGameScene() {
     RegisterFlowTemplates();
+    // Decoding the effects takes some 50 ms: the windowed game does it in spare time long before
+    // the first board, which then finds them ready.
+    for (const char* name : kGameSounds)
+        AudioClip::Prefetch(std::string("Audio/Sfx/") + name);
     RegisterBoardScene([](GameObject* obj) -> GameScene* { return obj->AddComponent<GameSceneFlow>(); });
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "host/core/log.h"
 #include "host/core/time.h"
@@ -21,6 +22,7 @@ struct AudioState {
     Uint16 format = AUDIO_S16SYS;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
     std::set<std::string, std::less<>> missing;
+    std::vector<std::string> warm; // clips to decode in spare time, first first
     std::map<std::string, std::shared_ptr<AudioClip>> pitched; // "name@semitones"
     const AudioSource* musicOwner = nullptr;
     // A track waiting for the one before it to fade out; its owner starts it from its update.
@@ -30,12 +32,22 @@ struct AudioState {
     bool musicHeld = false;
     SDL_AudioDeviceID device = 0; // the mixer's; 0 when it could not be told apart
     bool deviceResting = false;
+    // The device is closed while nothing has sounded for a while; the mixer opens it again, in the
+    // format it had (the clips are decoded to it), before anything reaches it.
+    bool released = false;
+    double lastHeard = 0;  // unscaled time of the last step in which something was on the mixer
+    double retryAt = 0;    // a device that would not open again is tried again from then on
 };
 // Never destroyed: clips held by other statics are released after every cache, at exit.
 AudioState& AS() {
     static auto* s = new AudioState();
     return *s;
 }
+constexpr int kChunkSamples = 1024;
+constexpr int kMixChannels = 32;
+// A device that could not be had again is asked for again after this long (a headset unplugged).
+constexpr double kRetrySeconds = 5;
+
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 // SDL_mixer keeps its device's id to itself: it is the one that opened with the mixer.
@@ -47,17 +59,59 @@ SDL_AudioDeviceID OpenDevices(std::set<SDL_AudioDeviceID>* ids) {
     return found;
 }
 
+// Something is on the mixer, playing or paused: the device cannot be closed under it.
+bool AnythingOnTheMixer() {
+    return !AS().released && (Mix_Playing(-1) > 0 || Mix_PlayingMusic());
+}
+
+// Opens the device closed at rest, asking for exactly the format it had; true when it is open.
+bool Reacquire() {
+    auto& s = AS();
+    if (!s.released) return true;
+    if (Time::unscaledTime() < s.retryAt) return false;
+    std::set<SDL_AudioDeviceID> before;
+    OpenDevices(&before);
+    // No changes allowed: SDL converts to the device's own format itself if it must.
+    if (Mix_OpenAudioDevice(s.frequency, s.format, s.channels, kChunkSamples, nullptr, 0) != 0 &&
+        Mix_OpenAudio(s.frequency, s.format, s.channels, kChunkSamples) != 0) {
+        Log::Warning(std::string("Couldn't open the audio device again, playing silently for now: ") + SDL_GetError());
+        s.retryAt = Time::unscaledTime() + kRetrySeconds;
+        return false;
+    }
+    s.device = OpenDevices(&before);
+    s.released = false;
+    s.deviceResting = false;
+    s.lastHeard = Time::unscaledTime();
+    Mix_AllocateChannels(kMixChannels);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != s.frequency || format != s.format || channels != s.channels) {
+        Log::Warning("The audio device came back as " + std::to_string(frequency) + " Hz, " +
+                     std::to_string(channels) + " channels, format " + std::to_string(format) + " (was " +
+                     std::to_string(s.frequency) + " Hz, " + std::to_string(s.channels) + ", " +
+                     std::to_string(s.format) + "): decoding the sounds again");
+        s.frequency = frequency;
+        s.format = format;
+        s.channels = channels;
+        AudioClip::DecodeAllAgain();
+    }
+    return true;
+}
+
 // Paused, SDL's device thread still wakes for every buffer to hand out silence (about 2 ms of CPU a
-// second). Holding the device's lock would park it, but would stall every mixer call of other threads
-// too (a worker decoding an effect takes that lock) while this one may be waiting on them.
+// second), so at rest the device is closed altogether (Audio::Rest). Holding the device's lock would
+// park it too, but would stall every mixer call of other threads while this one may wait on them.
 void RunDevice(bool run) {
     auto& s = AS();
+    if (run && !Reacquire()) return;
     if (!s.device || s.deviceResting == !run) return;
     SDL_PauseAudioDevice(s.device, run ? 0 : 1);
     s.deviceResting = !run;
 }
 
 bool AnythingSounds() {
+    if (AS().released) return false;
     if (Mix_PlayingMusic() && !Mix_PausedMusic()) return true;
     const int channels = Mix_AllocateChannels(-1);
     for (int ch = 0; ch < channels; ++ch)
@@ -66,12 +120,14 @@ bool AnythingSounds() {
 }
 
 void FadeOutMusic() {
+    if (AS().released) return; // nothing is on a closed mixer
     if (Mix_PausedMusic()) Mix_HaltMusic(); // a paused stream would never finish its fade
     else if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT) Mix_FadeOutMusic(Audio::musicFadeOutMs);
 }
 } // namespace
 
 float Audio::masterVolume = 1.0f;
+double Audio::releaseAfterSeconds = 5;
 // Neither a loop's first sample nor a stop mid-phrase is ever heard as a click.
 int Audio::musicFadeOutMs = 350;
 int Audio::musicFadeInMs = 600;
@@ -86,14 +142,16 @@ bool Audio::Init(bool silent) {
     }
     std::set<SDL_AudioDeviceID> before;
     OpenDevices(&before);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
         Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
         return false;
     }
     s.device = OpenDevices(&before);
     s.deviceResting = false;
+    s.released = false;
+    s.lastHeard = Time::unscaledTime();
     Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(32);
+    Mix_AllocateChannels(kMixChannels);
     int ch = 2;
     Mix_QuerySpec(&s.frequency, &s.format, &ch);
     s.channels = ch;
@@ -104,32 +162,62 @@ bool Audio::Init(bool silent) {
 void Audio::Shutdown() {
     auto& s = AS();
     if (!s.open) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    if (!s.released) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
     s.musicOwner = s.pendingMusicOwner = nullptr;
     s.musicHeld = false;
     s.channelOwner.clear();
     s.device = 0;
     s.cache.clear();
     s.pitched.clear();
-    Mix_CloseAudio();
+    s.warm.clear();
+    if (!s.released) Mix_CloseAudio();
     Mix_Quit();
     s.open = false;
+    s.released = false;
 }
 
 bool Audio::deviceOpen() { return AS().open; }
 
 void Audio::Update() {
-    if (AS().open) RunDevice(AnythingSounds());
+    auto& s = AS();
+    if (!s.open || s.released) return;
+    const bool sounds = AnythingSounds();
+    if (sounds) s.lastHeard = Time::unscaledTime();
+    RunDevice(sounds);
 }
 
 void Audio::Wake() {
-    RunDevice(true);
+    if (AS().open) RunDevice(true);
+}
+
+void Audio::Prepare() {
+    auto& s = AS();
+    if (!s.open || !s.released || masterVolume <= 0) return;
+    if (Reacquire()) RunDevice(AnythingSounds());
+}
+
+bool Audio::Rest() {
+    auto& s = AS();
+    // Clips waiting to be decoded would only open it again.
+    if (!s.open || s.released || !s.warm.empty() || AnythingOnTheMixer()) return false;
+    if (masterVolume > 0 && Time::unscaledTime() - s.lastHeard < releaseAfterSeconds) return false;
+    s.channelOwner.clear(); // every channel has ended
+    Mix_CloseAudio();
+    s.device = 0;
+    s.released = true;
+    s.deviceResting = true;
+    s.retryAt = 0;
+    return true;
 }
 
 bool Audio::deviceRunning() {
     return AS().open && !AS().deviceResting;
 }
+
+bool Audio::deviceReleased() { return AS().released; }
 
 AudioClip::~AudioClip() {
     if (AS().open) {
@@ -186,6 +274,48 @@ std::shared_ptr<AudioClip> AudioClip::Pitched(const std::shared_ptr<AudioClip>& 
     return out;
 }
 
+void AudioClip::DecodeAllAgain() {
+    auto& s = AS();
+    s.pitched.clear(); // made again when next asked for
+    for (auto& [path, clip] : s.cache) {
+        auto file = Resources::Locate(path, {".ogg", ".wav"});
+        if (!file) continue;
+        if (clip->chunk_) {
+            Mix_FreeChunk(clip->chunk_);
+            clip->chunk_ = Mix_LoadWAV(file->c_str());
+        }
+        if (clip->music_) {
+            Mix_FreeMusic(clip->music_);
+            clip->music_ = Mix_LoadMUS(file->c_str());
+        }
+        if (!clip->chunk_ && !clip->music_) Log::Error("Couldn't decode '" + file->string() + "': " + Mix_GetError());
+    }
+}
+
+void AudioClip::Prefetch(std::string_view path) {
+    auto& s = AS();
+    if (s.cache.count(path) || s.missing.count(path)) return;
+    if (std::find(s.warm.begin(), s.warm.end(), path) == s.warm.end()) s.warm.emplace_back(path);
+}
+
+bool AudioClip::WarmUp(double budgetMs) {
+    auto& s = AS();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const auto spent = [start] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+    while (!s.warm.empty()) {
+        const std::string path = s.warm.front();
+        s.warm.erase(s.warm.begin());
+        if (!s.cache.count(path) && Resources::Locate(path, {".ogg", ".wav"})) Load(path);
+        if (spent() >= budgetMs) break;
+    }
+    return !s.warm.empty();
+}
+
+size_t AudioClip::warming() { return AS().warm.size(); }
+
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     auto& s = AS();
     if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
@@ -201,7 +331,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     auto slash = path.rfind('/');
     clip->name_ = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
     bool stream = path.rfind("Audio/Music/", 0) == 0;
-    if (s.open) {
+    // A closed device is opened for the decode (the clips are decoded to its format); it rests again
+    // once nothing sounds.
+    if (s.open && Reacquire()) {
         if (stream) {
             clip->music_ = Mix_LoadMUS(file->c_str());
             if (clip->music_) clip->length_ = static_cast<float>(Mix_MusicDuration(clip->music_));
@@ -252,7 +384,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     auto& s = AS();
     if (s.open) {
-        if (channel_ >= 0 && s.channelOwner[channel_] == this) {
+        if (channel_ >= 0 && !s.released && s.channelOwner[channel_] == this) {
             Mix_HaltChannel(channel_);
             s.channelOwner.erase(channel_);
         }
@@ -290,8 +422,9 @@ void AudioSource::Pause() {
     paused_ = true;
     pausedAt_ = Time::time();
     auto& s = AS();
-    if (s.open && channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Pause(channel_);
-    if (s.open && s.musicOwner == this && !musicWaiting()) Mix_PauseMusic();
+    if (!s.open || s.released) return; // nothing of it is on a closed mixer
+    if (channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Pause(channel_);
+    if (s.musicOwner == this && !musicWaiting()) Mix_PauseMusic();
 }
 
 void AudioSource::UnPause() {
@@ -300,6 +433,9 @@ void AudioSource::UnPause() {
     startedAt_ += Time::time() - pausedAt_;
     auto& s = AS();
     if (!s.open) return;
+    // Closed at rest, nothing of it is on the mixer: a held track comes back from the next update
+    // once it can be heard, as it does on an open one.
+    if (s.released) return;
     RunDevice(true);
     if (channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Resume(channel_);
     if (s.musicOwner == this && !musicWaiting()) Mix_ResumeMusic();

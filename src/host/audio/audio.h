@@ -26,6 +26,15 @@ public:
     // The same effect `semitones` higher (lower when negative), played faster as a tape would: resampled
     // once and cached, named as the original. Streams and a 0 come back as they are.
     static std::shared_ptr<AudioClip> Pitched(const std::shared_ptr<AudioClip>& clip, int semitones);
+    // Every loaded clip decoded again, in place (the mixer came back in another format).
+    static void DecodeAllAgain();
+    // A clip wanted later (a scene's effects): decoded by WarmUp in the windowed loop's spare time,
+    // or by Load when asked for first. Already loaded, queued or missing: nothing happens.
+    static void Prefetch(std::string_view path);
+    // Decodes queued clips until `budgetMs` has gone (always one at least); a missing file is passed
+    // over quietly. True while more wait.
+    static bool WarmUp(double budgetMs);
+    static size_t warming(); // clips queued
 
 private:
     friend class AudioSource;
@@ -38,8 +47,9 @@ private:
 // The mixer device. Without a device (or headless) sources keep the same state and timing, silently.
 //
 // Nothing silent reaches the mixer: a track at no volume (muted, or its volume 0) is halted and
-// started again, fading in where its game time has got to, once it can be heard; and while no
-// track or effect sounds the device rests, so its thread neither decodes nor mixes.
+// started again, fading in where its game time has got to, once it can be heard; while no track or
+// effect sounds the device is paused, so its thread neither decodes nor mixes; and once the
+// windowed loop has rested a while without sound it is closed (Rest).
 class Audio {
 public:
     static bool Init(bool silent);
@@ -47,11 +57,22 @@ public:
     static bool deviceOpen();
     // Once a step: the device rests while nothing sounds and runs again as soon as something does.
     static void Update();
-    // For a sound put on the mixer directly (not through a source): run the device now.
+    // For a sound put on the mixer directly (not through a source): run the device now (opening it
+    // again if it was closed at rest).
     static void Wake();
+    // An input came: open a device closed at rest now, so the sound the input may start plays on time.
+    static void Prepare();
+    // The windowed loop rests: once nothing has sounded for `releaseAfterSeconds` (at once while the
+    // master volume is 0) and nothing is on the mixer, the device is closed, so no thread of it wakes
+    // at all. The next sound, load or Wake opens it again in the same format; every clip stays valid
+    // (a device that comes back in another format has them decoded again). True when it closed now.
+    static bool Rest();
     // The device is open and mixing (not resting).
     static bool deviceRunning();
+    // Closed at rest (see Rest).
+    static bool deviceReleased();
     static float masterVolume;
+    static double releaseAfterSeconds;
     // A track change never cuts: the old track fades out over this, then the new one fades in.
     static int musicFadeOutMs;
     static int musicFadeInMs;

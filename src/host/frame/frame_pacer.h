@@ -19,7 +19,13 @@ public:
         double fullRateSeconds = 1.5; // after an input ambient looks move at the full rate
         double restAfterSeconds = 60;
         int idleAfterSkips = 30;      // frames in a row without a main change before the loop sleeps longer
+        // The same while resting: what changes then is mostly a single step (a clock's second, a
+        // hint), and anything that goes on moving keeps the loop at the full rate anyway.
+        int restingIdleAfterSkips = 6;
         int restingStepsPerWake = 15; // resting and idle: four wakes a second
+        // Resting with nothing that looks every frame: wake when the next timed thing is due,
+        // at least this often (what counts seconds in an update, a lives clock, shows on time).
+        int restingMaxStepsPerWake = 60;
     };
 
     FramePacer() = default;
@@ -37,8 +43,11 @@ public:
     bool idle() const { return quietInRow_ >= settings_.idleAfterSkips; }
     // How many fixed steps the loop runs per wake (it builds a frame only after the last): one while
     // anything but ambient looks moves or shortly after an input, the ambient rate when idle, a few
-    // wakes a second once the player rests. Input wakes the loop at once whatever this says.
-    int stepsPerWake(double now) const;
+    // wakes a second once the player rests. Resting, `secondsUntilDue` (of the routines, delayed
+    // calls and tweens: 0 while one looks every frame) lets the loop sleep until the step in which
+    // the next of them is due, up to `restingMaxStepsPerWake`. Input wakes the loop at once
+    // whatever this says.
+    int stepsPerWake(double now, double secondsUntilDue = 0) const;
     const Settings& settings() const { return settings_; }
 
 private:

@@ -222,14 +222,14 @@ void AdPlayer::PressPicture() {
     if (finished_ || setup_.clickThrough.empty() || confirmShown_) return;
     confirmShown_ = true;
     confirm_->SetActive(true);
-    if (channel_ >= 0) Mix_Pause(channel_);
+    if (channel_ >= 0 && !Audio::deviceReleased()) Mix_Pause(channel_);
 }
 
 void AdPlayer::ConfirmClick(bool open) {
     if (!confirmShown_) return;
     confirmShown_ = false;
     confirm_->SetActive(false);
-    if (channel_ >= 0 && !completed_) Mix_Resume(channel_);
+    if (channel_ >= 0 && !completed_ && !Audio::deviceReleased()) Mix_Resume(channel_);
     if (open && callbacks_.clickConfirmed) callbacks_.clickConfirmed();
 }
 
@@ -258,6 +258,7 @@ void AdPlayer::OnDestroy() {
 
 void AdPlayer::StartSound() {
     if (!Audio::deviceOpen() || Audio::masterVolume <= 0) return;
+    Audio::Wake(); // a device closed at rest opens again, in its own format
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
@@ -281,7 +282,8 @@ void AdPlayer::StartSound() {
 }
 
 void AdPlayer::StopSound() {
-    if (channel_ >= 0) Mix_HaltChannel(channel_);
+    // A device closed at rest has no channels left to halt (the advert's sound had ended).
+    if (channel_ >= 0 && !Audio::deviceReleased()) Mix_HaltChannel(channel_);
     channel_ = -1;
     if (chunk_) {
         Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));

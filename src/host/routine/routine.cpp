@@ -1,6 +1,7 @@
 #include "host/routine/routine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 #include <vector>
 
@@ -246,6 +247,24 @@ void Routines::RunEndOfFrame() {
     });
     s.entries.erase(it, s.entries.end());
     for (auto h : dead) h.destroy();
+}
+
+double Routines::SecondsUntilDue() {
+    const double scale = Time::timeScale();
+    double due = INFINITY;
+    for (auto& e : RState().entries) {
+        if (e.finished || OwnerGone(e)) continue;
+        const auto& p = e.handle.promise();
+        switch (p.wait) {
+        case Routine::WaitKind::GameTime:
+            if (scale > 0) due = std::min(due, (p.until - Time::time()) / scale);
+            break;
+        case Routine::WaitKind::RealTime: due = std::min(due, p.until - Time::unscaledTime()); break;
+        case Routine::WaitKind::Child: break; // the awaited routine has an entry of its own
+        default: return 0;
+        }
+    }
+    return std::max(0.0, due);
 }
 
 size_t Routines::count() {

@@ -173,6 +173,9 @@ public:
     static bool IsRunning(RoutineHandle handle);
     static void RunFrameStep();    // time, frame and predicate waits
     static void RunEndOfFrame();   // end-of-frame waits, then frees finished routines
+    // Unscaled seconds until the next routine (or delayed call) is due to go on: 0 while one looks
+    // again every frame (a frame wait, a predicate), infinity while none waits on time.
+    static double SecondsUntilDue();
     static size_t count();
     static void Clear();
 };

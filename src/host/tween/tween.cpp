@@ -354,6 +354,20 @@ size_t Tween::ActiveCount() {
     return n;
 }
 
+double Tween::SecondsUntilDue() {
+    double due = INFINITY;
+    const double scale = Time::timeScale();
+    for (auto& t : TState().running) {
+        if (!t || t->finished) continue;
+        if (g_ambientPaused && t->hasTarget && t->target && t->target->ambient) continue;
+        if (t->started || t->clock >= t->delay) return 0;
+        const double left = t->delay - t->clock;
+        if (t->unscaled) due = std::min(due, left);
+        else if (scale > 0) due = std::min(due, left / scale);
+    }
+    return due;
+}
+
 void Tween::Clear() { TState().running.clear(); }
 
 } // namespace host

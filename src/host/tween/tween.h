@@ -63,6 +63,9 @@ public:
     // While set, tweens of ambient objects wait where they are (see GameObject::ambient).
     static void SetAmbientPaused(bool paused);
     static size_t ActiveCount();
+    // Unscaled seconds until a tween that runs (not held by the rest) next changes what it drives:
+    // 0 once one is under way, infinity when none runs.
+    static double SecondsUntilDue();
     static void Clear();
 
 private:
