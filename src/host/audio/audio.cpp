@@ -22,7 +22,7 @@ struct AudioState {
     Uint16 format = AUDIO_S16SYS;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
     std::set<std::string, std::less<>> missing;
-    std::vector<std::string> warm; // clips to decode in spare time, first first
+    std::vector<std::string> warm;                             // clips to decode in spare time, first first
     std::map<std::string, std::shared_ptr<AudioClip>> pitched; // "name@semitones"
     const AudioSource* musicOwner = nullptr;
     // A track waiting for the one before it to fade out; its owner starts it from its update.
@@ -35,8 +35,8 @@ struct AudioState {
     // The device is closed while nothing has sounded for a while; the mixer opens it again, in the
     // format it had (the clips are decoded to it), before anything reaches it.
     bool released = false;
-    double lastHeard = 0;  // unscaled time of the last step in which something was on the mixer
-    double retryAt = 0;    // a device that would not open again is tried again from then on
+    double lastHeard = 0; // unscaled time of the last step in which something was on the mixer
+    double retryAt = 0;   // a device that would not open again is tried again from then on
 };
 // Never destroyed: clips held by other statics are released after every cache, at exit.
 AudioState& AS() {
@@ -74,7 +74,8 @@ bool Reacquire() {
     // No changes allowed: SDL converts to the device's own format itself if it must.
     if (Mix_OpenAudioDevice(s.frequency, s.format, s.channels, kChunkSamples, nullptr, 0) != 0 &&
         Mix_OpenAudio(s.frequency, s.format, s.channels, kChunkSamples) != 0) {
-        Log::Warning(std::string("Couldn't open the audio device again, playing silently for now: ") + SDL_GetError());
+        Log::Warning(std::string("Couldn't open the audio device again, playing silently for now: ") +
+                     SDL_GetError());
         s.retryAt = Time::unscaledTime() + kRetrySeconds;
         return false;
     }
@@ -120,7 +121,7 @@ bool AnythingSounds() {
 }
 
 void FadeOutMusic() {
-    if (AS().released) return; // nothing is on a closed mixer
+    if (AS().released) return;              // nothing is on a closed mixer
     if (Mix_PausedMusic()) Mix_HaltMusic(); // a paused stream would never finish its fade
     else if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT) Mix_FadeOutMusic(Audio::musicFadeOutMs);
 }
@@ -217,7 +218,9 @@ bool Audio::deviceRunning() {
     return AS().open && !AS().deviceResting;
 }
 
-bool Audio::deviceReleased() { return AS().released; }
+bool Audio::deviceReleased() {
+    return AS().released;
+}
 
 AudioClip::~AudioClip() {
     if (AS().open) {
@@ -288,7 +291,8 @@ void AudioClip::DecodeAllAgain() {
             Mix_FreeMusic(clip->music_);
             clip->music_ = Mix_LoadMUS(file->c_str());
         }
-        if (!clip->chunk_ && !clip->music_) Log::Error("Couldn't decode '" + file->string() + "': " + Mix_GetError());
+        if (!clip->chunk_ && !clip->music_)
+            Log::Error("Couldn't decode '" + file->string() + "': " + Mix_GetError());
     }
 }
 
@@ -314,7 +318,9 @@ bool AudioClip::WarmUp(double budgetMs) {
     return !s.warm.empty();
 }
 
-size_t AudioClip::warming() { return AS().warm.size(); }
+size_t AudioClip::warming() {
+    return AS().warm.size();
+}
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     auto& s = AS();

@@ -71,7 +71,8 @@ template <class F> void Lifecycle::ForEachRunnable(Pass pass, F&& visit) {
     auto& l = LState();
     const size_t n = l.live.size();
     if (l.runnableEpoch != l.epoch) {
-        for (auto& list : l.passes) list.clear();
+        for (auto& list : l.passes)
+            list.clear();
         for (size_t i = 0; i < n; ++i) {
             const Component* c = l.live[i];
             if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
@@ -277,7 +278,8 @@ void Lifecycle::RunUpdates() {
 
 void Lifecycle::RunLateUpdates() {
     ForEachRunnable(kLateUpdates, [](Component* c) {
-        if (c->started_ && !c->withoutLateUpdate_ && c->isActiveAndEnabled()) Guard("LateUpdate", c, [&] { c->LateUpdate(); });
+        if (c->started_ && !c->withoutLateUpdate_ && c->isActiveAndEnabled())
+            Guard("LateUpdate", c, [&] { c->LateUpdate(); });
     });
 }
 

@@ -12,14 +12,16 @@ void FramePacer::Input(double now) {
 
 int FramePacer::stepsPerWake(double now, double secondsUntilDue) const {
     const bool rest = resting(now);
-    const int quiet = rest ? std::min(settings_.restingIdleAfterSkips, settings_.idleAfterSkips) : settings_.idleAfterSkips;
+    const int quiet =
+        rest ? std::min(settings_.restingIdleAfterSkips, settings_.idleAfterSkips) : settings_.idleAfterSkips;
     if (forced_ || quietInRow_ < quiet || now - lastInput_ < settings_.fullRateSeconds) return 1;
     if (rest) {
         if (secondsUntilDue <= 0) return std::max(1, settings_.restingStepsPerWake);
         // The step whose clock reaches the due time is the last of the batch, so what it changes
         // is built and shown at once.
         const double steps = std::ceil(secondsUntilDue * 60.0 - 1e-6);
-        return static_cast<int>(std::clamp(steps, 1.0, static_cast<double>(std::max(1, settings_.restingMaxStepsPerWake))));
+        return static_cast<int>(
+            std::clamp(steps, 1.0, static_cast<double>(std::max(1, settings_.restingMaxStepsPerWake))));
     }
     return std::max(1, static_cast<int>(std::lround(60.0 / std::max(1.0, settings_.ambientFps))));
 }

@@ -259,9 +259,13 @@ double Routines::SecondsUntilDue() {
         case Routine::WaitKind::GameTime:
             if (scale > 0) due = std::min(due, (p.until - Time::time()) / scale);
             break;
-        case Routine::WaitKind::RealTime: due = std::min(due, p.until - Time::unscaledTime()); break;
-        case Routine::WaitKind::Child: break; // the awaited routine has an entry of its own
-        default: return 0;
+        case Routine::WaitKind::RealTime:
+            due = std::min(due, p.until - Time::unscaledTime());
+            break;
+        case Routine::WaitKind::Child:
+            break; // the awaited routine has an entry of its own
+        default:
+            return 0;
         }
     }
     return std::max(0.0, due);

@@ -362,8 +362,10 @@ double Tween::SecondsUntilDue() {
         if (g_ambientPaused && t->hasTarget && t->target && t->target->ambient) continue;
         if (t->started || t->clock >= t->delay) return 0;
         const double left = t->delay - t->clock;
-        if (t->unscaled) due = std::min(due, left);
-        else if (scale > 0) due = std::min(due, left / scale);
+        if (t->unscaled)
+            due = std::min(due, left);
+        else if (scale > 0)
+            due = std::min(due, left / scale);
     }
     return due;
 }

@@ -114,10 +114,32 @@ TEST_F(DeviceRelease, NothingOnTheMixerIsCutAndAMutedGameClosesAtOnce) {
         bool closes;
     };
     const Case cases[] = {
-        {"a paused track keeps its place", [](AudioSource* m, AudioSource*) { m->Play(); m->Pause(); }, false},
-        {"a paused effect keeps its channel", [](AudioSource*, AudioSource* e) { e->loop = true; e->Play(); e->Pause(); }, false},
-        {"a silent loop stays on the mixer", [](AudioSource*, AudioSource* e) { e->loop = true; e->volume = 0; e->Play(); }, false},
-        {"a muted track is off the mixer", [](AudioSource* m, AudioSource*) { m->mute = true; m->Play(); }, true},
+        {"a paused track keeps its place",
+         [](AudioSource* m, AudioSource*) {
+             m->Play();
+             m->Pause();
+         },
+         false},
+        {"a paused effect keeps its channel",
+         [](AudioSource*, AudioSource* e) {
+             e->loop = true;
+             e->Play();
+             e->Pause();
+         },
+         false},
+        {"a silent loop stays on the mixer",
+         [](AudioSource*, AudioSource* e) {
+             e->loop = true;
+             e->volume = 0;
+             e->Play();
+         },
+         false},
+        {"a muted track is off the mixer",
+         [](AudioSource* m, AudioSource*) {
+             m->mute = true;
+             m->Play();
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,13 +16,22 @@ using namespace host;
 namespace {
 struct Owner : Component {};
 
-Routine WaitGame(double s) { co_await WaitSeconds(s); }
-Routine WaitReal(double s) { co_await WaitRealSeconds(s); }
-Routine EveryFrame() {
-    for (;;) co_await NextFrame();
+Routine WaitGame(double s) {
+    co_await WaitSeconds(s);
 }
-Routine WaitFlag(const bool* flag) { co_await WaitUntil([flag] { return *flag; }); }
-Routine AwaitsChild(double s) { co_await Await(WaitGame(s)); }
+Routine WaitReal(double s) {
+    co_await WaitRealSeconds(s);
+}
+Routine EveryFrame() {
+    for (;;)
+        co_await NextFrame();
+}
+Routine WaitFlag(const bool* flag) {
+    co_await WaitUntil([flag] { return *flag; });
+}
+Routine AwaitsChild(double s) {
+    co_await Await(WaitGame(s));
+}
 
 class RestWakeTest : public EngineTest {
 protected:
@@ -48,12 +57,15 @@ TEST_F(RestWakeTest, TheNextDueTimeComesFromEveryKindOfWait) {
         {"at half speed game time comes due later", [](Owner* o) { o->StartRoutine(WaitGame(2)); }, 4, 0.5f},
         {"stopped game time never comes due", [](Owner* o) { o->StartRoutine(WaitGame(2)); }, INFINITY, 0},
         {"a real-time wait ignores the time scale", [](Owner* o) { o->StartRoutine(WaitReal(1)); }, 1, 0.5f},
-        {"the soonest of several", [](Owner* o) {
+        {"the soonest of several",
+         [](Owner* o) {
              o->StartRoutine(WaitGame(3));
              o->Invoke([] {}, 1.5);
              o->StartRoutine(WaitReal(2));
-         }, 1.5},
-        {"a routine awaiting another is due when the awaited one is", [](Owner* o) { o->StartRoutine(AwaitsChild(2.5)); }, 2.5},
+         },
+         1.5},
+        {"a routine awaiting another is due when the awaited one is",
+         [](Owner* o) { o->StartRoutine(AwaitsChild(2.5)); }, 2.5},
         {"a frame wait looks every frame", [](Owner* o) { o->StartRoutine(EveryFrame()); }, 0},
         {"a predicate looks every frame", [&never](Owner* o) { o->StartRoutine(WaitFlag(&never)); }, 0},
         {"a tween in its delay", [](Owner* o) { Tween::Rotate(o->gameObject(), 90, 1).Delay(2); }, 2},
@@ -70,8 +82,10 @@ TEST_F(RestWakeTest, TheNextDueTimeComesFromEveryKindOfWait) {
         c.start(owner);
         Frames(1); // a tween takes its first step here
         const double due = Due();
-        if (std::isinf(c.due)) EXPECT_TRUE(std::isinf(due)) << due;
-        else EXPECT_NEAR(due, c.due - (c.due > 0 ? Time::kFixedStep : 0), 1e-6);
+        if (std::isinf(c.due))
+            EXPECT_TRUE(std::isinf(due)) << due;
+        else
+            EXPECT_NEAR(due, c.due - (c.due > 0 ? Time::kFixedStep : 0), 1e-6);
     }
 }
 
@@ -106,13 +120,12 @@ TEST(FramePacerRest, ARestingLoopSleepsUntilTheNextDueStep) {
         int steps;
         const char* what;
     };
-    for (const Case& c : {Case{0, 15, "something looks every frame: four wakes a second"},
-                          Case{INFINITY, 60, "nothing due: once a second at least"},
-                          Case{5, 60, "due later than a second"},
-                          Case{0.5, 30, "due in half a second: the due step ends the batch"},
-                          Case{1.0 / 60, 1, "due in the next step"},
-                          Case{0.001, 1, "due within a step"},
-                          Case{0.1 - 1e-9, 6, "a due time a hair short of a step boundary"}})
+    for (const Case& c :
+         {Case{0, 15, "something looks every frame: four wakes a second"},
+          Case{INFINITY, 60, "nothing due: once a second at least"}, Case{5, 60, "due later than a second"},
+          Case{0.5, 30, "due in half a second: the due step ends the batch"},
+          Case{1.0 / 60, 1, "due in the next step"}, Case{0.001, 1, "due within a step"},
+          Case{0.1 - 1e-9, 6, "a due time a hair short of a step boundary"}})
         EXPECT_EQ(pacer.stepsPerWake(20, c.due), c.steps) << c.what;
     EXPECT_EQ(pacer.stepsPerWake(5, 2), 3) << "not resting yet: the ambient rate, whatever is due";
 
