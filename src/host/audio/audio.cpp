@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "host/core/log.h"
@@ -37,6 +38,9 @@ struct AudioState {
     bool released = false;
     double lastHeard = 0; // unscaled time of the last step in which something was on the mixer
     double retryAt = 0;   // a device that would not open again is tried again from then on
+    // Closing takes SDL a while (it lets its thread play out two buffers, and a sound server may
+    // take longer): it runs here, and no mixer call is made until it has ended (Audio::Settle).
+    std::thread closer;
 };
 // Never destroyed: clips held by other statics are released after every cache, at exit.
 AudioState& AS() {
@@ -69,6 +73,7 @@ bool Reacquire() {
     auto& s = AS();
     if (!s.released) return true;
     if (Time::unscaledTime() < s.retryAt) return false;
+    Audio::Settle();
     std::set<SDL_AudioDeviceID> before;
     OpenDevices(&before);
     // No changes allowed: SDL converts to the device's own format itself if it must.
@@ -162,6 +167,7 @@ bool Audio::Init(bool silent) {
 
 void Audio::Shutdown() {
     auto& s = AS();
+    Settle();
     if (!s.open) return;
     if (!s.released) {
         Mix_HaltChannel(-1);
@@ -206,12 +212,17 @@ bool Audio::Rest() {
     if (!s.open || s.released || !s.warm.empty() || AnythingOnTheMixer()) return false;
     if (masterVolume > 0 && Time::unscaledTime() - s.lastHeard < releaseAfterSeconds) return false;
     s.channelOwner.clear(); // every channel has ended
-    Mix_CloseAudio();
     s.device = 0;
     s.released = true;
     s.deviceResting = true;
     s.retryAt = 0;
+    s.closer = std::thread([] { Mix_CloseAudio(); });
     return true;
+}
+
+void Audio::Settle() {
+    auto& s = AS();
+    if (s.closer.joinable()) s.closer.join();
 }
 
 bool Audio::deviceRunning() {
@@ -224,6 +235,7 @@ bool Audio::deviceReleased() {
 
 AudioClip::~AudioClip() {
     if (AS().open) {
+        Audio::Settle(); // a closed mixer frees clips safely, one closing does not
         if (chunk_) Mix_FreeChunk(chunk_);
         if (music_) Mix_FreeMusic(music_);
     }
@@ -374,11 +386,12 @@ void AudioSource::Play() {
         FadeOutMusic(); // another source's track
         s.musicOwner = this;
         // Starting while a track still fades out would block until it is silent: wait for it.
-        if (Mix_PlayingMusic()) s.pendingMusicOwner = this;
+        if (!s.released && Mix_PlayingMusic()) s.pendingMusicOwner = this;
         else
             StartMusic(0);
     } else if (clip->chunk_ && (loop || MixVolume() > 0)) { // a loop may be turned up later
         RunDevice(true);
+        if (s.released) return; // no device to be had: it plays silently
         channel_ = Mix_PlayChannel(-1, clip->chunk_, loop ? -1 : 0);
         if (channel_ >= 0) {
             s.channelOwner[channel_] = this;
@@ -414,6 +427,8 @@ void AudioSource::StartMusic(double position) {
     s.musicHeld = v == 0; // no one would hear it: the mixer is spared decoding it
     if (s.musicHeld) return;
     RunDevice(true);
+    s.musicHeld = s.released; // no device to be had: held, it is tried again from the updates
+    if (s.musicHeld) return;
     Mix_VolumeMusic(v);
     // A stream that cannot seek starts again from its beginning.
     if (position <= 0 || Mix_FadeInMusicPos(clip->music_, loop ? -1 : 1, Audio::musicFadeInMs, position) != 0)
@@ -463,6 +478,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     const int v = ToMixVolume(volume * volumeScale * Audio::masterVolume);
     if (!oneShot || !s.open || mute || v == 0 || !oneShot->chunk_) return;
     RunDevice(true);
+    if (s.released) return;
     int ch = Mix_PlayChannel(-1, oneShot->chunk_, 0);
     if (ch >= 0) {
         s.channelOwner[ch] = nullptr;
@@ -493,10 +509,10 @@ void AudioSource::ApplyVolume() {
     if (channel_ >= 0 && s.channelOwner[channel_] == this) Mix_Volume(channel_, v);
     if (s.musicOwner != this) return;
     if (v > 0) {
-        Mix_VolumeMusic(v);
+        if (!s.released) Mix_VolumeMusic(v);
         // Heard again (unmuted, turned up): back where the track would be by now, fading in.
         if (s.musicHeld && !paused_ && clip && clip->music_) StartMusic(time());
-    } else if (!s.musicHeld && (musicWaiting() || Mix_PlayingMusic())) {
+    } else if (!s.musicHeld && (musicWaiting() || (!s.released && Mix_PlayingMusic()))) {
         // Silenced: neither this track nor the fade of the one before it need the mixer.
         Mix_HaltMusic();
         s.pendingMusicOwner = nullptr;
@@ -505,7 +521,7 @@ void AudioSource::ApplyVolume() {
 }
 
 void AudioSource::Update() {
-    if (musicWaiting() && !Mix_PlayingMusic() && clip && clip->music_) StartMusic(0);
+    if (musicWaiting() && (AS().released || !Mix_PlayingMusic()) && clip && clip->music_) StartMusic(0);
     if (playing_ && !isPlaying() && !paused_) {
         // Finished: release the channel so another source can take it.
         auto& s = AS();

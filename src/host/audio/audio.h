@@ -64,13 +64,17 @@ public:
     static void Prepare();
     // The windowed loop rests: once nothing has sounded for `releaseAfterSeconds` (at once while the
     // master volume is 0) and nothing is on the mixer, the device is closed, so no thread of it wakes
-    // at all. The next sound, load or Wake opens it again in the same format; every clip stays valid
-    // (a device that comes back in another format has them decoded again). True when it closed now.
+    // at all (the close runs on a thread of its own: SDL takes 50 ms or more over it). The next
+    // sound, load or Wake opens it again in the same format; every clip stays valid (a device that
+    // comes back in another format has them decoded again). True when it began to close now.
     static bool Rest();
     // The device is open and mixing (not resting).
     static bool deviceRunning();
     // Closed at rest (see Rest).
     static bool deviceReleased();
+    // Waits until a device being closed at rest is closed (Rest closes it on a thread of its own).
+    // Mixer calls outside this file make this call first: none may run while it closes.
+    static void Settle();
     static float masterVolume;
     static double releaseAfterSeconds;
     // A track change never cuts: the old track fades out over this, then the new one fades in.

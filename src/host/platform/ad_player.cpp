@@ -222,6 +222,7 @@ void AdPlayer::PressPicture() {
     if (finished_ || setup_.clickThrough.empty() || confirmShown_) return;
     confirmShown_ = true;
     confirm_->SetActive(true);
+    Audio::Settle();
     if (channel_ >= 0 && !Audio::deviceReleased()) Mix_Pause(channel_);
 }
 
@@ -229,6 +230,7 @@ void AdPlayer::ConfirmClick(bool open) {
     if (!confirmShown_) return;
     confirmShown_ = false;
     confirm_->SetActive(false);
+    Audio::Settle();
     if (channel_ >= 0 && !completed_ && !Audio::deviceReleased()) Mix_Resume(channel_);
     if (open && callbacks_.clickConfirmed) callbacks_.clickConfirmed();
 }
@@ -283,6 +285,7 @@ void AdPlayer::StartSound() {
 
 void AdPlayer::StopSound() {
     // A device closed at rest has no channels left to halt (the advert's sound had ended).
+    Audio::Settle();
     if (channel_ >= 0 && !Audio::deviceReleased()) Mix_HaltChannel(channel_);
     channel_ = -1;
     if (chunk_) {

@@ -87,6 +87,7 @@ TEST_F(DeviceRelease, ClosesAfterASilenceAndEveryClipPlaysOnTheDeviceOpenedAgain
     ASSERT_TRUE(Audio::Rest());
     EXPECT_TRUE(Audio::deviceReleased());
     EXPECT_FALSE(Audio::deviceRunning());
+    Audio::Settle(); // the close runs on a thread of its own
     EXPECT_FALSE(AnyDeviceOpen()) << "no thread of it left to wake";
     EXPECT_FALSE(Audio::Rest()) << "already closed";
 
