@@ -386,7 +386,8 @@ void AudioSource::Play() {
         FadeOutMusic(); // another source's track
         s.musicOwner = this;
         // Starting while a track still fades out would block until it is silent: wait for it.
-        if (!s.released && Mix_PlayingMusic()) s.pendingMusicOwner = this;
+        if (!s.released && Mix_PlayingMusic())
+            s.pendingMusicOwner = this;
         else
             StartMusic(0);
     } else if (clip->chunk_ && (loop || MixVolume() > 0)) { // a loop may be turned up later
