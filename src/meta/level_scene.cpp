@@ -15,6 +15,7 @@
 #include "framework/sound_manager.h"
 #include "framework/theme.h"
 #include "framework/transition.h"
+#include "framework/ui_effects.h"
 #include "framework/ui_kit.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
@@ -546,8 +547,12 @@ void BuildLevelScene() {
     });
     scene->rewardButton = Ref<GameObject>(reward);
 
-    Vorlane::Game::UI::BuildLivesBar(top, scene, {-290, -40});
-    Vorlane::Game::UI::BuildCoinsBar(top, scene, {250, -40});
+    // The two bars stand evenly about the middle (each reaches 202 units left of its centre, to its
+    // icon's edge, and 193 right, to its plus button's); a screen narrower than the design shrinks
+    // them together, so neither icon touches its edge.
+    Vorlane::Game::UI::BuildLivesBar(top, scene, {-262, -40});
+    Vorlane::Game::UI::BuildCoinsBar(top, scene, {270, -40});
+    top->AddComponent<Vorlane::Game::UI::FitWidth>();
 
     Ref<LevelScene> sceneRef(scene);
     reward->GetComponent<AnimatedButton>()->onClick.AddListener([sceneRef] {
