@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/alert_popup.h"
+#include "framework/animated_button.h"
 #include "framework/base_scene.h"
 #include "framework/inspection.h"
 #include "framework/log_display.h"
@@ -13,8 +14,12 @@
 #include "host/core/text.h"
 #include "host/inspect/inspector.h"
 #include "host/resources/resources.h"
+#include "host/render/renderer.h"
 #include "host/ui/canvas.h"
+#include "host/ui/controls.h"
 #include "host/ui/event_system.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
 
 namespace Vorlane::Core {
 using host::json::Value;
@@ -127,6 +132,45 @@ std::optional<Value> Toasts() {
     }
     return out;
 }
+// Where a text's letters lie in its rectangle (local units): a box is often wider than its words.
+host::Rect GlyphRect(host::Text& text, const host::Rect& box, float pixelsPerUnit) {
+    const host::Vector2 size = text.wrap ? text.WrappedSize(box.width, pixelsPerUnit) : text.PreferredSize(pixelsPerUnit);
+    const float w = std::min(box.width, size.x), h = std::min(box.height, size.y);
+    const int a = static_cast<int>(text.alignment), col = a % 3, row = a / 3;
+    const float x = col == 0 ? box.x : col == 1 ? box.x + (box.width - w) / 2 : box.x + box.width - w;
+    const float y = row == 0 ? box.y + box.height - h : row == 1 ? box.y + (box.height - h) / 2 : box.y;
+    return {x, y, w, h};
+}
+
+// The shown buttons and texts that reach past the view's edges by more than a pixel, by path: what
+// a player would find cut off. What scrolls (the map, a list) or is faded out does not count.
+std::optional<Value> OffScreen() {
+    const float width = static_cast<float>(host::Screen::width());
+    const float height = static_cast<float>(host::Screen::height());
+    Value out = Value::MakeArray();
+    host::SceneManager::ForEachObject([&](host::GameObject* o) {
+        if (o->isDestroyed() || !o->activeInHierarchy()) return;
+        auto* text = o->GetComponent<host::Text>();
+        const bool button = o->GetComponent<AnimatedButton>() != nullptr;
+        if (!button && (!text || text->text.empty() || text->color.a < 0.01f)) return;
+        for (const host::GameObject* p = o; p; p = p->parent()) {
+            if (p->GetComponent<host::ScrollRect>()) return;
+            if (const auto* g = p->GetComponent<host::CanvasGroup>(); g && g->alpha < 0.01f) return;
+        }
+        const auto* canvas = o->GetComponentInParent<host::Canvas>();
+        auto* rt = o->GetComponent<host::RectTransform>();
+        if (!canvas || !rt) return;
+        const float scale = canvas->scaleFactor();
+        const host::Affine2& m = rt->localToCanvas();
+        host::Rect r = rt->rect();
+        if (text && !button) r = GlyphRect(*text, r, scale * m.scaleY());
+        const host::Vector2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.width, r.y + r.height});
+        const float x0 = std::min(a.x, b.x) * scale, x1 = std::max(a.x, b.x) * scale;
+        const float y0 = std::min(a.y, b.y) * scale, y1 = std::max(a.y, b.y) * scale;
+        if (x0 < -1 || y0 < -1 || x1 > width + 1 || y1 > height + 1) out.AsArray().push_back(Value::MakeString(o->Path()));
+    });
+    return out;
+}
 } // namespace
 
 void InspectScreens() {
@@ -149,6 +193,7 @@ void InspectScreens() {
         return names;
     });
     host::Inspector::AddDumpField("toasts", Toasts);
+    host::Inspector::AddDumpField("offScreen", OffScreen);
     host::Inspector::AddDumpField("canvasMatch", []() -> std::optional<Value> {
         const host::GameObject* canvas = host::GameObject::Find("Canvas");
         const auto* scaler = canvas ? canvas->GetComponent<host::CanvasScaler>() : nullptr;
