@@ -7,14 +7,14 @@
 #include "framework/base_scene.h"
 #include "framework/inspection.h"
 #include "framework/log_display.h"
-#include "framework/popup_manager.h"
 #include "framework/popup_lookup.h"
+#include "framework/popup_manager.h"
 #include "framework/transition.h"
 #include "host/core/scene.h"
 #include "host/core/text.h"
 #include "host/inspect/inspector.h"
-#include "host/resources/resources.h"
 #include "host/render/renderer.h"
+#include "host/resources/resources.h"
 #include "host/ui/canvas.h"
 #include "host/ui/controls.h"
 #include "host/ui/event_system.h"
@@ -134,7 +134,8 @@ std::optional<Value> Toasts() {
 }
 // Where a text's letters lie in its rectangle (local units): a box is often wider than its words.
 host::Rect GlyphRect(host::Text& text, const host::Rect& box, float pixelsPerUnit) {
-    const host::Vector2 size = text.wrap ? text.WrappedSize(box.width, pixelsPerUnit) : text.PreferredSize(pixelsPerUnit);
+    const host::Vector2 size =
+        text.wrap ? text.WrappedSize(box.width, pixelsPerUnit) : text.PreferredSize(pixelsPerUnit);
     const float w = std::min(box.width, size.x), h = std::min(box.height, size.y);
     const int a = static_cast<int>(text.alignment), col = a % 3, row = a / 3;
     const float x = col == 0 ? box.x : col == 1 ? box.x + (box.width - w) / 2 : box.x + box.width - w;
@@ -167,7 +168,8 @@ std::optional<Value> OffScreen() {
         const host::Vector2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.width, r.y + r.height});
         const float x0 = std::min(a.x, b.x) * scale, x1 = std::max(a.x, b.x) * scale;
         const float y0 = std::min(a.y, b.y) * scale, y1 = std::max(a.y, b.y) * scale;
-        if (x0 < -1 || y0 < -1 || x1 > width + 1 || y1 > height + 1) out.AsArray().push_back(Value::MakeString(o->Path()));
+        if (x0 < -1 || y0 < -1 || x1 > width + 1 || y1 > height + 1)
+            out.AsArray().push_back(Value::MakeString(o->Path()));
     });
     return out;
 }
