@@ -10,6 +10,7 @@
 #include "core/puzzle_match_manager.h"
 #include "framework/animated_button.h"
 #include "framework/theme.h"
+#include "framework/ui_effects.h"
 #include "framework/ui_kit.h"
 #include "host/core/time.h"
 #include "host/input/input.h"
@@ -223,6 +224,8 @@ void GameSceneFlow::BuildInGameBoosterOverlay(GameObject* canvasObj) {
     Rt(hint)->pivot = {0, 0.5f};
     Text* hintText = ui::AddText(hint, "Tap outside the board to cancel", 34, theme::kCreamBright.WithAlpha(0.85f));
     hintText->alignment = TextAnchor::MiddleLeft;
+    // A phone narrower than the caption shrinks it, with a margin each side.
+    caption->AddComponent<UI::FitWidth>()->designWidth = 1040;
     ingameBoosterText = Ref<GameObject>(caption);
 
     UI::BuyBoosterButton* buttons[4] = {buyBooster1Button, buyBooster2Button, buyBooster3Button,

@@ -11,6 +11,7 @@
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
 #include "core/player_data.h"
+#include "framework/ui_effects.h"
 #include "framework/ui_kit.h"
 #include "framework/theme.h"
 
@@ -205,6 +206,8 @@ TutorialScript* BuildTutorialOverlay(GameObject* canvas) {
     Rt(bubble)->pivot = {0.5f, 0};
     bubble->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     ui::AddSlicedImage(bubble, "UI/Panel", 80)->raycastTarget = false;
+    // A phone narrower than the bubble shrinks it (about its bottom edge), with a margin each side.
+    bubble->AddComponent<Vorlane::Game::UI::FitWidth>()->designWidth = kBubbleSize.x + 40;
     script->bubble = Ref<GameObject>(bubble);
 
     // The player's guide (the avatar chosen in the settings) speaks the line.
