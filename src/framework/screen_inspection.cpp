@@ -143,8 +143,8 @@ host::Rect GlyphRect(host::Text& text, const host::Rect& box, float pixelsPerUni
     return {x, y, w, h};
 }
 
-// The shown buttons and texts that reach past the view's edges by more than a pixel, by path: what
-// a player would find cut off. What scrolls (the map, a list) or is faded out does not count.
+// The shown buttons, boxes and texts that reach past the view's edges by more than a pixel, by path:
+// what a player would find cut off. What scrolls (the map, a list) or is faded out does not count.
 std::optional<Value> OffScreen() {
     const float width = static_cast<float>(host::Screen::width());
     const float height = static_cast<float>(host::Screen::height());
@@ -152,8 +152,11 @@ std::optional<Value> OffScreen() {
     host::SceneManager::ForEachObject([&](host::GameObject* o) {
         if (o->isDestroyed() || !o->activeInHierarchy()) return;
         auto* text = o->GetComponent<host::Text>();
-        const bool button = o->GetComponent<AnimatedButton>() != nullptr;
-        if (!button && (!text || text->text.empty() || text->color.a < 0.01f)) return;
+        // Buttons and boxes (panels, pills, captions are sliced pictures) whole; texts by their letters.
+        const auto* image = o->GetComponent<host::Image>();
+        const bool box = o->GetComponent<AnimatedButton>() != nullptr ||
+                         (image && image->type == host::Image::Type::Sliced && image->color.a > 0.01f);
+        if (!box && (!text || text->text.empty() || text->color.a < 0.01f)) return;
         for (const host::GameObject* p = o; p; p = p->parent()) {
             if (p->GetComponent<host::ScrollRect>()) return;
             if (const auto* g = p->GetComponent<host::CanvasGroup>(); g && g->alpha < 0.01f) return;
@@ -164,7 +167,7 @@ std::optional<Value> OffScreen() {
         const float scale = canvas->scaleFactor();
         const host::Affine2& m = rt->localToCanvas();
         host::Rect r = rt->rect();
-        if (text && !button) r = GlyphRect(*text, r, scale * m.scaleY());
+        if (text && !box) r = GlyphRect(*text, r, scale * m.scaleY());
         const host::Vector2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.width, r.y + r.height});
         const float x0 = std::min(a.x, b.x) * scale, x1 = std::max(a.x, b.x) * scale;
         const float y0 = std::min(a.y, b.y) * scale, y1 = std::max(a.y, b.y) * scale;
