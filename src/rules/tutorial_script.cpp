@@ -4,16 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "core/player_data.h"
+#include "framework/theme.h"
+#include "framework/ui_effects.h"
+#include "framework/ui_kit.h"
 #include "host/core/time.h"
 #include "host/render/camera.h"
 #include "host/tween/ease.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "core/player_data.h"
-#include "framework/ui_effects.h"
-#include "framework/ui_kit.h"
-#include "framework/theme.h"
 
 using namespace host;
 
