@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/log.h"
+#include "host/render/picture_turn.h"
 #include "host/render/tinted_blend.h"
 #include "host/resources/asset_loader.h"
 
@@ -665,6 +666,34 @@ bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_F
 // its centre and flipped as the draw asks, in clear pixels `w` x `h`. False: no picture.
 bool MakeTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source, SDL_Point size, double angle,
                 int w, int h, TurnedCopy& e) {
+    // A picture whose pixels can be read is turned here, straight into a picture of its own (SDL
+    // turns through a mask and temporary pictures, and the result must be read back).
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_QueryTexture(source, &format, &access, &tw, &th) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
+        access == SDL_TEXTUREACCESS_STREAMING && c.src.x >= 0 && c.src.y >= 0 && c.src.x + c.src.w <= tw &&
+        c.src.y + c.src.h <= th) {
+        SDL_Texture* turned =
+            SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* into = nullptr;
+        int intoPitch = 0;
+        if (turned && SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
+            if (SDL_LockTexture(turned, nullptr, &into, &intoPitch) == 0 && intoPitch == w * 4) {
+                TurnPicture(static_cast<const Uint32*>(pixels), pitch, c.src.x, c.src.y, c.src.w, c.src.h,
+                            size.x, size.y, angle, (c.flip & SDL_FLIP_HORIZONTAL) != 0,
+                            (c.flip & SDL_FLIP_VERTICAL) != 0, static_cast<Uint32*>(into), w, h);
+                SDL_UnlockTexture(turned);
+                SDL_UnlockTexture(source);
+                SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
+                e.native = turned, e.w = w, e.h = h;
+                return true;
+            }
+            SDL_UnlockTexture(source);
+        }
+        if (turned) SDL_DestroyTexture(turned);
+    }
     e.native = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!e.native) return false;
     e.w = w, e.h = h;
