@@ -51,8 +51,8 @@ constexpr double kArtWaitSeconds = 0.25;
 // than show the home screen without its pictures.
 constexpr double kFirstFrameArtWaitSeconds = 2.0;
 bool g_shownAny = false; // the windowed loop has presented a frame
-// Per step, once the first frame is on screen, the windowed loop decodes sounds wanted later for
-// about this long (one at least): a scene's effects are then ready before it starts.
+// In a step that draws nothing, once the first frame is on screen, the windowed loop decodes sounds
+// wanted later for about this long (one at least): a scene's effects are then ready before it starts.
 constexpr double kSoundWarmUpMs = 2.0;
 
 // Resting, when the next routine, delayed call or tween is due (0: one looks every frame).
@@ -280,7 +280,8 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             // decoding in place, frame for frame as before.
             if (g_drawnThisStep && g_loadOnWorkers && !AssetLoader::threaded())
                 AssetLoader::SetThreaded(true);
-            if (shownBefore && AudioClip::warming() > 0) AudioClip::WarmUp(kSoundWarmUpMs);
+            // Only in a step whose frame was not drawn: a long effect takes 12 ms to decode.
+            if (shownBefore && !g_drawnThisStep && AudioClip::warming() > 0) AudioClip::WarmUp(kSoundWarmUpMs);
             FrameStats::Record(ms(t0, SDL_GetPerformanceCounter()), g_drawnThisStep);
             if (afterFrame) afterFrame();
         }
