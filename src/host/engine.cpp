@@ -281,7 +281,8 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             if (g_drawnThisStep && g_loadOnWorkers && !AssetLoader::threaded())
                 AssetLoader::SetThreaded(true);
             // Only in a step whose frame was not drawn: a long effect takes 12 ms to decode.
-            if (shownBefore && !g_drawnThisStep && AudioClip::warming() > 0) AudioClip::WarmUp(kSoundWarmUpMs);
+            if (shownBefore && !g_drawnThisStep && AudioClip::warming() > 0)
+                AudioClip::WarmUp(kSoundWarmUpMs);
             FrameStats::Record(ms(t0, SDL_GetPerformanceCounter()), g_drawnThisStep);
             if (afterFrame) afterFrame();
         }
