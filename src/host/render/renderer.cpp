@@ -47,7 +47,7 @@ constexpr float kMaxTurnedDraw = 128; // window pixels, either side
 // as a frame draws them: a chain sets off a dozen flashes in step, all at one size and angle.
 constexpr int kMaxSizedTurn = 720; // window pixels, either side
 constexpr size_t kSizedTurnBudget = 6u << 20;
-constexpr size_t kTurnedBudget = 8u << 20;
+constexpr size_t kTurnedBudget = 8u << 20; // past it, the copy asked for longest ago goes
 constexpr uint64_t kTurnedKeptFor = 600; // frames sent without a use
 
 // A picture scaled to the size it is drawn at, for the software renderer.
@@ -767,6 +767,21 @@ bool DrawTurnedAtSize(RenderState& s, const DrawCommand& c, SDL_Texture* source)
     return true;
 }
 
+// Frees the turned copy asked for longest ago, unless every one was drawn in this frame. False:
+// nothing to free.
+bool DropLeastRecentTurn(RenderState& s) {
+    auto oldest = s.turnedCopies.end();
+    for (auto it = s.turnedCopies.begin(); it != s.turnedCopies.end(); ++it)
+        if (it->second.native && it->second.lastUsed < s.submits &&
+            (oldest == s.turnedCopies.end() || it->second.lastUsed < oldest->second.lastUsed))
+            oldest = it;
+    if (oldest == s.turnedCopies.end()) return false;
+    SDL_DestroyTexture(oldest->second.native);
+    s.turnedBytes -= static_cast<size_t>(oldest->second.w) * static_cast<size_t>(oldest->second.h) * 4;
+    s.turnedCopies.erase(oldest);
+    return true;
+}
+
 // Draws a small turned picture from a copy turned to the nearest angle step, made when first
 // needed: SDL turns it the same way, after scaling it. Larger ones: DrawTurnedAtSize. False: not a
 // draw for these shortcuts.
@@ -805,6 +820,8 @@ bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
         }
         if (!quarterTurn) box = TurnedBox(size, angle);
         const size_t bytes = static_cast<size_t>(box.x) * static_cast<size_t>(box.y) * 4;
+        while (s.turnedBytes + bytes > kTurnedBudget && DropLeastRecentTurn(s)) {
+        }
         if (s.turnedBytes + bytes > kTurnedBudget ||
             !MakeTurned(s, c, source, size, angle, box.x, box.y, e)) {
             s.turnedCopies.erase(key);
