@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "host/core/log.h"
@@ -39,8 +38,11 @@ struct AudioState {
     double lastHeard = 0; // unscaled time of the last step in which something was on the mixer
     double retryAt = 0;   // a device that would not open again is tried again from then on
     // Closing takes SDL a while (it lets its thread play out two buffers, and a sound server may
-    // take longer): it runs here, and no mixer call is made until it has ended (Audio::Settle).
-    std::thread closer;
+    // take longer): it runs here, and no mixer call is made until it has ended (Audio::Settle). An
+    // SDL thread, not std::thread: SDL frees its per-thread error text when one of its own ends.
+    SDL_Thread* closer = nullptr;
+    double closeMs = 0;         // how long the last close took (written by the closer)
+    bool keepOpen = false;      // it took so long that a press could wait on it: never closed again
 };
 // Never destroyed: clips held by other statics are released after every cache, at exit.
 AudioState& AS() {
@@ -51,6 +53,9 @@ constexpr int kChunkSamples = 1024;
 constexpr int kMixChannels = 32;
 // A device that could not be had again is asked for again after this long (a headset unplugged).
 constexpr double kRetrySeconds = 5;
+// A device whose close takes longer than this (a sound server draining a long buffer) stays open at
+// rest from then on: a press during a close waits for it to end.
+constexpr double kSlowCloseMs = 150;
 
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -155,6 +160,7 @@ bool Audio::Init(bool silent) {
     s.device = OpenDevices(&before);
     s.deviceResting = false;
     s.released = false;
+    s.keepOpen = false;
     s.lastHeard = Time::unscaledTime();
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(kMixChannels);
@@ -209,20 +215,36 @@ void Audio::Prepare() {
 bool Audio::Rest() {
     auto& s = AS();
     // Clips waiting to be decoded would only open it again.
-    if (!s.open || s.released || !s.warm.empty() || AnythingOnTheMixer()) return false;
+    if (!s.open || s.released || s.keepOpen || !s.warm.empty() || AnythingOnTheMixer()) return false;
     if (masterVolume > 0 && Time::unscaledTime() - s.lastHeard < releaseAfterSeconds) return false;
     s.channelOwner.clear(); // every channel has ended
     s.device = 0;
     s.released = true;
     s.deviceResting = true;
     s.retryAt = 0;
-    s.closer = std::thread([] { Mix_CloseAudio(); });
+    s.closer = SDL_CreateThread(
+        [](void* closeMs) -> int {
+            const Uint64 start = SDL_GetPerformanceCounter();
+            Mix_CloseAudio();
+            *static_cast<double*>(closeMs) = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                                             static_cast<double>(SDL_GetPerformanceFrequency());
+            return 0;
+        },
+        "AudioClose", &s.closeMs);
+    if (!s.closer) Mix_CloseAudio(); // no threads to be had: here, then
     return true;
 }
 
 void Audio::Settle() {
     auto& s = AS();
-    if (s.closer.joinable()) s.closer.join();
+    if (!s.closer) return;
+    SDL_WaitThread(s.closer, nullptr);
+    s.closer = nullptr;
+    if (s.closeMs > kSlowCloseMs && !s.keepOpen) {
+        s.keepOpen = true;
+        Log::Info("The audio device took " + std::to_string(std::lround(s.closeMs)) +
+                  " ms to close: it stays open at rest from now on");
+    }
 }
 
 bool Audio::deviceRunning() {
