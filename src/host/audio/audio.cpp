@@ -41,8 +41,8 @@ struct AudioState {
     // take longer): it runs here, and no mixer call is made until it has ended (Audio::Settle). An
     // SDL thread, not std::thread: SDL frees its per-thread error text when one of its own ends.
     SDL_Thread* closer = nullptr;
-    double closeMs = 0;         // how long the last close took (written by the closer)
-    bool keepOpen = false;      // it took so long that a press could wait on it: never closed again
+    double closeMs = 0;    // how long the last close took (written by the closer)
+    bool keepOpen = false; // it took so long that a press could wait on it: never closed again
 };
 // Never destroyed: clips held by other statics are released after every cache, at exit.
 AudioState& AS() {
@@ -226,8 +226,8 @@ bool Audio::Rest() {
         [](void* closeMs) -> int {
             const Uint64 start = SDL_GetPerformanceCounter();
             Mix_CloseAudio();
-            *static_cast<double*>(closeMs) = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
-                                             static_cast<double>(SDL_GetPerformanceFrequency());
+            *static_cast<double*>(closeMs) = static_cast<double>(SDL_GetPerformanceCounter() - start) *
+                                             1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
             return 0;
         },
         "AudioClose", &s.closeMs);
