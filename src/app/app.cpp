@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -197,6 +198,13 @@ void RegisterGame() {
 
 int RunMaskfall(int argc, char** argv) {
     host::FrameStats::MarkStart();
+#ifdef __GLIBC__
+    // Pictures made and dropped during play (turned and stretched copies, a few hundred KiB each)
+    // get pages of their own that go back to the system when freed. Left to itself, glibc raises
+    // this threshold after the first such free and keeps them in its heap instead: one chain of
+    // boosters left some 25 MiB resident that nothing used any more.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::vector<std::string> args(argv, argv + argc);
     host::Application::SetArguments(args);
     std::string error;
