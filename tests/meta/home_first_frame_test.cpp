@@ -18,6 +18,7 @@
 #include "meta/map_registry.h"
 #include "meta/meta_registry.h"
 #include "meta/save_fixture.h"
+#include "support/asset_loads.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ using host::AssetLoader;
 using host::Renderer;
 using host::Texture;
 using Vorlane::Game::Scenes::HomeScene;
-
-bool DeliverAll() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (AssetLoader::pending() > 0) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        AssetLoader::Deliver(1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 class HomeFirstFrame : public SaveFolderTest {
 protected:
@@ -65,7 +56,7 @@ TEST_F(HomeFirstFrame, ThePicturesDecodedDuringStartUpAreAllItsFirstFrameWaitsFo
     HomeScene::PrefetchFirstFrameArt();
     EXPECT_EQ(AssetLoader::pending(), 2u) << "the picture and the logo, on the workers";
     host::SceneManager::LoadScene(HomeScene::kSceneName);
-    ASSERT_TRUE(DeliverAll());
+    ASSERT_TRUE(DeliverAllLoads());
     host::Engine::Frame(true);
     EXPECT_EQ(Renderer::drawsWaitingForArt(), 0)
         << "a large picture of the home screen was not decoded early";

@@ -430,6 +430,16 @@ uint64_t Mix(uint64_t h, const void* data, size_t n) {
     return h;
 }
 
+// The start of a cache key for a copy made from a draw's picture: which picture, its version
+// and the part of it drawn.
+uint64_t PictureKey(const DrawCommand& c) {
+    uint64_t key = 1469598103934665603ull;
+    const auto picture = reinterpret_cast<uintptr_t>(c.texture);
+    key = Mix(key, &picture, sizeof picture);
+    key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
+    return Mix(key, &c.src, sizeof c.src);
+}
+
 // Whether a draw's colour or alpha modulates its picture (SDL's generic blit, unless DrawTinted).
 bool Tinted(const DrawCommand& c) {
     return (c.rgba[0] & c.rgba[1] & c.rgba[2] & c.rgba[3]) != 255;
@@ -461,11 +471,7 @@ SDL_Texture* ReadableCopy(RenderState& s, SDL_Texture* target, int w, int h) {
 SDL_Texture* ScaledCopyOf(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
     if (w <= 0 || h <= 0 || (w == c.src.w && h == c.src.h)) return nullptr;
-    uint64_t key = 1469598103934665603ull;
-    const auto picture = reinterpret_cast<uintptr_t>(c.texture);
-    key = Mix(key, &picture, sizeof picture);
-    key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
-    key = Mix(key, &c.src, sizeof c.src);
+    uint64_t key = PictureKey(c);
     key = Mix(key, &w, sizeof w);
     key = Mix(key, &h, sizeof h);
     ScaledCopy& e = s.scaledCopies[key];
@@ -743,11 +749,7 @@ void DrawTurnedCopy(RenderState& s, const DrawCommand& c, const TurnedCopy& e, f
 bool DrawTurnedAtSize(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     const SDL_Point size{static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
     if (size.x <= 0 || size.y <= 0 || size.x > kMaxSizedTurn || size.y > kMaxSizedTurn) return false;
-    uint64_t key = 1469598103934665603ull;
-    const auto picture = reinterpret_cast<uintptr_t>(c.texture);
-    key = Mix(key, &picture, sizeof picture);
-    key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
-    key = Mix(key, &c.src, sizeof c.src);
+    uint64_t key = PictureKey(c);
     key = Mix(key, &size, sizeof size);
     key = Mix(key, &c.rotation, sizeof c.rotation);
     key = Mix(key, &c.flip, sizeof c.flip);
@@ -801,11 +803,7 @@ bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     if (turn < 0) turn += kTurnSteps;
     // A picture on its side scales across by the draw's height and up by its width.
     if (quarterTurn && (turn / (kTurnSteps / 4)) % 2 == 1) std::swap(kx, ky);
-    uint64_t key = 1469598103934665603ull;
-    const auto picture = reinterpret_cast<uintptr_t>(c.texture);
-    key = Mix(key, &picture, sizeof picture);
-    key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
-    key = Mix(key, &c.src, sizeof c.src);
+    uint64_t key = PictureKey(c);
     key = Mix(key, &turn, sizeof turn);
     key = Mix(key, &c.flip, sizeof c.flip);
     TurnedCopy& e = s.turnedCopies[key];

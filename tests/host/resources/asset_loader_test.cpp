@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../support/asset_loads.h"
 #include "../../support/engine_fixture.h"
 #include "host/render/renderer.h"
 #include "host/render/texture.h"
@@ -23,17 +24,6 @@ namespace fs = std::filesystem;
 using namespace host;
 
 namespace {
-
-// Hands over finished jobs until none is pending (or a few seconds have gone: a hung worker).
-bool DeliverAll() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (AssetLoader::pending() > 0) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        AssetLoader::Deliver(1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Counts how many copies of itself live: a capture that is never freed shows as a leak.
 struct Tracked {
@@ -73,7 +63,7 @@ TEST_F(AssetLoaderTest, WorkRunsOffTheMainThreadAndFinishesOnItInDeliver) {
             }));
     EXPECT_EQ(AssetLoader::pending(), 3u);
     EXPECT_TRUE(finished.empty()) << "finishes wait for the main thread";
-    ASSERT_TRUE(DeliverAll());
+    ASSERT_TRUE(DeliverAllLoads());
     EXPECT_EQ(finished.size(), 3u);
     for (const auto& id : workedOn)
         EXPECT_NE(id, mainThread);
@@ -106,7 +96,7 @@ TEST_F(AssetLoaderTest, FinishWaitsForItsJobAndRunsItOnce) {
     release = true;
     AssetLoader::Finish(busy[0]); // running on a worker: waited for
     EXPECT_TRUE(AssetLoader::IsDone(busy[0]));
-    ASSERT_TRUE(DeliverAll());
+    ASSERT_TRUE(DeliverAllLoads());
 }
 
 TEST_F(AssetLoaderTest, ACancelledJobNeverFinishesAndFreesWhatItHeld) {
@@ -207,7 +197,7 @@ TEST_F(ArtOnWorkers, ADrawAsksForTheArtAndItArrivesUploadedAtItsDrawnSize) {
     EXPECT_EQ(Renderer::drawsWaitingForArt(), 1) << "nothing shown of it yet";
     EXPECT_FALSE(wide->decoded());
     EXPECT_EQ(wide->Native(), nullptr) << "a draw never decodes on the main thread";
-    ASSERT_TRUE(DeliverAll());
+    ASSERT_TRUE(DeliverAllLoads());
     EXPECT_TRUE(wide->decoded());
     EXPECT_NE(wide->version(), before) << "a new picture: the frame is drawn again";
     EXPECT_TRUE(wide->opaque());
@@ -260,7 +250,7 @@ TEST_F(ArtOnWorkers, ABrokenFileGivesTheSameWarningOnceOnWorkersAndInPlace) {
         for (int frame = 0; frame < 5; ++frame) {
             DrawOnce(broken.get());
             EXPECT_EQ(broken->Native(), nullptr);
-            ASSERT_TRUE(DeliverAll());
+            ASSERT_TRUE(DeliverAllLoads());
         }
         EXPECT_EQ(Count("Couldn't reload the texture 'Backgrounds/Broken'"), 1)
             << "said once, not every frame";
@@ -276,7 +266,7 @@ TEST_F(ArtOnWorkers, ASceneChangePrefetchesWhatTheSceneDrewLastTime) {
     {
         auto wide = Texture::Load("Backgrounds/Wide");
         DrawOnce(wide.get());
-        ASSERT_TRUE(DeliverAll());
+        ASSERT_TRUE(DeliverAllLoads());
     }
     Texture::ClearCache(); // the map was left long ago: its art is gone
 
@@ -284,7 +274,7 @@ TEST_F(ArtOnWorkers, ASceneChangePrefetchesWhatTheSceneDrewLastTime) {
     EXPECT_EQ(AssetLoader::pending(), 0u) << "nothing known of a scene not shown yet";
     Texture::PrefetchSceneArt("Map");
     EXPECT_EQ(AssetLoader::pending(), 1u) << "decoding while the fade-out runs";
-    ASSERT_TRUE(DeliverAll());
+    ASSERT_TRUE(DeliverAllLoads());
     auto wide = Texture::Load("Backgrounds/Wide");
     EXPECT_TRUE(wide->decoded()) << "ready for the map's first frame";
 }
