@@ -79,7 +79,10 @@ void PollEvents() {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
         case SDL_CONTROLLERAXISMOTION: g_pacer.Input(Time::unscaledTime()); break;
-        case SDL_WINDOWEVENT: g_pacer.ForceNext(); break; // exposed, resized, shown: paint again
+        case SDL_WINDOWEVENT: // exposed, resized, shown: paint again, all of it
+            g_pacer.ForceNext();
+            Renderer::RepaintAll();
+            break;
         }
         HandleSdlEvent(e);
     }
@@ -98,6 +101,7 @@ bool Engine::Init(const Options& o) {
     }
     Renderer::Options ro;
     ro.headless = o.headless;
+    ro.repaintChanges = !o.headless;
     ro.width = o.width;
     ro.height = o.height;
     ro.fullscreen = o.fullscreen;

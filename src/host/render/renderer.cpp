@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/log.h"
+#include "host/render/changed_area.h"
 #include "host/render/picture_turn.h"
 #include "host/render/tinted_blend.h"
 #include "host/resources/asset_loader.h"
@@ -70,6 +71,7 @@ struct Backdrop {
     uint64_t header = 0;
     bool cleared = false;
     size_t draws = 0;
+    std::vector<DrawFootprint> footprints; // of those draws, when frames are drawn in part
 };
 
 // A picture turned (and flipped) at its own size, with clear pixels round it.
@@ -142,6 +144,15 @@ struct RenderState {
     };
     std::vector<Stretched> stretched;
     Stretched oneStretch; // a picture too large to keep, for its draw
+    // On the software renderer the window keeps the frame last sent: a frame that differs from it
+    // in a few places is drawn and shown in those places alone.
+    bool repaintChanges = false;
+    bool screenHoldsShown = false;    // the output's pixels are the frame `shown`
+    SDL_Surface* shownOn = nullptr;   // on this surface (a resized window gets a new one)
+    int shownW = 0, shownH = 0;
+    std::vector<DrawFootprint> footprints, shownFootprints; // one a command, of the frame and of `shown`
+    bool presentWhole = true;         // the last Submit drew the whole window
+    std::vector<SDL_Rect> presentRects; // else the window rectangles it drew
 };
 RenderState& R() {
     static RenderState s;
@@ -259,6 +270,7 @@ bool Renderer::Init(const Options& o) {
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     s.software = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    s.repaintChanges = o.repaintChanges;
     ++s.generation;
     UpdateViewport();
     return true;
@@ -283,6 +295,7 @@ void Renderer::Shutdown() {
     s.sizedTurnBytes = 0;
     DropBackdrop(s);
     s.shown.clear();
+    s.screenHoldsShown = false;
     s.scaledBytes = 0;
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -330,6 +343,7 @@ void Renderer::UpdateViewport() {
     s.viewport = {std::floor((static_cast<float>(w) - vw) / 2), std::floor((static_cast<float>(h) - vh) / 2),
                   vw, vh};
     Screen::Set(static_cast<int>(vw), static_cast<int>(vh));
+    s.screenHoldsShown = false;
     // Views taller than the reference canvas (1920 px) would blur the reference art: use the 2x set.
     Texture::SetArtDensity(vh > kDoubleArtAbove ? 2 : 1);
     // Screen pixels per reference pixel, by the larger of the two axes (never below the drawn size).
@@ -468,15 +482,31 @@ SDL_Texture* ReadableCopy(RenderState& s, SDL_Texture* target, int w, int h) {
 
 // The draw's picture already scaled to the size the software renderer draws it at (whole pixels),
 // made once the same picture at the same size is asked for a second time; null: scale as usual.
+uint64_t ScaledCopyKey(const DrawCommand& c, int w, int h) {
+    uint64_t key = PictureKey(c);
+    key = Mix(key, &w, sizeof w);
+    return Mix(key, &h, sizeof h);
+}
+
+bool IsCopyOf(const ScaledCopy& e, const DrawCommand& c, int w, int h) {
+    return e.texture == c.texture && e.version == c.textureVersion && e.w == w && e.h == h &&
+           std::memcmp(&e.src, &c.src, sizeof e.src) == 0;
+}
+
+// Whether a draw's picture is kept scaled to the size it is drawn at; the copy counts as used.
+bool KeptScaled(RenderState& s, const DrawCommand& c) {
+    const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+    auto it = s.scaledCopies.find(ScaledCopyKey(c, w, h));
+    if (it == s.scaledCopies.end() || !it->second.native || !IsCopyOf(it->second, c, w, h)) return false;
+    it->second.lastUsed = s.submits;
+    return true;
+}
+
 SDL_Texture* ScaledCopyOf(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
     if (w <= 0 || h <= 0 || (w == c.src.w && h == c.src.h)) return nullptr;
-    uint64_t key = PictureKey(c);
-    key = Mix(key, &w, sizeof w);
-    key = Mix(key, &h, sizeof h);
-    ScaledCopy& e = s.scaledCopies[key];
-    if (e.texture != c.texture || e.version != c.textureVersion || e.w != w || e.h != h ||
-        std::memcmp(&e.src, &c.src, sizeof e.src) != 0) {
+    ScaledCopy& e = s.scaledCopies[ScaledCopyKey(c, w, h)];
+    if (!IsCopyOf(e, c, w, h)) {
         if (e.native) {
             SDL_DestroyTexture(e.native);
             s.scaledBytes -= static_cast<size_t>(e.w) * static_cast<size_t>(e.h) * 4;
@@ -927,6 +957,7 @@ void Renderer::SetRecording(bool recording) {
     auto& s = R();
     s.recording = recording;
     s.commands.clear();
+    s.screenHoldsShown = false;
     // Frames drawn directly leave the window as the backdrop does not know it.
     s.shown.clear();
     s.backdrop.cleared = false;
@@ -1022,6 +1053,42 @@ Uint32 OutputFormat(const RenderState& s) {
 // the backdrop picture (extended or redrawn when they changed). Returns how many draws that was.
 // The picture has the window's own pixel format and is drawn with the same viewport and clips, so
 // every draw in it puts down the pixels it would put on the window.
+// The backdrop's picture, made (or made again) at the window's size and pixel format; false: none.
+bool BackdropPicture(RenderState& s) {
+    Backdrop& b = s.backdrop;
+    int w = 0, h = 0;
+    OutputSize(s, w, h);
+    const Uint32 format = OutputFormat(s);
+    if (b.native && (b.w != w || b.h != h || b.format != format)) DropBackdrop(s);
+    if (b.native) return true;
+    b.native = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!b.native) return false;
+    b.w = w, b.h = h, b.format = format;
+    s.scaledBytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    return true;
+}
+
+// Draws the frame's draws up to `still` into the backdrop: on from those it holds, or from a clear.
+void ExtendBackdrop(RenderState& s, size_t still) {
+    Backdrop& b = s.backdrop;
+    SDL_Texture* window = SDL_GetRenderTarget(s.renderer);
+    SDL_SetRenderTarget(s.renderer, b.native);
+    if (!b.cleared) {
+        ClearFrame(s, s.letterbox);
+        b.cleared = true, b.header = ClearHash(s), b.draws = 0;
+    } else {
+        const SDL_Rect vp = ViewportRect(s);
+        SDL_RenderSetViewport(s.renderer, &vp);
+        SetClipAfter(s, b.draws);
+    }
+    b.draws = DrawRange(s, b.draws, still, true);
+    SDL_SetRenderTarget(s.renderer, window);
+}
+
+// Clears the window and draws the frame's leading draws that are as in the frame last shown, from
+// the backdrop picture (extended or redrawn when they changed). Returns how many draws that was.
+// The picture has the window's own pixel format and is drawn with the same viewport and clips, so
+// every draw in it puts down the pixels it would put on the window.
 size_t DrawBackdrop(RenderState& s) {
     Backdrop& b = s.backdrop;
     const uint64_t header = ClearHash(s);
@@ -1038,33 +1105,11 @@ size_t DrawBackdrop(RenderState& s) {
         return 0;
     }
     if (b.draws > still || header != b.header) b.cleared = false, b.draws = 0;
-    int w = 0, h = 0;
-    OutputSize(s, w, h);
-    const Uint32 format = OutputFormat(s);
-    if (b.native && (b.w != w || b.h != h || b.format != format)) DropBackdrop(s);
-    if (!b.native) {
-        b.native = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!b.native) {
-            ClearFrame(s, s.letterbox);
-            return 0;
-        }
-        b.w = w, b.h = h, b.format = format;
-        s.scaledBytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (!BackdropPicture(s)) {
+        ClearFrame(s, s.letterbox);
+        return 0;
     }
-    if (!b.cleared || still > b.draws) {
-        SDL_Texture* window = SDL_GetRenderTarget(s.renderer);
-        SDL_SetRenderTarget(s.renderer, b.native);
-        if (!b.cleared) {
-            ClearFrame(s, s.letterbox);
-            b.cleared = true, b.header = header, b.draws = 0;
-        } else {
-            const SDL_Rect vp = ViewportRect(s);
-            SDL_RenderSetViewport(s.renderer, &vp);
-            SetClipAfter(s, b.draws);
-        }
-        b.draws = DrawRange(s, b.draws, still, true);
-        SDL_SetRenderTarget(s.renderer, window);
-    }
+    if (!b.cleared || still > b.draws) ExtendBackdrop(s, still);
     // The picture in place of the clear and those draws, copied as it is.
     SDL_RenderSetViewport(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
@@ -1077,22 +1122,221 @@ size_t DrawBackdrop(RenderState& s) {
     SetClipAfter(s, b.draws);
     return b.draws;
 }
+
+// Where each recorded draw puts its pixels, and whether it may be drawn in pieces (see
+// DrawFootprint), into `s.footprints`.
+void MeasureFootprints(RenderState& s) {
+    const SDL_Rect vp = ViewportRect(s);
+    s.footprints.resize(s.commands.size());
+    bool clipped = false;
+    SDL_Rect clip{};
+    for (size_t i = 0; i < s.commands.size(); ++i) {
+        const DrawCommand& c = s.commands[i];
+        DrawFootprint& f = s.footprints[i];
+        f = {};
+        uint64_t key = 1469598103934665603ull;
+        key = Mix(key, &c.kind, sizeof c.kind);
+        if (c.kind == DrawCommand::Kind::Clip || c.kind == DrawCommand::Kind::NoClip) {
+            clipped = c.kind == DrawCommand::Kind::Clip;
+            clip = {static_cast<int>(c.dst.x) + vp.x, static_cast<int>(c.dst.y) + vp.y, static_cast<int>(c.dst.w),
+                    static_cast<int>(c.dst.h)};
+            f.key = Mix(key, &clip, sizeof clip);
+            continue;
+        }
+        // The same fields as the frame's signature, the picture itself and the clip in force.
+        key = Mix(key, &c.flip, sizeof c.flip);
+        key = Mix(key, c.rgba, sizeof c.rgba);
+        const auto picture = reinterpret_cast<uintptr_t>(c.texture);
+        key = Mix(key, &picture, sizeof picture);
+        key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
+        key = Mix(key, &c.src, sizeof c.src);
+        key = Mix(key, &c.dst, sizeof c.dst);
+        key = Mix(key, &c.rotation, sizeof c.rotation);
+        key = Mix(key, &clipped, sizeof clipped);
+        if (clipped) key = Mix(key, &clip, sizeof clip);
+        f.key = key;
+        // Whole window pixels round the destination (turned: round the turned quad's widest
+        // extent), a pixel to spare for smooth scaling's edge, within the clip and the view.
+        float w = c.dst.w, h = c.dst.h;
+        if (c.rotation != 0) w = h = std::sqrt(w * w + h * h);
+        const float cx = static_cast<float>(vp.x) + c.dst.x + c.dst.w / 2;
+        const float cy = static_cast<float>(vp.y) + c.dst.y + c.dst.h / 2;
+        const int x0 = static_cast<int>(std::floor(cx - w / 2)) - 1, y0 = static_cast<int>(std::floor(cy - h / 2)) - 1;
+        const int x1 = static_cast<int>(std::ceil(cx + w / 2)) + 1, y1 = static_cast<int>(std::ceil(cy + h / 2)) + 1;
+        SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+        if (!SDL_IntersectRect(&box, &vp, &box) || (clipped && !SDL_IntersectRect(&box, &clip, &box))) box = {};
+        f.box = box;
+        if (c.kind == DrawCommand::Kind::Copy) {
+            // SDL resamples a scaled or turned picture from where a clip starts; a picture kept at
+            // the size it is drawn at is copied pixel for pixel.
+            const bool scaled = static_cast<int>(c.dst.w) != c.src.w || static_cast<int>(c.dst.h) != c.src.h;
+            f.cuttable = c.rotation == 0 && c.flip == 0 && (!scaled || KeptScaled(s, c));
+        }
+    }
+}
+
+void SetDrawClip(RenderState& s, const SDL_Rect* clip) {
+    s.clipped = clip != nullptr;
+    if (clip) s.clip = *clip;
+    SDL_RenderSetClipRect(s.renderer, clip);
+}
+
+// Draws [begin, end) of the recorded frame in `rects` (window pixels of the render target) alone,
+// each rectangle starting from the same rectangle of `start` or, without it, from the clear.
+void DrawParts(RenderState& s, const std::vector<SDL_Rect>& rects, size_t begin, size_t end, SDL_Texture* start) {
+    const SDL_Rect vp = ViewportRect(s);
+    SDL_RenderSetViewport(s.renderer, nullptr);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    if (start) {
+        SDL_SetTextureBlendMode(start, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(start, 255, 255, 255);
+        SDL_SetTextureAlphaMod(start, 255);
+        for (const SDL_Rect& r : rects)
+            SDL_RenderCopy(s.renderer, start, &r, &r);
+    } else {
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderFillRects(s.renderer, rects.data(), static_cast<int>(rects.size()));
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderSetViewport(s.renderer, &vp);
+    bool clipped = false; // the draws' own clip, in view pixels
+    SDL_Rect clip{};
+    auto follow = [&](const DrawCommand& c) {
+        if (c.kind != DrawCommand::Kind::Clip && c.kind != DrawCommand::Kind::NoClip) return false;
+        clipped = c.kind == DrawCommand::Kind::Clip;
+        clip = {static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                static_cast<int>(c.dst.h)};
+        return true;
+    };
+    for (size_t i = 0; i < begin; ++i)
+        (void)follow(s.commands[i]);
+    // Sets the clip for a draw's part in `r`; false when the draw's own clip leaves none of it.
+    auto clipTo = [&](const SDL_Rect& r) {
+        SDL_Rect cut{r.x - vp.x, r.y - vp.y, r.w, r.h};
+        if (clipped && !SDL_IntersectRect(&cut, &clip, &cut)) return false;
+        SetDrawClip(s, &cut);
+        return true;
+    };
+    for (size_t i = begin; i < end;) {
+        const DrawCommand& c = s.commands[i];
+        const DrawFootprint& f = s.footprints[i];
+        if (follow(c)) {
+            ++i;
+            continue;
+        }
+        // A long run of opaque fills through its picture, as when the whole frame is drawn.
+        if (IsOpaqueFill(c)) {
+            size_t runEnd = i;
+            SDL_Rect box{};
+            while (runEnd < end && IsOpaqueFill(s.commands[runEnd])) {
+                const SDL_Rect& b = s.footprints[runEnd].box;
+                if (b.w > 0) box.w > 0 ? SDL_UnionRect(&box, &b, &box) : void(box = b);
+                ++runEnd;
+            }
+            bool drawn = true;
+            for (const SDL_Rect& r : rects)
+                if (drawn && SDL_HasIntersection(&box, &r) && clipTo(r))
+                    drawn = DrawFillRun(s, &s.commands[i], runEnd - i);
+            if (drawn) {
+                i = runEnd;
+                continue;
+            }
+        }
+        ++i;
+        if (f.box.w <= 0) continue;
+        if (!f.cuttable) {
+            // Wholly inside the rectangles (CompareFrames sees to it): drawn once, whole.
+            if (std::none_of(rects.begin(), rects.end(), [&](const SDL_Rect& r) { return SDL_HasIntersection(&f.box, &r); }))
+                continue;
+            SetDrawClip(s, clipped ? &clip : nullptr);
+            (void)Execute(s, c);
+            continue;
+        }
+        for (const SDL_Rect& r : rects)
+            if (SDL_HasIntersection(&f.box, &r) && clipTo(r)) (void)Execute(s, c);
+    }
+    SetDrawClip(s, nullptr);
+}
+
+// Draws the recorded frame in `rects` (window pixels) alone, over the frame last shown, which
+// the rest of the window still holds. The backdrop keeps the frame's first draws: it is mended
+// where they changed, or drawn anew from the draws that stood still. Returns how many leading
+// draws came from it.
+size_t DrawChanged(RenderState& s, const std::vector<SDL_Rect>& rects) {
+    constexpr size_t kMinBackdropDraws = 8;
+    const size_t n = s.commands.size();
+    Backdrop& b = s.backdrop;
+    size_t keep = b.native && b.cleared && b.header == ClearHash(s) ? std::min(b.draws, n) : 0;
+    if (keep > 0) {
+        const std::vector<DrawFootprint> now(s.footprints.begin(), s.footprints.begin() + static_cast<ptrdiff_t>(keep));
+        const ChangedArea mend = CompareFrames(b.footprints, now, ViewportRect(s));
+        if (mend.whole) {
+            keep = 0;
+        } else if (!mend.rects.empty()) {
+            SDL_Texture* window = SDL_GetRenderTarget(s.renderer);
+            SDL_SetRenderTarget(s.renderer, b.native);
+            DrawParts(s, mend.rects, 0, keep, nullptr);
+            SDL_SetRenderTarget(s.renderer, window);
+        }
+        b.draws = keep;
+    }
+    if (keep == 0) {
+        b.cleared = false, b.draws = 0;
+        size_t still = 0;
+        while (still < n && still < s.shown.size() && SamePicture(s.commands[still], s.shown[still]))
+            ++still;
+        if (still >= kMinBackdropDraws && BackdropPicture(s)) {
+            ExtendBackdrop(s, still);
+            keep = b.draws;
+        }
+    }
+    b.footprints.assign(s.footprints.begin(), s.footprints.begin() + static_cast<ptrdiff_t>(keep));
+    DrawParts(s, rects, keep, n, keep > 0 ? b.native : nullptr);
+    return keep;
+}
+
+// Whether the output still holds the frame last sent, so a frame may be drawn over it in part.
+bool ScreenHoldsShown(RenderState& s) {
+    if (!s.screenHoldsShown || ClearHash(s) != s.shownClear) return false;
+    SDL_Surface* out = s.target ? s.target : s.window ? SDL_GetWindowSurface(s.window) : nullptr;
+    return out && out == s.shownOn && out->w == s.shownW && out->h == s.shownH;
+}
 } // namespace
 
 void Renderer::Submit() {
     auto& s = R();
     if (!s.recording || !s.renderer) return;
     ++s.submits;
+    ChangedArea changed{.whole = true, .rects = {}};
+    if (s.software && s.repaintChanges) {
+        MeasureFootprints(s);
+        if (ScreenHoldsShown(s)) changed = CompareFrames(s.shownFootprints, s.footprints, ViewportRect(s));
+    }
     size_t from = 0;
-    if (s.software)
-        from = DrawBackdrop(s);
-    else
-        ClearFrame(s, s.letterbox);
+    if (!changed.whole) {
+        from = DrawChanged(s, changed.rects);
+    } else {
+        if (s.software)
+            from = DrawBackdrop(s);
+        else
+            ClearFrame(s, s.letterbox);
+        DrawRange(s, from, s.commands.size(), false);
+        if (s.repaintChanges)
+            s.backdrop.footprints.assign(s.footprints.begin(),
+                                         s.footprints.begin() + static_cast<ptrdiff_t>(s.backdrop.draws));
+    }
     s.fromBackdrop = from;
-    DrawRange(s, from, s.commands.size(), false);
+    s.presentWhole = changed.whole;
+    s.presentRects = std::move(changed.rects);
     SDL_RenderSetClipRect(s.renderer, nullptr);
     s.clipped = false;
     s.shown = s.commands;
+    s.shownClear = ClearHash(s);
+    std::swap(s.shownFootprints, s.footprints);
+    SDL_Surface* out = s.target ? s.target : s.window ? SDL_GetWindowSurface(s.window) : nullptr;
+    s.screenHoldsShown = out != nullptr;
+    s.shownOn = out, s.shownW = out ? out->w : 0, s.shownH = out ? out->h : 0;
     if (s.submits % 30 == 0) DropUnusedScaledCopies(s);
     DropStale(s.sizedTurns, s.submits, 1, s.sizedTurnBytes);
     // The stretched pictures of the frames before this one go, and with them their memory.
@@ -1128,7 +1372,33 @@ void Renderer::SetBarDim(float dim) {
 }
 
 void Renderer::Present() {
-    if (R().renderer && !R().headless) SDL_RenderPresent(R().renderer);
+    auto& s = R();
+    if (!s.renderer || s.headless) return;
+    if (!s.presentWhole && s.window) {
+        // The frame was drawn in part: only those rectangles go to the window.
+        SDL_RenderFlush(s.renderer);
+        if (s.presentRects.empty()) return;
+        if (SDL_UpdateWindowSurfaceRects(s.window, s.presentRects.data(), static_cast<int>(s.presentRects.size())) == 0)
+            return;
+    }
+    SDL_RenderPresent(s.renderer);
+}
+
+void Renderer::RepaintAll() {
+    R().screenHoldsShown = false;
+}
+
+void Renderer::SetRepaintChanges(bool on) {
+    R().repaintChanges = on;
+    R().screenHoldsShown = false;
+}
+
+bool Renderer::drewWhole() {
+    return R().presentWhole;
+}
+
+const std::vector<SDL_Rect>& Renderer::drawnRects() {
+    return R().presentRects;
 }
 
 void Renderer::Draw(Texture* tex, const Rect& src, const Rect& dst, float rotation, Color tint, bool flipX,

@@ -1,8 +1,11 @@
 #pragma once
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/core/math.h"
 #include "host/render/texture.h"
@@ -33,6 +36,9 @@ public:
         bool fullscreen = false;
         bool vsync = true;
         std::string title = "Maskfall";
+        // On the software renderer, draw and show only the parts of a recorded frame that differ
+        // from the frame last sent (the window keeps the rest).
+        bool repaintChanges = false;
     };
 
     static bool Init(const Options& options);
@@ -96,6 +102,13 @@ public:
     // Of the frame last sent, how many leading draws came from the software renderer's picture of
     // the draws that stood still since the frame before.
     static size_t drawsFromBackdrop();
+    // The window's pixels may have been lost (exposed, resized): the next frame is drawn whole.
+    static void RepaintAll();
+    static void SetRepaintChanges(bool on);
+    // Of the frame last sent: whether it was drawn whole, else the window rectangles drawn (none
+    // when it looked like the frame before).
+    static bool drewWhole();
+    static const std::vector<SDL_Rect>& drawnRects();
 
     // The current frame's pixels as PNG: the whole window, bars included.
     static bool SaveScreenshot(const std::string& path);
