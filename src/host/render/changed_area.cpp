@@ -47,7 +47,9 @@ public:
         Mark(box);
         return true;
     }
-    size_t count() const { return static_cast<size_t>(std::count(marked_.begin(), marked_.end(), uint8_t{1})); }
+    size_t count() const {
+        return static_cast<size_t>(std::count(marked_.begin(), marked_.end(), uint8_t{1}));
+    }
 
     // The marked squares as disjoint rectangles in window pixels: runs along each row, a run joined
     // to the one above it when they span the same columns.
@@ -72,7 +74,8 @@ public:
                 int end = c;
                 while (end < cols_ && at(end, r))
                     ++end;
-                auto above = std::find_if(open.begin(), open.end(), [&](const Open& o) { return o.c0 == c && o.c1 == end; });
+                auto above = std::find_if(open.begin(), open.end(),
+                                          [&](const Open& o) { return o.c0 == c && o.c1 == end; });
                 if (above != open.end()) {
                     next.push_back(*above);
                     above->c1 = -1; // taken on
@@ -89,7 +92,9 @@ public:
     }
 
 private:
-    size_t Index(int c, int r) const { return static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c); }
+    size_t Index(int c, int r) const {
+        return static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c);
+    }
 
     SDL_Rect view_;
     int tile_, cols_, rows_;

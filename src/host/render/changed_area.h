@@ -19,7 +19,7 @@ struct DrawFootprint {
 
 // Where a frame differs from the one on screen, as rectangles of the window to draw again and show.
 struct ChangedArea {
-    bool whole = false;         // draw and show the whole frame instead
+    bool whole = false;          // draw and show the whole frame instead
     std::vector<SDL_Rect> rects; // disjoint; empty (and not whole): the frames look the same
 };
 

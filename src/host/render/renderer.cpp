@@ -147,12 +147,12 @@ struct RenderState {
     // On the software renderer the window keeps the frame last sent: a frame that differs from it
     // in a few places is drawn and shown in those places alone.
     bool repaintChanges = false;
-    bool screenHoldsShown = false;    // the output's pixels are the frame `shown`
-    SDL_Surface* shownOn = nullptr;   // on this surface (a resized window gets a new one)
+    bool screenHoldsShown = false;  // the output's pixels are the frame `shown`
+    SDL_Surface* shownOn = nullptr; // on this surface (a resized window gets a new one)
     int shownW = 0, shownH = 0;
     std::vector<DrawFootprint> footprints, shownFootprints; // one a command, of the frame and of `shown`
-    bool presentWhole = true;         // the last Submit drew the whole window
-    std::vector<SDL_Rect> presentRects; // else the window rectangles it drew
+    bool presentWhole = true;                               // the last Submit drew the whole window
+    std::vector<SDL_Rect> presentRects;                     // else the window rectangles it drew
 };
 RenderState& R() {
     static RenderState s;
@@ -1138,8 +1138,8 @@ void MeasureFootprints(RenderState& s) {
         key = Mix(key, &c.kind, sizeof c.kind);
         if (c.kind == DrawCommand::Kind::Clip || c.kind == DrawCommand::Kind::NoClip) {
             clipped = c.kind == DrawCommand::Kind::Clip;
-            clip = {static_cast<int>(c.dst.x) + vp.x, static_cast<int>(c.dst.y) + vp.y, static_cast<int>(c.dst.w),
-                    static_cast<int>(c.dst.h)};
+            clip = {static_cast<int>(c.dst.x) + vp.x, static_cast<int>(c.dst.y) + vp.y,
+                    static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
             f.key = Mix(key, &clip, sizeof clip);
             continue;
         }
@@ -1161,10 +1161,13 @@ void MeasureFootprints(RenderState& s) {
         if (c.rotation != 0) w = h = std::sqrt(w * w + h * h);
         const float cx = static_cast<float>(vp.x) + c.dst.x + c.dst.w / 2;
         const float cy = static_cast<float>(vp.y) + c.dst.y + c.dst.h / 2;
-        const int x0 = static_cast<int>(std::floor(cx - w / 2)) - 1, y0 = static_cast<int>(std::floor(cy - h / 2)) - 1;
-        const int x1 = static_cast<int>(std::ceil(cx + w / 2)) + 1, y1 = static_cast<int>(std::ceil(cy + h / 2)) + 1;
+        const int x0 = static_cast<int>(std::floor(cx - w / 2)) - 1,
+                  y0 = static_cast<int>(std::floor(cy - h / 2)) - 1;
+        const int x1 = static_cast<int>(std::ceil(cx + w / 2)) + 1,
+                  y1 = static_cast<int>(std::ceil(cy + h / 2)) + 1;
         SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
-        if (!SDL_IntersectRect(&box, &vp, &box) || (clipped && !SDL_IntersectRect(&box, &clip, &box))) box = {};
+        if (!SDL_IntersectRect(&box, &vp, &box) || (clipped && !SDL_IntersectRect(&box, &clip, &box)))
+            box = {};
         f.box = box;
         if (c.kind == DrawCommand::Kind::Copy) {
             // SDL resamples a scaled or turned picture from where a clip starts; a picture kept at
@@ -1183,7 +1186,8 @@ void SetDrawClip(RenderState& s, const SDL_Rect* clip) {
 
 // Draws [begin, end) of the recorded frame in `rects` (window pixels of the render target) alone,
 // each rectangle starting from the same rectangle of `start` or, without it, from the clear.
-void DrawParts(RenderState& s, const std::vector<SDL_Rect>& rects, size_t begin, size_t end, SDL_Texture* start) {
+void DrawParts(RenderState& s, const std::vector<SDL_Rect>& rects, size_t begin, size_t end,
+               SDL_Texture* start) {
     const SDL_Rect vp = ViewportRect(s);
     SDL_RenderSetViewport(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
@@ -1247,7 +1251,8 @@ void DrawParts(RenderState& s, const std::vector<SDL_Rect>& rects, size_t begin,
         if (f.box.w <= 0) continue;
         if (!f.cuttable) {
             // Wholly inside the rectangles (CompareFrames sees to it): drawn once, whole.
-            if (std::none_of(rects.begin(), rects.end(), [&](const SDL_Rect& r) { return SDL_HasIntersection(&f.box, &r); }))
+            if (std::none_of(rects.begin(), rects.end(),
+                             [&](const SDL_Rect& r) { return SDL_HasIntersection(&f.box, &r); }))
                 continue;
             SetDrawClip(s, clipped ? &clip : nullptr);
             (void)Execute(s, c);
@@ -1269,7 +1274,8 @@ size_t DrawChanged(RenderState& s, const std::vector<SDL_Rect>& rects) {
     Backdrop& b = s.backdrop;
     size_t keep = b.native && b.cleared && b.header == ClearHash(s) ? std::min(b.draws, n) : 0;
     if (keep > 0) {
-        const std::vector<DrawFootprint> now(s.footprints.begin(), s.footprints.begin() + static_cast<ptrdiff_t>(keep));
+        const std::vector<DrawFootprint> now(s.footprints.begin(),
+                                             s.footprints.begin() + static_cast<ptrdiff_t>(keep));
         const ChangedArea mend = CompareFrames(b.footprints, now, ViewportRect(s));
         if (mend.whole) {
             keep = 0;
@@ -1378,7 +1384,8 @@ void Renderer::Present() {
         // The frame was drawn in part: only those rectangles go to the window.
         SDL_RenderFlush(s.renderer);
         if (s.presentRects.empty()) return;
-        if (SDL_UpdateWindowSurfaceRects(s.window, s.presentRects.data(), static_cast<int>(s.presentRects.size())) == 0)
+        if (SDL_UpdateWindowSurfaceRects(s.window, s.presentRects.data(),
+                                         static_cast<int>(s.presentRects.size())) == 0)
             return;
     }
     SDL_RenderPresent(s.renderer);

@@ -25,7 +25,8 @@ bool Covers(const std::vector<SDL_Rect>& rects, const SDL_Rect& box) {
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) {
             const SDL_Point p{x, y};
-            if (std::none_of(rects.begin(), rects.end(), [&](const SDL_Rect& r) { return SDL_PointInRect(&p, &r); }))
+            if (std::none_of(rects.begin(), rects.end(),
+                             [&](const SDL_Rect& r) { return SDL_PointInRect(&p, &r); }))
                 return false;
         }
     return true;
@@ -43,7 +44,8 @@ TEST(CompareFrames, FindsWhereTheDrawsDiffer) {
     const DrawFootprint a{2, {10, 10, 20, 20}, true}, aMoved{3, {50, 10, 20, 20}, true};
     const DrawFootprint b{4, {100, 100, 30, 30}, true}, c{5, {110, 110, 30, 30}, true};
     const DrawFootprint spinner{6, {200, 200, 40, 40}, false}; // cannot be cut
-    const DrawFootprint nearSpinner{7, {230, 230, 20, 20}, true}, nearSpinnerMoved{8, {232, 230, 20, 20}, true};
+    const DrawFootprint nearSpinner{7, {230, 230, 20, 20}, true},
+        nearSpinnerMoved{8, {232, 230, 20, 20}, true};
     struct Case {
         const char* what;
         std::vector<DrawFootprint> shown, next;
@@ -54,8 +56,10 @@ TEST(CompareFrames, FindsWhereTheDrawsDiffer) {
         {"a draw came", {back, b}, {back, a, b}, {a.box}},
         {"a draw went", {back, a, b}, {back, b}, {a.box}},
         {"two overlapping draws changed places", {back, a, b, c}, {back, a, c, b}, {b.box, c.box}},
-        {"a change touching a draw that cannot be cut redraws all of it", {back, spinner, nearSpinner},
-         {back, spinner, nearSpinnerMoved}, {spinner.box, nearSpinner.box, nearSpinnerMoved.box}},
+        {"a change touching a draw that cannot be cut redraws all of it",
+         {back, spinner, nearSpinner},
+         {back, spinner, nearSpinnerMoved},
+         {spinner.box, nearSpinner.box, nearSpinnerMoved.box}},
     };
     for (const Case& k : cases) {
         const ChangedArea changed = CompareFrames(k.shown, k.next, kView);
@@ -111,7 +115,8 @@ TEST_F(PartRepaintTest, FramesDrawnInPartHaveTheWholeFramesPixels) {
                 (0x10305 * (i * 7 + 3) & 0xffffff);
         return Texture::FromSurface(px, "picture");
     };
-    auto backdrop = picture(8, 0), piece = picture(4, 14), spark = picture(16, 1), white = Texture::Solid(Color::white());
+    auto backdrop = picture(8, 0), piece = picture(4, 14), spark = picture(16, 1),
+         white = Texture::Solid(Color::white());
     // Frame `f` of a board: a backdrop drawn scaled, a frame of opaque squares, pieces falling at
     // their own pace (one comes, one goes), a spark turning, a clipped strip with a bar sliding
     // across its edge, a fading glow, and two overlapping pieces that change places.
@@ -125,17 +130,23 @@ TEST_F(PartRepaintTest, FramesDrawnInPartHaveTheWholeFramesPixels) {
                                    Color(0.3f, 0.4f, 0.7f, 1));
         for (int column = 0; column < 4; ++column) {
             if (column == 3 && f >= 4) continue; // cleared
-            const float fall = column == 1 ? static_cast<float>(f) * 9.5f : column == 2 ? static_cast<float>(f / 3) * 31 : 0;
-            Renderer::Draw(piece.get(), {0, 0, 4, 4}, {105.4f + static_cast<float>(column) * 69.5f, 205.7f + fall, 61.5f, 61.5f},
-                           0, Color::white());
+            const float fall = column == 1   ? static_cast<float>(f) * 9.5f
+                               : column == 2 ? static_cast<float>(f / 3) * 31
+                                             : 0;
+            Renderer::Draw(piece.get(), {0, 0, 4, 4},
+                           {105.4f + static_cast<float>(column) * 69.5f, 205.7f + fall, 61.5f, 61.5f}, 0,
+                           Color::white());
         }
         if (f >= 2) // dropped in
-            Renderer::Draw(piece.get(), {0, 0, 4, 4}, {105.4f, 120.0f + static_cast<float>(f) * 12, 61.5f, 61.5f}, 0,
+            Renderer::Draw(piece.get(), {0, 0, 4, 4},
+                           {105.4f, 120.0f + static_cast<float>(f) * 12, 61.5f, 61.5f}, 0,
                            Color(1, 0.9f, 0.8f, 1));
-        Renderer::Draw(spark.get(), {0, 0, 16, 16}, {380, 520, 48, 48}, static_cast<float>(f) * 23, Color(1, 1, 1, 0.9f));
+        Renderer::Draw(spark.get(), {0, 0, 16, 16}, {380, 520, 48, 48}, static_cast<float>(f) * 23,
+                       Color(1, 1, 1, 0.9f));
         // A piece popping (a new size each frame: scaled at every draw), a bar passing over its corner.
         const float pop = 40 + static_cast<float>(f) * 3.5f;
-        Renderer::Draw(spark.get(), {0, 0, 16, 16}, {150 - pop / 2, 460 - pop / 2, pop, pop}, 0, Color::white());
+        Renderer::Draw(spark.get(), {0, 0, 16, 16}, {150 - pop / 2, 460 - pop / 2, pop, pop}, 0,
+                       Color::white());
         Renderer::FillRect({90 + static_cast<float>(f) * 6, 420, 20, 12}, Color(0.9f, 0.9f, 0.9f, 1));
         const Rect clip{40, 640, 300, 60};
         Renderer::SetClip(&clip);
@@ -143,10 +154,13 @@ TEST_F(PartRepaintTest, FramesDrawnInPartHaveTheWholeFramesPixels) {
         Renderer::Draw(white.get(), {0, 0, 1, 1}, {static_cast<float>(f) * 37 - 40, 650.5f, 90, 30}, 0,
                        Color(0.9f, 0.7f, 0.1f, 0.8f));
         Renderer::SetClip(nullptr);
-        Renderer::Draw(white.get(), {0, 0, 1, 1}, {400, 100, 100, 60}, 0, Color(0.2f, 0.9f, 0.5f, 0.1f * static_cast<float>(f % 5)));
+        Renderer::Draw(white.get(), {0, 0, 1, 1}, {400, 100, 100, 60}, 0,
+                       Color(0.2f, 0.9f, 0.5f, 0.1f * static_cast<float>(f % 5)));
         const bool swapped = f % 2 == 1;
-        Renderer::Draw(piece.get(), {0, 0, 4, 4}, {swapped ? 300.0f : 330.0f, 800, 61.5f, 61.5f}, 0, Color::white());
-        Renderer::Draw(piece.get(), {0, 0, 4, 4}, {swapped ? 330.0f : 300.0f, 800, 61.5f, 61.5f}, 0, Color(0.5f, 1, 1, 1));
+        Renderer::Draw(piece.get(), {0, 0, 4, 4}, {swapped ? 300.0f : 330.0f, 800, 61.5f, 61.5f}, 0,
+                       Color::white());
+        Renderer::Draw(piece.get(), {0, 0, 4, 4}, {swapped ? 330.0f : 300.0f, 800, 61.5f, 61.5f}, 0,
+                       Color(0.5f, 1, 1, 1));
     };
     auto pixels = [] {
         std::vector<Uint32> out(size_t{600} * 960);
@@ -156,7 +170,8 @@ TEST_F(PartRepaintTest, FramesDrawnInPartHaveTheWholeFramesPixels) {
     constexpr int kFrames = 14;
     auto play = [&](bool inPart) {
         // A window a little wider than the view: bars at the sides.
-        EXPECT_TRUE(Renderer::Init({.headless = true, .width = 600, .height = 960, .repaintChanges = inPart}));
+        EXPECT_TRUE(
+            Renderer::Init({.headless = true, .width = 600, .height = 960, .repaintChanges = inPart}));
         Renderer::SetRecording(true);
         std::vector<std::vector<Uint32>> shots;
         int drawnInPart = 0;
