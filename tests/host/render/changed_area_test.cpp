@@ -77,7 +77,7 @@ TEST(CompareFrames, FindsWhereTheDrawsDiffer) {
         for (size_t i = 0; i < changed.rects.size(); ++i)
             for (size_t j = i + 1; j < changed.rects.size(); ++j)
                 EXPECT_FALSE(SDL_HasIntersection(&changed.rects[i], &changed.rects[j])) << k.what;
-        EXPECT_LE(Area(changed.rects), wanted + 8 * 32 * 32) << k.what;
+        EXPECT_LE(Area(changed.rects), wanted + 8L * 32 * 32) << k.what;
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(PartRepaintTest, FramesDrawnInPartHaveTheWholeFramesPixels) {
         for (int column = 0; column < 4; ++column) {
             if (column == 3 && f >= 4) continue; // cleared
             const float fall = column == 1   ? static_cast<float>(f) * 9.5f
-                               : column == 2 ? static_cast<float>(f / 3) * 31
+                               : column == 2 ? static_cast<float>(31 * (f / 3))
                                              : 0;
             Renderer::Draw(piece.get(), {0, 0, 4, 4},
                            {105.4f + static_cast<float>(column) * 69.5f, 205.7f + fall, 61.5f, 61.5f}, 0,
