@@ -130,8 +130,9 @@ TEST_F(PartRepaintTest, FramesDrawnInPartHaveTheWholeFramesPixels) {
                                    Color(0.3f, 0.4f, 0.7f, 1));
         for (int column = 0; column < 4; ++column) {
             if (column == 3 && f >= 4) continue; // cleared
+            const int jumps = f / 3;             // a cell at a time
             const float fall = column == 1   ? static_cast<float>(f) * 9.5f
-                               : column == 2 ? static_cast<float>(31 * (f / 3))
+                               : column == 2 ? static_cast<float>(jumps) * 31
                                              : 0;
             Renderer::Draw(piece.get(), {0, 0, 4, 4},
                            {105.4f + static_cast<float>(column) * 69.5f, 205.7f + fall, 61.5f, 61.5f}, 0,
