@@ -20,6 +20,7 @@
 #include "framework/applovin_manager.h"
 #include "framework/inspection.h"
 #include "framework/popup_manager.h"
+#include "framework/sound_manager.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
@@ -277,6 +278,9 @@ int RunMaskfall(int argc, char** argv) {
         host::AssetLoader::SetThreaded(true);
         Vorlane::Game::Scenes::HomeScene::PrefetchFirstFrameArt();
     }
+    // The UI's effects decode in the windowed loop's spare time after its first frame (or when first
+    // played, if that is sooner); headless runs and scripts decode them as the sound manager is made.
+    Vorlane::Core::SoundManager::decodeEffectsLater = !headless && cl.setup.empty();
 
     RegisterGame();
     // Only a windowed run asks the internet for the time; headless runs never go online (scripts

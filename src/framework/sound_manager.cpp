@@ -18,6 +18,12 @@ std::shared_ptr<AudioClip> LoadIfPresent(const std::string& path) {
     if (!Resources::Locate(path, {".ogg", ".wav"})) return nullptr;
     return AudioClip::Load(path);
 }
+
+// What a clip loaded from `path` is named, and registered as: its file name.
+std::string FileName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 } // namespace
 
 void SoundManager::Awake() {
@@ -29,6 +35,10 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
     if (instance != this) return; // a copy on its way out
     AddSounds(sounds);
+    for (const std::string& path : laterSounds) {
+        undecoded_.emplace(FileName(path), path);
+        AudioClip::Prefetch(path);
+    }
     if (GameObject* music = GameObject::Find(BackgroundMusic::kObjectName))
         bgMusic = Ref<BackgroundMusic>(music->GetComponent<BackgroundMusic>());
 }
@@ -38,27 +48,40 @@ void SoundManager::OnDestroy() {
 }
 
 std::string SoundManager::SoundName(const AudioClip& clip) {
-    const std::string& name = clip.name();
-    const auto slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return FileName(clip.name());
+}
+
+bool SoundManager::Find(const std::string& name, std::shared_ptr<AudioClip>& clip) {
+    if (auto it = nameToSound.find(name); it != nameToSound.end()) {
+        clip = it->second;
+        return true;
+    }
+    auto later = undecoded_.find(name);
+    if (later == undecoded_.end()) return false;
+    // Wanted before the loop's spare time got to it: a short effect decodes in about a millisecond,
+    // so it sounds with its press rather than late or not at all. The warm-up finds it in the cache.
+    clip = AudioClip::Load(later->second);
+    nameToSound.emplace(name, clip);
+    undecoded_.erase(later);
+    return true;
 }
 
 void SoundManager::PlaySound(const std::string& name, bool loop) {
-    auto it = nameToSound.find(name);
-    if (it == nameToSound.end()) {
+    std::shared_ptr<AudioClip> clip;
+    if (!Find(name, clip)) {
         if (warnedNames_.insert(name).second) Log::Warning("SoundManager: no effect named '" + name + "'");
         return;
     }
-    PlaySound(it->second, loop);
+    PlaySound(clip, loop);
 }
 
 void SoundManager::PlaySoundPitched(const std::string& name, int semitones) {
-    auto it = nameToSound.find(name);
-    if (it == nameToSound.end()) {
+    std::shared_ptr<AudioClip> clip;
+    if (!Find(name, clip)) {
         PlaySound(name, false); // warns
         return;
     }
-    PlaySound(AudioClip::Pitched(it->second, semitones), false);
+    PlaySound(AudioClip::Pitched(clip, semitones), false);
 }
 
 void SoundManager::PlaySound(const std::shared_ptr<AudioClip>& clip, bool loop) {
@@ -72,7 +95,7 @@ void SoundManager::AddSounds(const std::vector<std::shared_ptr<AudioClip>>& clip
     for (const auto& clip : clips) {
         if (!clip) continue;
         const std::string name = SoundName(*clip);
-        if (nameToSound.count(name) || !adding.insert(name).second)
+        if (nameToSound.count(name) || undecoded_.count(name) || !adding.insert(name).second)
             throw std::invalid_argument("SoundManager: an effect named '" + name + "' is already registered");
     }
     for (const auto& clip : clips)
@@ -81,7 +104,10 @@ void SoundManager::AddSounds(const std::vector<std::shared_ptr<AudioClip>>& clip
 
 void SoundManager::RemoveSounds(const std::vector<std::shared_ptr<AudioClip>>& clips) {
     for (const auto& clip : clips)
-        if (clip) nameToSound.erase(SoundName(*clip));
+        if (clip) {
+            nameToSound.erase(SoundName(*clip));
+            undecoded_.erase(SoundName(*clip));
+        }
 }
 
 BackgroundMusic* SoundManager::Music() const {
@@ -168,8 +194,15 @@ void RegisterSoundTemplates() {
         manager->moveMusic = LoadIfPresent("Audio/Music/MoveMusic");
         manager->timeMusic = LoadIfPresent("Audio/Music/TimeMusic");
         manager->ComicMusic = LoadIfPresent("Audio/Music/ComicMusic");
-        for (const char* name : kManagerSounds)
-            if (auto clip = LoadIfPresent(std::string("Audio/Sfx/") + name)) manager->sounds.push_back(clip);
+        for (const char* name : kManagerSounds) {
+            const std::string path = std::string("Audio/Sfx/") + name;
+            // Some 13 ms for the eleven of them: the windowed game decodes them after its first frame.
+            if (SoundManager::decodeEffectsLater) {
+                if (Resources::Locate(path, {".ogg", ".wav"})) manager->laterSounds.push_back(path);
+            } else if (auto clip = LoadIfPresent(path)) {
+                manager->sounds.push_back(clip);
+            }
+        }
     });
 }
 

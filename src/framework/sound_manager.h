@@ -40,9 +40,16 @@ class SoundManager : public host::Component, public host::SingleInstance<SoundMa
 public:
     using SingleInstance<SoundManager>::instance;
     static constexpr const char* kTemplatePath = "Persistent/SoundManager";
+    // Set by the windowed game before the manager is made: its own effects are then queued for the
+    // loop's spare time after the first frame (AudioClip::Prefetch) instead of being decoded before
+    // it, and one played before its turn is decoded there and then. Off, as in headless runs and
+    // scripts, the manager's template decodes them as it is built.
+    static inline bool decodeEffectsLater = false;
 
     std::shared_ptr<host::AudioClip> mainMenuMusic, moveMusic, timeMusic, ComicMusic;
     std::vector<std::shared_ptr<host::AudioClip>> sounds; // registered when the manager starts
+    // Resource paths of effects registered undecoded when the manager starts (decodeEffectsLater).
+    std::vector<std::string> laterSounds;
     std::map<std::string, std::shared_ptr<host::AudioClip>> nameToSound;
     host::Ref<BackgroundMusic> bgMusic; // found by name when the manager starts
     ObjectPool* soundPool = nullptr;    // on the manager's own object; its template carries a SoundFx
@@ -79,7 +86,11 @@ public:
 private:
     BackgroundMusic* Music() const;
     host::AudioSource* MusicSource() const;
+    // The clip registered under `name` (decoded now if it was registered undecoded); false when
+    // nothing is registered under it.
+    bool Find(const std::string& name, std::shared_ptr<host::AudioClip>& clip);
     std::set<std::string> warnedNames_;
+    std::map<std::string, std::string> undecoded_; // name -> resource path, until first played
 };
 
 // Put on UI elements whose events play an effect.

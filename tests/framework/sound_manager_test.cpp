@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
 #include "board/board_fixture.h"
-#include "host/audio/audio.h"
-#include "host/resources/resources.h"
 #include "core/player_data.h"
 #include "core/save_game_manager.h"
 #include "framework/animated_button.h"
 #include "framework/sound_manager.h"
 #include "framework/ui_kit.h"
+#include "host/audio/audio.h"
+#include "host/resources/resources.h"
 #include "support/engine_fixture.h"
+#include "support/mixer_fixture.h"
 
 using namespace host;
 using namespace Vorlane::Core;
@@ -388,6 +391,91 @@ TEST_F(SoundTest, AcceptedPressesClickAndDroppedOnesAreSilent) {
     button->clickSound = "";
     EventSystem::SimulateClick(button->gameObject());
     EXPECT_TRUE(ActivePlayers().empty());
+}
+
+// The windowed game's manager, with the game's files on a real (dummy) mixer: its effects wait for
+// the loop's spare time instead of holding up the first frame, and one played before then is decoded
+// for its play, never dropped or played silent.
+class LaterEffectsTest : public MixerTest {
+protected:
+    void SetUp() override {
+        MixerTest::SetUp();
+        GameObject::Create("SaveGameManager")->AddComponent<SaveGameManager>(true);
+        PlayerData::SetInt("sound_enabled", 1);
+        RegisterSoundTemplates();
+    }
+    void TearDown() override {
+        SoundManager::decodeEffectsLater = false;
+        MixerTest::TearDown();
+    }
+    // The sound objects made as the game makes them, up to its first frame (which warms nothing).
+    void MakeUpToTheFirstFrame(bool later) {
+        SoundManager::decodeEffectsLater = later;
+        CreateSoundObjects();
+        sm = SoundManager::instance;
+        ASSERT_TRUE(sm);
+        Frames(1);
+    }
+    std::vector<std::shared_ptr<AudioClip>> PlayedClips() const {
+        std::vector<std::shared_ptr<AudioClip>> clips;
+        for (auto* fx : sm->soundPool->gameObject()->GetComponentsInChildren<SoundFx>(false))
+            clips.push_back(fx->audioSource->clip);
+        return clips;
+    }
+    SoundManager* sm = nullptr;
+};
+
+TEST_F(LaterEffectsTest, TheFirstFrameWaitsForNoneOfTheManagersEffectsUnlessTheyDecodeInPlace) {
+    // Windowed first: the clips it leaves in the cache decode no faster in place.
+    for (bool later : {true, false}) {
+        SCOPED_TRACE(later ? "windowed: later" : "headless: in place");
+        if (SoundManager::instance) GameObject::DestroyImmediate(SoundManager::instance->gameObject());
+        if (BackgroundMusic::instance) GameObject::DestroyImmediate(BackgroundMusic::instance->gameObject());
+        MakeUpToTheFirstFrame(later);
+        const size_t queued = later ? std::size(kManagerSounds) : 0;
+        EXPECT_EQ(AudioClip::warming(), queued);
+        for (const char* name : kManagerSounds)
+            EXPECT_EQ(sm->nameToSound.count(name), later ? 0u : 1u) << name;
+        EXPECT_FALSE(AudioClip::WarmUp(1000));
+        EXPECT_EQ(AudioClip::warming(), 0u);
+    }
+}
+
+TEST_F(LaterEffectsTest, AnEffectPlayedBeforeTheWarmUpIsDecodedForItsPlay) {
+    MakeUpToTheFirstFrame(true);
+    ASSERT_EQ(AudioClip::warming(), std::size(kManagerSounds));
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    auto* button = ui::MakeButton(canvas, "Play", "", {0.5f, 0.5f}, {0, 0}, {200, 100});
+    Frames(1);
+    const struct {
+        const char* name;
+        std::function<void()> play;
+    } plays[] = {
+        {"Button", [&] { EventSystem::SimulateClick(button->gameObject()); }},
+        {"Swoosh", [&] { sm->PlaySound("Swoosh"); }},
+        {"AvatarStep", [&] { sm->PlaySoundPitched("AvatarStep", 3); }},
+    };
+    for (const auto& p : plays) {
+        SCOPED_TRACE(p.name);
+        const int mixing = Mix_Playing(-1);
+        p.play();
+        EXPECT_EQ(Mix_Playing(-1), mixing + 1) << "on the mixer with its press, not silent";
+        const Names playing = sm->PlayingEffects();
+        EXPECT_NE(std::find(playing.begin(), playing.end(), p.name), playing.end());
+    }
+    const auto swoosh = AudioClip::Load("Audio/Sfx/Swoosh");
+    const auto played = PlayedClips();
+    EXPECT_NE(std::find(played.begin(), played.end(), swoosh), played.end()) << "the clip of the cache";
+    EXPECT_THROW(sm->AddSounds({AudioClip::Silent("Toggle", 0.1f)}), std::invalid_argument)
+        << "a name still undecoded is taken";
+
+    EXPECT_FALSE(AudioClip::WarmUp(1000)) << "the rest, the ones played passed over";
+    EXPECT_EQ(AudioClip::Load("Audio/Sfx/Swoosh"), swoosh) << "decoded once";
+    Seconds(1);
+    const int mixing = Mix_Playing(-1); // the held device ends no channel by itself
+    sm->PlaySound("Toggle");
+    EXPECT_EQ(sm->PlayingEffects(), Names{"Toggle"});
+    EXPECT_EQ(Mix_Playing(-1), mixing + 1) << "warmed, from the cache";
 }
 
 // The play scene, for real: its effects are registered while it lives, a replay or a second level
