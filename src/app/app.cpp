@@ -274,7 +274,9 @@ int RunMaskfall(int argc, char** argv) {
     if (!host::Engine::Init(eo)) return 1;
     if (!headless && eo.loadOnWorkers && cl.setup.empty()) {
         // The home screen's large pictures decode on the loader's workers while the rest of the
-        // game starts up here, so its first frame is shown as soon as that is done.
+        // game starts up here, so its first frame is shown as soon as that is done. A setup script
+        // chooses the first screen itself (and runs with art decoded in place): nothing is asked
+        // for ahead of it.
         host::AssetLoader::SetThreaded(true);
         Vorlane::Game::Scenes::HomeScene::PrefetchFirstFrameArt();
     }
@@ -326,6 +328,10 @@ int RunMaskfall(int argc, char** argv) {
             status = ScriptRunner::Run(cl.setup);
             // The setup's steps were never shown: the frame figures are of the window's frames.
             host::FrameStats::Reset();
+            // Its art decoded in place, step for step as a script's; the window's first frame then
+            // hands what it draws to the loader's workers all at once, as a plain start does, rather
+            // than decode picture after picture in one step of up to a quarter second.
+            if (eo.loadOnWorkers) host::AssetLoader::SetThreaded(true);
         }
         if (status == 0 && !host::Application::quitRequested())
             host::Engine::RunWindowed([limit] {
