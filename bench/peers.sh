@@ -44,14 +44,8 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 
-display=""
-for n in $(seq 40 99); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display in :40 to :99" >&2; exit 2; }
-# A black root: a window counts as painted once any of its pixels is not black.
-Xvfb "$display" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=bench/virtual_display.sh
+source "$here/virtual_display.sh"
 work="$(mktemp -d)"
 pid="" bus=""
 cleanup() {
@@ -61,9 +55,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X${display#:}-lock" ] && break; sleep 0.1; done
-sleep 0.5
-export DISPLAY="$display"
+# A black root: a window counts as painted once any of its pixels is not black.
+start_virtual_display -br
 DBUS_SESSION_BUS_ADDRESS="$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$work/bus.pid")"
 export DBUS_SESSION_BUS_ADDRESS
 bus="$(cat "$work/bus.pid")"

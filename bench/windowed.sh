@@ -21,18 +21,11 @@ if [ "${MASKFALL_SOUND:-0}" = 1 ]; then
   export SDL_AUDIODRIVER=dummy
 fi
 
-display=""
-for n in $(seq 40 99); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display in :40 to :99" >&2; exit 2; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=bench/virtual_display.sh
+source "$here/virtual_display.sh"
 work="$(mktemp -d)"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X${display#:}-lock" ] && break; sleep 0.1; done
-sleep 0.5
-export DISPLAY="$display"
+start_virtual_display
 
 # Milliseconds on the CPU (user and system, every thread, those that ended too) of a process; of
 # its main thread alone with a second argument (the rest is the audio mixer's and the system's).
