@@ -59,22 +59,14 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 mkdir -p "$served/dav-root/dav/alice" "$served/dav-root/dav/bob" "$served/lock"
 
-# A CA of our own and a server certificate for 127.0.0.1 signed by it; a second CA that signed
-# nothing, for the refusal case.
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Maskfall test CA" \
-  -keyout "$dir/ca.key" -out "$dir/ca.pem" >/dev/null 2>&1
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Some other CA" \
-  -keyout "$dir/other-ca.key" -out "$dir/other-ca.pem" >/dev/null 2>&1
-openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
-  -keyout "$dir/server.key" -out "$dir/server.csr" >/dev/null 2>&1
-printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' >"$dir/server.ext"
-openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial \
-  -days 2 -extfile "$dir/server.ext" -out "$dir/server.pem" >/dev/null 2>&1
+# The run's own CA and server certificate, and a CA that signed nothing.
+# shellcheck source=tests/support/test_certificates.sh
+source "$(dirname "$0")/test_certificates.sh"
+make_test_certificates "$dir"
 
 pass1=$(openssl rand -hex 12)
 pass2=$(openssl rand -hex 12)
 printf 'alice:%s\nbob:%s\n' "$(openssl passwd -apr1 "$pass1")" "$(openssl passwd -apr1 "$pass2")" >"$served/users"
-chmod 600 "$dir"/*.key
 
 if [ -n "$run_as" ]; then
   chown -R www-data:www-data "$served/dav-root" "$served/lock"
