@@ -15,7 +15,7 @@
 #include "host/core/log.h"
 #include "host/render/changed_area.h"
 #include "host/render/picture_turn.h"
-#include "host/render/tinted_blend.h"
+#include "host/render/pixel_blend.h"
 #include "host/resources/asset_loader.h"
 
 namespace host {
@@ -454,13 +454,8 @@ uint64_t PictureKey(const DrawCommand& c) {
     return Mix(key, &c.src, sizeof c.src);
 }
 
-// Whether a draw's colour or alpha modulates its picture (SDL's generic blit, unless DrawTinted).
-bool Tinted(const DrawCommand& c) {
-    return (c.rgba[0] & c.rgba[1] & c.rgba[2] & c.rgba[3]) != 255;
-}
-
 // The picture drawn into `target` (the render target now) as a streaming texture with its pixels,
-// which DrawTinted can read; `target` goes. Null: no copy (`target` stays).
+// which DrawBlended can read; `target` goes. Null: no copy (`target` stays).
 SDL_Texture* ReadableCopy(RenderState& s, SDL_Texture* target, int w, int h) {
     SDL_Texture* copy =
         SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -629,14 +624,17 @@ const std::vector<Uint32>* StretchedPicture(RenderState& s, SDL_Texture* t, void
     return &slot->pixels;
 }
 
-// A tinted or see-through draw blended straight into the window's pixels (or the headless frame's)
-// by BlendTinted: where the software renderer would put it and what it would put there, through the
-// same steps (a scaled picture is stretched to its size first, as SDL does), but not through SDL's
-// generic pixel-by-pixel loop for a modulated blend. False: not a draw it takes (a picture target, a
-// picture it cannot read, a scaled draw that a clip cuts).
-bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
-                const uint8_t rgba[4]) {
+// A see-through draw, tinted or not, blended straight into the window's pixels (or the headless
+// frame's) by BlendTinted or BlendPlain: where the software renderer would put it and what it would
+// put there, through the same steps (a scaled picture is stretched to its size first, as SDL does),
+// but four or eight pixels at a time where SDL's blits take one. False: not a draw it takes (a
+// picture target, a picture it cannot read, a scaled draw that a clip cuts, a plain one on an SDL
+// whose blend BlendPlain does not give).
+bool DrawBlended(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
+                 const uint8_t rgba[4]) {
     if (!s.software || SDL_GetRenderTarget(s.renderer)) return false;
+    const bool plain = (rgba[0] & rgba[1] & rgba[2] & rgba[3]) == 255;
+    if (plain && !BlendPlainMatchesSdl()) return false;
     SDL_Surface* out = s.target ? s.target : s.window ? SDL_GetWindowSurface(s.window) : nullptr;
     if (!out || SDL_MUSTLOCK(out)) return false;
     const Uint32 outFormat = out->format->format;
@@ -691,8 +689,11 @@ bool DrawTinted(RenderState& s, SDL_Texture* t, const SDL_Rect& src, const SDL_F
         auto* target = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
                                                  static_cast<ptrdiff_t>(cut.y) * out->pitch) +
                        cut.x;
-        BlendTinted(picture, picturePitch, target, out->pitch, cut.w, cut.h, rgba,
-                    outFormat == SDL_PIXELFORMAT_ARGB8888);
+        if (plain)
+            BlendPlain(picture, picturePitch, target, out->pitch, cut.w, cut.h);
+        else
+            BlendTinted(picture, picturePitch, target, out->pitch, cut.w, cut.h, rgba,
+                        outFormat == SDL_PIXELFORMAT_ARGB8888);
     }
     SDL_UnlockTexture(t);
     return true;
@@ -768,7 +769,7 @@ void DrawTurnedCopy(RenderState& s, const DrawCommand& c, const TurnedCopy& e, f
     const float cx = std::trunc(c.dst.x) + c.dst.w / 2, cy = std::trunc(c.dst.y) + c.dst.h / 2;
     const float w = std::round(static_cast<float>(e.w) * kx), h = std::round(static_cast<float>(e.h) * ky);
     const SDL_FRect dst{std::round(cx - w / 2), std::round(cy - h / 2), w, h};
-    if (Tinted(c) && DrawTinted(s, e.native, {0, 0, e.w, e.h}, dst, c.rgba)) return;
+    if (DrawBlended(s, e.native, {0, 0, e.w, e.h}, dst, c.rgba)) return;
     SDL_SetTextureColorMod(e.native, c.rgba[0], c.rgba[1], c.rgba[2]);
     SDL_SetTextureAlphaMod(e.native, c.rgba[3]);
     SDL_RenderCopyF(s.renderer, e.native, nullptr, &dst);
@@ -900,8 +901,7 @@ bool Execute(RenderState& s, const DrawCommand& c) {
         // An opaque picture drawn unrotated at full alpha covers what is below: copying it is the
         // same picture as blending it, and far cheaper for a software rasteriser.
         bool copy = c.texture->opaque() && c.rgba[3] == 255 && c.rotation == 0;
-        if (s.recording && !copy && Tinted(c) && c.rotation == 0 && c.flip == 0 &&
-            DrawTinted(s, t, src, c.dst, c.rgba))
+        if (s.recording && !copy && c.rotation == 0 && c.flip == 0 && DrawBlended(s, t, src, c.dst, c.rgba))
             return true;
         SDL_SetTextureColorMod(t, c.rgba[0], c.rgba[1], c.rgba[2]);
         SDL_SetTextureAlphaMod(t, c.rgba[3]);

@@ -254,11 +254,11 @@ TEST_F(DrawRecordingTest, TheBackdropOfStillDrawsGivesTheDirectDrawsPixels) {
     }
 }
 
-TEST_F(DrawRecordingTest, TintedDrawsBlendedByTheRendererGiveTheDirectDrawsPixels) {
-    // A window wider than the view (the view 40 px in), a see-through 20 x 20 picture drawn tinted:
-    // at its own size and scaled, inside a clip and across it, across the window's edges. Each
-    // scaled draw at a size of its own (a picture drawn at one size again and again is scaled once,
-    // a shortcut of its own).
+TEST_F(DrawRecordingTest, SeeThroughDrawsBlendedByTheRendererGiveTheDirectDrawsPixels) {
+    // A window wider than the view (the view 40 px in), a see-through 20 x 20 picture drawn tinted
+    // and plain: at its own size and scaled, inside a clip and across it, across the window's edges.
+    // Each scaled draw at a size of its own (a picture drawn at one size again and again is scaled
+    // once, a shortcut of its own). The renderer blends these itself, and must not be a step off.
     Renderer::Shutdown();
     ASSERT_TRUE(Renderer::Init({.headless = true, .width = 800, .height = 960}));
     SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -278,6 +278,13 @@ TEST_F(DrawRecordingTest, TintedDrawsBlendedByTheRendererGiveTheDirectDrawsPixel
         {150.4f, 380.1f, 61, 61, true, Color(1, 0.5f, 1, 0.9f)},           // scaled across the clip
         {700.5f, 700.3f, 80, 80, false, Color(0.6f, 1, 0.6f, 0.4f)},       // scaled past the window's edge
         {120.5f, 130.5f, 40, 40, true, Color(1, 1, 1, 0.25f)},             // scaled inside the clip
+        {60.6f, 250.2f, 20, 20, false, Color::white()},                    // plain: its own size
+        {95.5f, 300.7f, 20, 20, true, Color::white()},                     // across the clip's left edge
+        {-150.3f, 947.6f, 20, 20, false, Color::white()},                  // across the window's corner
+        {300.2f, 600.9f, 47.5f, 33.2f, false, Color::white()},             // scaled
+        {150.4f, 250.1f, 51, 51, true, Color::white()},                    // scaled across the clip
+        {720.5f, 900.3f, 70, 70, false, Color::white()},                   // scaled past the window's edge
+        {160.5f, 200.5f, 30, 30, true, Color::white()},                    // scaled inside the clip
     };
     auto frame = [&] {
         Renderer::BeginFrame(Color(0.1f, 0.2f, 0.3f, 1));
@@ -303,15 +310,10 @@ TEST_F(DrawRecordingTest, TintedDrawsBlendedByTheRendererGiveTheDirectDrawsPixel
     frame();
     Renderer::Submit();
     const std::vector<Uint32> recorded = pixels();
-    int worst = 0;
-    size_t differing = 0;
-    for (size_t p = 0; p < recorded.size(); ++p) {
-        differing += recorded[p] != direct[p];
-        for (int shift = 0; shift < 32; shift += 8)
-            worst = std::max(worst, std::abs(static_cast<int>((recorded[p] >> shift) & 0xff) -
-                                             static_cast<int>((direct[p] >> shift) & 0xff)));
-    }
-    EXPECT_LE(worst, 1) << differing << " pixels differ";
+    size_t differing = 0, first = 0;
+    for (size_t p = recorded.size(); p-- > 0;)
+        if (recorded[p] != direct[p]) ++differing, first = p;
+    EXPECT_EQ(differing, 0u) << "first at " << first % 800 << "," << first / 800;
 }
 
 TEST_F(DrawRecordingTest, TurnedPicturesKeepTheirPlaceAndLookWithinATurnStep) {
