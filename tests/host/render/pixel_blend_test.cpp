@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -135,8 +136,9 @@ TEST(PixelBlend, PlainGivesSdlsSeeThroughBlendBitForBit) {
             // The same cut by hand: the part of the picture that lands inside the frame.
             const int left = std::max(k.x, 0), top = std::max(k.y, 0);
             const int right = std::min(k.x + k.width, kW), bottom = std::min(k.y + kH, kH);
-            host::BlendPlain(src.px() + (top - k.y) * kW + (left - k.x), src.s->pitch,
-                             ours.px() + top * kW + left, ours.s->pitch, right - left, bottom - top);
+            host::BlendPlain(src.px() + static_cast<ptrdiff_t>(top - k.y) * kW + (left - k.x), src.s->pitch,
+                             ours.px() + static_cast<ptrdiff_t>(top) * kW + left, ours.s->pitch, right - left,
+                             bottom - top);
             EXPECT_EQ(FirstDifference(theirs, ours), "") << what;
         }
     EXPECT_TRUE(host::BlendPlainMatchesSdl()) << "the renderer would leave plain draws to SDL";
