@@ -44,6 +44,7 @@ constexpr int kTurnSteps = 64;
 constexpr int kMaxTurnedSource = 128; // source pixels, either side
 constexpr int kMaxQuarterTurnedSource = 1024;
 constexpr float kMaxTurnedDraw = 128; // window pixels, either side
+constexpr int kTurnSizeStep = 16;     // window pixels
 // Larger turned pictures (a flash's rays) are turned at the size they are drawn and kept for as long
 // as a frame draws them: a chain sets off a dozen flashes in step, all at one size and angle.
 constexpr int kMaxSizedTurn = 720; // window pixels, either side
@@ -832,16 +833,30 @@ bool DrawTurned(RenderState& s, const DrawCommand& c, SDL_Texture* source) {
     const float step = 360.0f / kTurnSteps;
     int turn = static_cast<int>(std::lround(c.rotation / step) % kTurnSteps);
     if (turn < 0) turn += kTurnSteps;
+    // Drawn well below its own size (a fragment flying off), a picture is turned at the next size
+    // up in steps of kTurnSizeStep: a copy a fraction of the size, and less to scale at each draw.
+    SDL_Point size{c.src.w, c.src.h};
+    if (!quarterTurn) {
+        const int largest = std::max(c.src.w, c.src.h);
+        const int drawn = static_cast<int>(std::ceil(std::max(c.dst.w, c.dst.h)));
+        const int turnedAt = (drawn + kTurnSizeStep - 1) / kTurnSizeStep * kTurnSizeStep;
+        if (turnedAt < largest) {
+            const float k = static_cast<float>(turnedAt) / static_cast<float>(largest);
+            size = {std::max(1, static_cast<int>(std::lround(static_cast<float>(c.src.w) * k))),
+                    std::max(1, static_cast<int>(std::lround(static_cast<float>(c.src.h) * k)))};
+            kx = c.dst.w / static_cast<float>(size.x), ky = c.dst.h / static_cast<float>(size.y);
+        }
+    }
     // A picture on its side scales across by the draw's height and up by its width.
     if (quarterTurn && (turn / (kTurnSteps / 4)) % 2 == 1) std::swap(kx, ky);
     uint64_t key = PictureKey(c);
     key = Mix(key, &turn, sizeof turn);
     key = Mix(key, &c.flip, sizeof c.flip);
+    key = Mix(key, &size, sizeof size);
     TurnedCopy& e = s.turnedCopies[key];
     e.lastUsed = s.submits;
     if (!e.native) {
         const double angle = turn * static_cast<double>(step);
-        const SDL_Point size{c.src.w, c.src.h};
         SDL_Point box = size;
         if (quarterTurn && (turn / (kTurnSteps / 4)) % 2 == 1) {
             std::swap(box.x, box.y);
