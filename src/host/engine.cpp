@@ -1,5 +1,9 @@
 #include "host/engine.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -51,6 +55,11 @@ constexpr double kArtWaitSeconds = 0.25;
 // than show the home screen without its pictures.
 constexpr double kFirstFrameArtWaitSeconds = 2.0;
 bool g_shownAny = false; // the windowed loop has presented a frame
+// The scene left freed its pictures and sounds, but the allocator keeps the free pages it holds
+// among those in use: a while after a scene change, once the new scene's entrance is under way,
+// the windowed loop hands them back in a wait between frames (some 8 ms).
+constexpr int kTrimAfterSteps = 40;
+int g_trimAfterSteps = 0; // 0: nothing to hand back
 // In a step that draws nothing, once the first frame is on screen, the windowed loop decodes sounds
 // wanted later for about this long (one at least): a scene's effects are then ready before it starts.
 constexpr double kSoundWarmUpMs = 2.0;
@@ -186,6 +195,8 @@ void Engine::Step(bool build, bool submit) {
     if (SceneManager::loadCount() != g_seenLoads) {
         g_seenLoads = SceneManager::loadCount();
         Texture::TrimCache();
+        Renderer::DropKeptPictures();
+        g_trimAfterSteps = kTrimAfterSteps;
         Texture::SceneShown(SceneManager::GetActiveScene()->name());
         g_pacer.Input(Time::unscaledTime()); // a new screen's entrance plays at the full rate
     }
@@ -263,6 +274,13 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             // Nothing moves: a device with nothing to play for a while is let go.
             if (batch > 1 || g_windowHidden) Audio::Rest();
             double wait = g_windowHidden ? 0.010 : (batch - acc / step) * step;
+#ifdef __GLIBC__
+            if (g_trimAfterSteps == 1) {
+                g_trimAfterSteps = 0;
+                malloc_trim(0);
+                continue; // the wait is shorter now
+            }
+#endif
             // Rounded up: a wake a little early would find the batch one step short and sleep again.
             SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(wait * 1000.0))));
             if (!g_windowHidden || steps == 0) continue;
@@ -276,7 +294,11 @@ void Engine::RunWindowed(const std::function<void()>& afterFrame) {
             bool lastStep = i == steps - 1;
             Step(lastStep && !g_windowHidden, false);
             acc -= step;
-            if (g_drawnThisStep) Renderer::Present();
+            if (g_trimAfterSteps > 1) --g_trimAfterSteps;
+            if (g_drawnThisStep) {
+                Renderer::Present();
+                if (!Renderer::drewWhole()) FrameStats::CountDrawnInPart();
+            }
             const bool shownBefore = g_shownAny; // sounds warm up from the step after the first frame
             if (g_drawnThisStep) g_shownAny = true;
             // Art decodes on workers from the first frame shown on (earlier when the game starts

@@ -11,6 +11,7 @@ namespace {
 struct StatsState {
     std::vector<uint32_t> buckets;
     int64_t drawn = 0, skipped = 0;
+    int64_t drawnInPart = 0;
     int64_t overBudget = 0; // longer than a 60 Hz frame
     double worst = 0;
     double firstFrameMs = -1;
@@ -63,6 +64,12 @@ int64_t FrameStats::drawn() {
 int64_t FrameStats::skipped() {
     return S().skipped;
 }
+void FrameStats::CountDrawnInPart() {
+    ++S().drawnInPart;
+}
+int64_t FrameStats::drawnInPart() {
+    return S().drawnInPart;
+}
 int64_t FrameStats::overBudget() {
     return S().overBudget;
 }
@@ -114,6 +121,11 @@ std::string FrameStats::Summary() {
                   static_cast<long long>(drawn()), static_cast<long long>(skipped()), percentile(0.5),
                   percentile(0.99), worst());
     std::string out = buf;
+    if (s.drawnInPart > 0) {
+        // "frames: 604 drawn (590 in part), ..."
+        std::snprintf(buf, sizeof buf, " (%lld in part)", static_cast<long long>(s.drawnInPart));
+        out.insert(out.find(" drawn") + 6, buf);
+    }
     if (firstFrameMs() >= 0) {
         std::snprintf(buf, sizeof buf, "first frame %.0f ms after start", firstFrameMs());
         out += buf;

@@ -15,10 +15,12 @@ public:
     static void MarkStart();
     // One fixed step took `milliseconds` of work (sleep excluded); `drawn` when it was presented.
     static void Record(double milliseconds, bool drawn);
+    static void CountDrawnInPart(); // a drawn frame that redrew only the places that changed
     static void Reset();
 
     static int64_t drawn();
     static int64_t skipped();
+    static int64_t drawnInPart();
     static double percentile(double p); // milliseconds, 0 with no frames
     static double worst();
     static int64_t overBudget(); // frames longer than kFrameBudgetMs: a 60 Hz display drops one

@@ -277,9 +277,8 @@ bool Renderer::Init(const Options& o) {
     return true;
 }
 
-void Renderer::Shutdown() {
+void Renderer::DropKeptPictures() {
     auto& s = R();
-    Texture::DropNativeTextures();
     for (auto& [key, copy] : s.scaledCopies)
         if (copy.native) SDL_DestroyTexture(copy.native);
     s.scaledCopies.clear();
@@ -295,9 +294,18 @@ void Renderer::Shutdown() {
     s.sizedTurns.clear();
     s.sizedTurnBytes = 0;
     DropBackdrop(s);
+    s.scaledBytes = 0;
+    s.stretched.clear();
+    s.stretched.shrink_to_fit();
+    s.oneStretch = {};
+}
+
+void Renderer::Shutdown() {
+    auto& s = R();
+    Texture::DropNativeTextures();
+    DropKeptPictures();
     s.shown.clear();
     s.screenHoldsShown = false;
-    s.scaledBytes = 0;
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     if (s.target) SDL_FreeSurface(s.target);

@@ -99,6 +99,7 @@ public:
     // the nearest of 64 angle steps (the one shortcut that may move a pixel).
     static void Submit();
     static size_t keptPictureBytes(); // the pictures those shortcuts keep
+    static void DropKeptPictures();   // and lets them go (a scene was left: they are of its draws)
     // Of the frame last sent, how many leading draws came from the software renderer's picture of
     // the draws that stood still since the frame before.
     static size_t drawsFromBackdrop();

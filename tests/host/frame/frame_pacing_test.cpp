@@ -142,8 +142,13 @@ TEST(FrameStats, CountsTheFramesLongerThanA60HzFrame) {
     EXPECT_EQ(FrameStats::overBudget(), 4);
     const std::string s = FrameStats::Summary();
     EXPECT_NE(s.find(" after start; 4 over 16.7 ms"), std::string::npos) << s;
+    // Frames that redrew only what changed are told among those drawn.
+    FrameStats::CountDrawnInPart();
+    FrameStats::CountDrawnInPart();
+    EXPECT_EQ(FrameStats::Summary().rfind("frames: 7 drawn (2 in part), 0 skipped; ", 0), 0u) << FrameStats::Summary();
     FrameStats::Reset();
     EXPECT_EQ(FrameStats::overBudget(), 0);
+    EXPECT_EQ(FrameStats::drawnInPart(), 0);
 }
 
 TEST(FrameStats, KeepsTheWorstFrameOfEachSceneChange) {
