@@ -6,6 +6,7 @@
 # through /proc, stopped.
 #
 #   bench/peers.sh [BINARY] [ROUNDS]     (default build/release/maskfall, 5 rounds)
+#   GAMES="maskfall" bench/peers.sh ...  (Maskfall alone, by the same script)
 #
 # Installs what it needs with apt-get when it is missing (xvfb, xdotool, x11-apps for xwd,
 # dbus-daemon, swell-foop, klickety). The games share one session bus of the script's own
@@ -34,8 +35,15 @@ command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xdotool >/dev/null || need+=(xdotool)
 command -v xwd >/dev/null || need+=(x11-apps)
 command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
-command -v swell-foop >/dev/null || need+=(swell-foop)
-command -v klickety >/dev/null || need+=(klickety)
+# GAMES="maskfall" measures Maskfall alone, by the same script (the table shows the others as —).
+read -r -a games <<< "${GAMES:-swell-foop klickety maskfall}"
+for g in "${games[@]}"; do
+  case "$g" in
+  swell-foop | klickety) command -v "$g" >/dev/null || need+=("$g") ;;
+  maskfall) ;;
+  *) echo "unknown game $g" >&2; exit 2 ;;
+  esac
+done
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing ${need[*]}" >&2
   sudo=""
@@ -189,13 +197,12 @@ run_play() { # game
     $((c1 - c0)) $((c2 - c1)) "$rss" "$thr" "$changed"
 }
 
-games=(swell-foop klickety maskfall)
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq "$rounds"); do
   echo "round $round"
   # Each round starts one game later than the one before.
-  for k in 0 1 2; do
-    game="${games[$(((round - 1 + k) % 3))]}"
+  for k in $(seq 0 $((${#games[@]} - 1))); do
+    game="${games[$(((round - 1 + k) % ${#games[@]}))]}"
     run_start "$game"
     run_play "$game"
   done
@@ -209,7 +216,7 @@ median() { # game figure
 }
 row() { # label figure unit
   local cells=() g m
-  for g in "${games[@]}"; do
+  for g in swell-foop klickety maskfall; do
     m="$(median "$g" "$2")"
     [ "$m" != "—" ] && [ -n "$3" ] && m="$m $3"
     cells+=("$m")

@@ -55,6 +55,11 @@ void TurnPicture(const uint32_t* pixels, int pitch, int fromX, int fromY, int fr
             } else {
                 p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
             }
+            // Glows and rays are mostly clear, or alike across four pixels: no weighing needed.
+            if (p00 == p10 && p00 == p01 && p00 == p11) {
+                row[x] = p00;
+                continue;
+            }
             row[x] = Lerp(Lerp(p00, p10, wx), Lerp(p01, p11, wx), wy);
         }
     }
