@@ -145,7 +145,8 @@ TEST(FrameStats, CountsTheFramesLongerThanA60HzFrame) {
     // Frames that redrew only what changed are told among those drawn.
     FrameStats::CountDrawnInPart();
     FrameStats::CountDrawnInPart();
-    EXPECT_EQ(FrameStats::Summary().rfind("frames: 7 drawn (2 in part), 0 skipped; ", 0), 0u) << FrameStats::Summary();
+    EXPECT_EQ(FrameStats::Summary().rfind("frames: 7 drawn (2 in part), 0 skipped; ", 0), 0u)
+        << FrameStats::Summary();
     FrameStats::Reset();
     EXPECT_EQ(FrameStats::overBudget(), 0);
     EXPECT_EQ(FrameStats::drawnInPart(), 0);
