@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace host {
 namespace {
 // a and b weighed by (256 - w) and w, channel by channel, two at a time.
@@ -10,6 +14,30 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t rb = (((a & 0xff00ffu) * (256 - w) + (b & 0xff00ffu) * w) >> 8) & 0xff00ffu;
     const uint32_t ag = (((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w) & 0xff00ff00u;
     return rb | ag;
+}
+
+// The four pixels round a place, weighed across by `wx` and then down by `wy` (of 256): the same
+// as Lerp(Lerp(top[0], top[1], wx), Lerp(bottom[0], bottom[1], wx), wy), a pixel's channels at once.
+inline uint32_t Weigh(const uint32_t* top, const uint32_t* bottom, uint32_t wx, uint32_t wy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // 16 bits a channel: the left pixel in the low half, the right one in the high half.
+    const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+    const __m128i across = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wx)),
+                                              _mm_set1_epi16(static_cast<short>(wx)));
+    // Each product and their sum stay below 65536: 255 * 256 at most.
+    const __m128i tw = _mm_mullo_epi16(t, across), bw = _mm_mullo_epi16(b, across);
+    const __m128i rows = _mm_unpacklo_epi64(_mm_srli_epi16(_mm_add_epi16(tw, _mm_srli_si128(tw, 8)), 8),
+                                            _mm_srli_epi16(_mm_add_epi16(bw, _mm_srli_si128(bw, 8)), 8));
+    const __m128i down = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wy)),
+                                            _mm_set1_epi16(static_cast<short>(wy)));
+    const __m128i rw = _mm_mullo_epi16(rows, down);
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(rw, _mm_srli_si128(rw, 8)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+#else
+    return Lerp(Lerp(top[0], top[1], wx), Lerp(bottom[0], bottom[1], wx), wy);
+#endif
 }
 } // namespace
 
@@ -43,7 +71,6 @@ void TurnPicture(const uint32_t* pixels, int pitch, int fromX, int fromY, int fr
             }
             const auto wx = static_cast<uint32_t>((u >> 8) & 0xff),
                        wy = static_cast<uint32_t>((v >> 8) & 0xff);
-            uint32_t p00, p10, p01, p11;
             if (x0 >= 0 && y0 >= 0 && x0 + 1 < fromW && y0 + 1 < fromH) {
                 const auto* top =
                     reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
@@ -51,16 +78,14 @@ void TurnPicture(const uint32_t* pixels, int pitch, int fromX, int fromY, int fr
                     fromX + x0;
                 const auto* bottom =
                     reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pitch);
-                p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
-            } else {
-                p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
-            }
-            // Glows and rays are mostly clear, or alike across four pixels: no weighing needed.
-            if (p00 == p10 && p00 == p01 && p00 == p11) {
-                row[x] = p00;
+                // Glows and rays are mostly clear, or alike across four pixels: nothing to weigh.
+                const uint32_t p = top[0];
+                row[x] = p == top[1] && p == bottom[0] && p == bottom[1] ? p : Weigh(top, bottom, wx, wy);
                 continue;
             }
-            row[x] = Lerp(Lerp(p00, p10, wx), Lerp(p01, p11, wx), wy);
+            // At the part's edge, clear beyond it.
+            const uint32_t edge[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+            row[x] = Weigh(edge, edge + 2, wx, wy);
         }
     }
 }
