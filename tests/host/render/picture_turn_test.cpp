@@ -42,7 +42,8 @@ TEST(PictureTurn, SmoothingWeighsEachChannelOfTheFourPixelsRound) {
     };
     for (const Case& k : cases) {
         std::vector<uint32_t> picture(8, 0x55555555u);
-        picture[2] = k.topLeft, picture[3] = k.topRight, picture[4] = k.bottomLeft, picture[5] = k.bottomRight;
+        picture[2] = k.topLeft, picture[3] = k.topRight, picture[4] = k.bottomLeft,
+        picture[5] = k.bottomRight;
         std::vector<uint32_t> out(32, 0);
         TurnPicture(picture.data(), 2 * 4, 0, 0, 2, 4, 4, 8, 0, false, false, out.data(), 4, 8);
         uint32_t want = 0;
