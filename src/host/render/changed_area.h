@@ -29,7 +29,6 @@ struct ChangedArea {
 // area is redrawn whole. More than `wholeShare` of the view, or more than `maxRects` rectangles:
 // the whole frame.
 ChangedArea CompareFrames(const std::vector<DrawFootprint>& shown, const std::vector<DrawFootprint>& next,
-                          const SDL_Rect& view, int tile = 32, float wholeShare = 0.7f,
-                          size_t maxRects = 64);
+                          const SDL_Rect& view, int tile = 32, float wholeShare = 0.7f, size_t maxRects = 64);
 
 } // namespace host
