@@ -11,13 +11,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="${1:-$here/../build/release/maskfall}"
 rounds="${2:-3}"
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool" >&2; exit 2; }
 
 # shellcheck source=bench/virtual_display.sh
 source "$here/virtual_display.sh"
-work="$(mktemp -d)"
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-start_virtual_display
+start_bench_display
 
 # A returning player on level 1, the map's Mayan fact out of the way.
 cat >"$work/start.setup" <<'EOF'

@@ -8,6 +8,11 @@
 # exit trap to stop (set the trap first: kill "$xvfb" with an empty xvfb does nothing). Another
 # benchmark starting at the same moment may take the same display: this Xvfb then quits, and the
 # next free display is tried.
+#
+#   start_bench_display [XVFB ARGUMENTS...]
+#
+# The window benchmarks' start: Xvfb and xdotool at hand, a work folder of their own in $work,
+# the display and the folder both gone at exit, then start_virtual_display.
 xvfb=""
 start_virtual_display() {
   local n display
@@ -30,4 +35,11 @@ start_virtual_display() {
   done
   echo "no free display in :40 to :99" >&2
   exit 2
+}
+
+start_bench_display() {
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool" >&2; exit 2; }
+  work="$(mktemp -d)"
+  trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+  start_virtual_display "$@"
 }

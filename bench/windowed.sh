@@ -14,7 +14,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 bin="${1:-$here/../build/release/maskfall}"
 rounds="${2:-1}"
 seconds="${BENCH_SECONDS:-10}"
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool" >&2; exit 2; }
 sound=(--mute)
 if [ "${MASKFALL_SOUND:-0}" = 1 ]; then
   sound=()
@@ -23,9 +22,7 @@ fi
 
 # shellcheck source=bench/virtual_display.sh
 source "$here/virtual_display.sh"
-work="$(mktemp -d)"
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-start_virtual_display
+start_bench_display
 
 # Milliseconds on the CPU (user and system, every thread, those that ended too) of a process; of
 # its main thread alone with a second argument (the rest is the audio mixer's and the system's).

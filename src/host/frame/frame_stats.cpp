@@ -116,16 +116,15 @@ double FrameStats::percentile(double p) {
 std::string FrameStats::Summary() {
     const auto& s = S();
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "frames: %lld drawn, %lld skipped; frame time p50 %.2f ms, p99 %.2f ms, worst %.2f ms; ",
-                  static_cast<long long>(drawn()), static_cast<long long>(skipped()), percentile(0.5),
-                  percentile(0.99), worst());
+    std::snprintf(buf, sizeof buf, "frames: %lld drawn", static_cast<long long>(drawn()));
     std::string out = buf;
     if (s.drawnInPart > 0) {
-        // "frames: 604 drawn (590 in part), ..."
         std::snprintf(buf, sizeof buf, " (%lld in part)", static_cast<long long>(s.drawnInPart));
-        out.insert(out.find(" drawn") + 6, buf);
+        out += buf;
     }
+    std::snprintf(buf, sizeof buf, ", %lld skipped; frame time p50 %.2f ms, p99 %.2f ms, worst %.2f ms; ",
+                  static_cast<long long>(skipped()), percentile(0.5), percentile(0.99), worst());
+    out += buf;
     if (firstFrameMs() >= 0) {
         std::snprintf(buf, sizeof buf, "first frame %.0f ms after start", firstFrameMs());
         out += buf;

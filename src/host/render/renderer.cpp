@@ -463,6 +463,33 @@ uint64_t PictureKey(const DrawCommand& c) {
     return Mix(key, &c.src, sizeof c.src);
 }
 
+// The rectangle of a clip command, in whole view pixels.
+SDL_Rect ClipRect(const DrawCommand& c) {
+    return {static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+            static_cast<int>(c.dst.h)};
+}
+
+// Hashes the fields of a draw that decide its pixels, one by one: the struct's padding bytes are
+// not part of the picture.
+uint64_t MixDraw(uint64_t h, const DrawCommand& c) {
+    h = Mix(h, &c.kind, sizeof c.kind);
+    h = Mix(h, &c.flip, sizeof c.flip);
+    h = Mix(h, c.rgba, sizeof c.rgba);
+    h = Mix(h, &c.textureVersion, sizeof c.textureVersion);
+    h = Mix(h, &c.src, sizeof c.src);
+    h = Mix(h, &c.dst, sizeof c.dst);
+    return Mix(h, &c.rotation, sizeof c.rotation);
+}
+
+// Copies `part` of a picture the size of the output (the backdrop) to the same place, as it is;
+// null: all of it.
+void CopyAsItIs(RenderState& s, SDL_Texture* picture, const SDL_Rect* part) {
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, 255);
+    SDL_RenderCopy(s.renderer, picture, part, part);
+}
+
 // The picture drawn into `target` (the render target now) as a streaming texture with its pixels,
 // which DrawBlended can read; `target` goes. Null: no copy (`target` stays).
 SDL_Texture* ReadableCopy(RenderState& s, SDL_Texture* target, int w, int h) {
@@ -946,8 +973,7 @@ bool Execute(RenderState& s, const DrawCommand& c) {
         break;
     case DrawCommand::Kind::Clip:
         s.clipped = true;
-        s.clip = {static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
-                  static_cast<int>(c.dst.h)};
+        s.clip = ClipRect(c);
         SDL_RenderSetClipRect(s.renderer, &s.clip);
         break;
     case DrawCommand::Kind::NoClip:
@@ -1011,14 +1037,7 @@ Renderer::Signature Renderer::signature() {
     Signature sig{ClearHash(s), 1469598103934665603ull};
     for (const DrawCommand& c : s.commands) {
         uint64_t& h = c.ambient ? sig.ambient : sig.main;
-        // Field by field: the struct's padding bytes are not part of the picture.
-        h = Mix(h, &c.kind, sizeof c.kind);
-        h = Mix(h, &c.flip, sizeof c.flip);
-        h = Mix(h, c.rgba, sizeof c.rgba);
-        h = Mix(h, &c.textureVersion, sizeof c.textureVersion);
-        h = Mix(h, &c.src, sizeof c.src);
-        h = Mix(h, &c.dst, sizeof c.dst);
-        h = Mix(h, &c.rotation, sizeof c.rotation);
+        h = MixDraw(h, c);
         // An ambient draw's place among the others matters to the picture too.
         if (c.ambient) sig.main = Mix(sig.main, "a", 1);
     }
@@ -1072,10 +1091,6 @@ Uint32 OutputFormat(const RenderState& s) {
     return window ? window->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
 }
 
-// Clears the window and draws the frame's leading draws that are as in the frame last shown, from
-// the backdrop picture (extended or redrawn when they changed). Returns how many draws that was.
-// The picture has the window's own pixel format and is drawn with the same viewport and clips, so
-// every draw in it puts down the pixels it would put on the window.
 // The backdrop's picture, made (or made again) at the window's size and pixel format; false: none.
 bool BackdropPicture(RenderState& s) {
     Backdrop& b = s.backdrop;
@@ -1108,26 +1123,30 @@ void ExtendBackdrop(RenderState& s, size_t still) {
     SDL_SetRenderTarget(s.renderer, window);
 }
 
+// How many of the frame's leading draws are as in the frame last shown (none when its clear differs).
+size_t StillDraws(const RenderState& s) {
+    const size_t n = std::min(s.commands.size(), s.shown.size());
+    size_t still = 0;
+    if (ClearHash(s) == s.shownClear)
+        while (still < n && SamePicture(s.commands[still], s.shown[still]))
+            ++still;
+    return still;
+}
+
 // Clears the window and draws the frame's leading draws that are as in the frame last shown, from
 // the backdrop picture (extended or redrawn when they changed). Returns how many draws that was.
 // The picture has the window's own pixel format and is drawn with the same viewport and clips, so
 // every draw in it puts down the pixels it would put on the window.
 size_t DrawBackdrop(RenderState& s) {
     Backdrop& b = s.backdrop;
-    const uint64_t header = ClearHash(s);
-    const size_t n = s.commands.size();
-    size_t still = 0; // leading draws as in the frame last shown
-    if (header == s.shownClear)
-        while (still < n && still < s.shown.size() && SamePicture(s.commands[still], s.shown[still]))
-            ++still;
-    s.shownClear = header;
+    const size_t still = StillDraws(s);
     // Everything moves (a scroll, a shake): straight to the window.
     if (still == 0) {
         b.cleared = false, b.draws = 0;
         ClearFrame(s, s.letterbox);
         return 0;
     }
-    if (b.draws > still || header != b.header) b.cleared = false, b.draws = 0;
+    if (b.draws > still || ClearHash(s) != b.header) b.cleared = false, b.draws = 0;
     if (!BackdropPicture(s)) {
         ClearFrame(s, s.letterbox);
         return 0;
@@ -1136,10 +1155,7 @@ size_t DrawBackdrop(RenderState& s) {
     // The picture in place of the clear and those draws, copied as it is.
     SDL_RenderSetViewport(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
-    SDL_SetTextureBlendMode(b.native, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(b.native, 255, 255, 255);
-    SDL_SetTextureAlphaMod(b.native, 255);
-    SDL_RenderCopy(s.renderer, b.native, nullptr, nullptr);
+    CopyAsItIs(s, b.native, nullptr);
     const SDL_Rect vp = ViewportRect(s);
     SDL_RenderSetViewport(s.renderer, &vp);
     SetClipAfter(s, b.draws);
@@ -1158,23 +1174,18 @@ void MeasureFootprints(RenderState& s) {
         DrawFootprint& f = s.footprints[i];
         f = {};
         uint64_t key = 1469598103934665603ull;
-        key = Mix(key, &c.kind, sizeof c.kind);
         if (c.kind == DrawCommand::Kind::Clip || c.kind == DrawCommand::Kind::NoClip) {
             clipped = c.kind == DrawCommand::Kind::Clip;
-            clip = {static_cast<int>(c.dst.x) + vp.x, static_cast<int>(c.dst.y) + vp.y,
-                    static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+            clip = ClipRect(c);
+            clip.x += vp.x, clip.y += vp.y;
+            key = Mix(key, &c.kind, sizeof c.kind);
             f.key = Mix(key, &clip, sizeof clip);
             continue;
         }
         // The same fields as the frame's signature, the picture itself and the clip in force.
-        key = Mix(key, &c.flip, sizeof c.flip);
-        key = Mix(key, c.rgba, sizeof c.rgba);
+        key = MixDraw(key, c);
         const auto picture = reinterpret_cast<uintptr_t>(c.texture);
         key = Mix(key, &picture, sizeof picture);
-        key = Mix(key, &c.textureVersion, sizeof c.textureVersion);
-        key = Mix(key, &c.src, sizeof c.src);
-        key = Mix(key, &c.dst, sizeof c.dst);
-        key = Mix(key, &c.rotation, sizeof c.rotation);
         key = Mix(key, &clipped, sizeof clipped);
         if (clipped) key = Mix(key, &clip, sizeof clip);
         f.key = key;
@@ -1215,11 +1226,8 @@ void DrawParts(RenderState& s, const std::vector<SDL_Rect>& rects, size_t begin,
     SDL_RenderSetViewport(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
     if (start) {
-        SDL_SetTextureBlendMode(start, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(start, 255, 255, 255);
-        SDL_SetTextureAlphaMod(start, 255);
         for (const SDL_Rect& r : rects)
-            SDL_RenderCopy(s.renderer, start, &r, &r);
+            CopyAsItIs(s, start, &r);
     } else {
         SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -1232,8 +1240,7 @@ void DrawParts(RenderState& s, const std::vector<SDL_Rect>& rects, size_t begin,
     auto follow = [&](const DrawCommand& c) {
         if (c.kind != DrawCommand::Kind::Clip && c.kind != DrawCommand::Kind::NoClip) return false;
         clipped = c.kind == DrawCommand::Kind::Clip;
-        clip = {static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
-                static_cast<int>(c.dst.h)};
+        clip = ClipRect(c);
         return true;
     };
     for (size_t i = 0; i < begin; ++i)
@@ -1312,9 +1319,7 @@ size_t DrawChanged(RenderState& s, const std::vector<SDL_Rect>& rects) {
     }
     if (keep == 0) {
         b.cleared = false, b.draws = 0;
-        size_t still = 0;
-        while (still < n && still < s.shown.size() && SamePicture(s.commands[still], s.shown[still]))
-            ++still;
+        const size_t still = StillDraws(s);
         if (still >= kMinBackdropDraws && BackdropPicture(s)) {
             ExtendBackdrop(s, still);
             keep = b.draws;
